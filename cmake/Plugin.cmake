@@ -1,0 +1,19 @@
+# Plug-in code: static pieces with hidden visibility, gathered into a loadable module
+# whose exports are fixed by a version script.
+function(dorv_plugin_library name)
+  add_library(${name} STATIC ${ARGN})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PUBLIC dorv_host)
+  dorv_warnings(${name})
+endfunction()
+
+# A plug-in module named NAME.Plugin.so in build/plugins.
+function(dorv_plugin_module target output_name)
+  add_library(${target} SHARED ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${output_name} SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${DORV_PLUGIN_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  dorv_warnings(${target})
+endfunction()

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The main job: set up, build, load the plug-ins and run the tour.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build -DDORV_BUILD_BENCH=OFF -DDORV_BUILD_TESTS=OFF
+exec build/bin/plugin-host "$@"
