@@ -1,0 +1,127 @@
+#include "platform/win32/DibRows.h"
+
+#include <cstring>
+
+namespace dorv::win32 {
+namespace {
+
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    const std::uint32_t* palette = f.palette.data();
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = palette[s[i]];
+}
+
+template <unsigned Bits>
+void indexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    constexpr unsigned perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    const std::uint32_t* palette = f.palette.data();
+    std::size_t whole = n / perByte;
+    for (std::size_t b = 0; b < whole; ++b) {
+        unsigned byte = s[b];
+        for (unsigned k = 0; k < perByte; ++k)
+            d[b * perByte + k] = palette[(byte >> (8 - Bits * (k + 1))) & mask];
+    }
+    for (std::size_t i = whole * perByte; i < n; ++i) {
+        unsigned byte = s[i / perByte];
+        unsigned k = static_cast<unsigned>(i % perByte);
+        d[i] = palette[(byte >> (8 - Bits * (k + 1))) & mask];
+    }
+}
+
+std::uint32_t widen5(std::uint32_t x) {
+    return (x << 3) | (x >> 2);
+}
+
+void rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
+        d[i] = widen5(v & 31) | widen5((v >> 5) & 31) << 8 | widen5((v >> 10) & 31) << 16;
+    }
+}
+
+template <unsigned Bytes>
+void bitFields(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    const Channel& r = f.channels[0];
+    const Channel& g = f.channels[1];
+    const Channel& b = f.channels[2];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t v;
+        if constexpr (Bytes == 2)
+            v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
+        else
+            v = load32(s + 4 * i);
+        d[i] = std::uint32_t{b.widen[(v >> b.shift) & b.mask]} |
+               std::uint32_t{g.widen[(v >> g.shift) & g.mask]} << 8 |
+               std::uint32_t{r.widen[(v >> r.shift) & r.mask]} << 16;
+    }
+}
+
+void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    std::size_t i = 0;
+    // Four pixels from twelve bytes; the wide loads stay inside the row's pixels.
+    for (; i + 4 <= n && 3 * i + 16 <= 3 * n; i += 4) {
+        const std::uint64_t a = load64(s + 3 * i);
+        const std::uint64_t c = load64(s + 3 * i + 8);
+        d[i] = static_cast<std::uint32_t>(a & 0xFFFFFF);
+        d[i + 1] = static_cast<std::uint32_t>((a >> 24) & 0xFFFFFF);
+        d[i + 2] = static_cast<std::uint32_t>(((a >> 48) | (c << 16)) & 0xFFFFFF);
+        d[i + 3] = static_cast<std::uint32_t>((c >> 8) & 0xFFFFFF);
+    }
+    for (; i < n; ++i)
+        d[i] = std::uint32_t{s[3 * i]} | std::uint32_t{s[3 * i + 1]} << 8 |
+               std::uint32_t{s[3 * i + 2]} << 16;
+}
+
+void rgb32(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = load32(s + 4 * i) & 0xFFFFFF;
+}
+
+} // namespace
+
+void convertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
+                std::size_t count) {
+    switch (format.encoding) {
+    case DibEncoding::Indexed:
+        if (format.bitCount == 8)
+            indexed8(format, source, target, count);
+        else if (format.bitCount == 4)
+            indexedSub<4>(format, source, target, count);
+        else
+            indexedSub<1>(format, source, target, count);
+        break;
+    case DibEncoding::Rgb555:
+        rgb555(format, source, target, count);
+        break;
+    case DibEncoding::BitFields:
+        if (format.bitCount == 16)
+            bitFields<2>(format, source, target, count);
+        else
+            bitFields<4>(format, source, target, count);
+        break;
+    case DibEncoding::Rgb24:
+        rgb24(format, source, target, count);
+        break;
+    case DibEncoding::Rgb32:
+        rgb32(format, source, target, count);
+        break;
+    case DibEncoding::Rle8:
+    case DibEncoding::Rle4:
+        break;
+    }
+}
+
+} // namespace dorv::win32

@@ -1,0 +1,13 @@
+// Conversion of one stored row of an uncompressed bitmap into 32-bit blue-green-red-zero
+// pixels.
+#pragma once
+
+#include "platform/win32/DibFormat.h"
+
+namespace dorv::win32 {
+
+// Converts the first `count` pixels of `source`, a row of `format`; reads no byte past them.
+void convertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
+                std::size_t count);
+
+} // namespace dorv::win32

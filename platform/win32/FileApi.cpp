@@ -1,0 +1,157 @@
+// Files and read-only file mappings over open() and mmap().
+#include "host/win32/FileMapping.h"
+#include "platform/win32/Diagnostics.h"
+#include "platform/win32/ObjectTable.h"
+#include "platform/win32/UniqueFd.h"
+#include "platform/win32/WideToUtf8.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using dorv::win32::kernelObjects;
+using dorv::win32::TableObject;
+using dorv::win32::UniqueFd;
+
+struct FileObject : TableObject {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+};
+
+// Keeps its own descriptor: a mapping outlives the file handle it was made from.
+struct MappingObject : TableObject {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+};
+
+// Live views by address, for UnmapViewOfFile.
+class ViewTable {
+public:
+    void add(void* address, std::size_t length) {
+        std::lock_guard lock(mutex_);
+        views_[address] = length;
+    }
+    bool remove(const void* address) {
+        std::size_t length = 0;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = views_.find(address);
+            if (it == views_.end())
+                return false;
+            length = it->second;
+            views_.erase(it);
+        }
+        return ::munmap(const_cast<void*>(address), length) == 0;
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return views_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<const void*, std::size_t> views_;
+};
+
+ViewTable& views() {
+    static ViewTable table;
+    return table;
+}
+
+std::uint64_t combine(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+} // namespace
+
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
+                          LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/,
+                          DWORD dwCreationDisposition, DWORD /*dwFlagsAndAttributes*/,
+                          HANDLE hTemplateFile) {
+    if (lpFileName == nullptr || dwDesiredAccess != GENERIC_READ ||
+        dwCreationDisposition != OPEN_EXISTING || hTemplateFile != nullptr)
+        return INVALID_HANDLE_VALUE;
+    auto path = dorv::win32::wideToUtf8(lpFileName);
+    if (!path || path->empty())
+        return INVALID_HANDLE_VALUE;
+    UniqueFd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return INVALID_HANDLE_VALUE;
+    auto file = std::make_unique<FileObject>();
+    file->fd = std::move(fd);
+    file->size = static_cast<std::uint64_t>(info.st_size);
+    return kernelObjects().add(std::move(file));
+}
+
+DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
+    auto* file = kernelObjects().find<FileObject>(hFile);
+    if (file == nullptr)
+        return INVALID_FILE_SIZE;
+    if (lpFileSizeHigh != nullptr)
+        *lpFileSizeHigh = static_cast<DWORD>(file->size >> 32);
+    return static_cast<DWORD>(file->size);
+}
+
+HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAttributes*/,
+                                 DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
+                                 LPCWSTR lpName) {
+    auto* file = kernelObjects().find<FileObject>(hFile);
+    if (file == nullptr || flProtect != PAGE_READONLY || lpName != nullptr)
+        return nullptr;
+    std::uint64_t size = combine(dwMaximumSizeHigh, dwMaximumSizeLow);
+    if (size == 0)
+        size = file->size;
+    // An empty file cannot be mapped, and a read-only mapping cannot grow the file.
+    if (size == 0 || size > file->size)
+        return nullptr;
+    auto mapping = std::make_unique<MappingObject>();
+    mapping->fd = UniqueFd(::fcntl(file->fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!mapping->fd)
+        return nullptr;
+    mapping->size = size;
+    return kernelObjects().add(std::move(mapping));
+}
+
+LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
+                            DWORD dwFileOffsetHigh, DWORD dwFileOffsetLow,
+                            SIZE_T dwNumberOfBytesToMap) {
+    auto* mapping = kernelObjects().find<MappingObject>(hFileMappingObject);
+    if (mapping == nullptr || dwDesiredAccess != FILE_MAP_READ)
+        return nullptr;
+    constexpr std::uint64_t granularity = 65536;
+    std::uint64_t offset = combine(dwFileOffsetHigh, dwFileOffsetLow);
+    if (offset % granularity != 0 || offset >= mapping->size)
+        return nullptr;
+    std::uint64_t length = dwNumberOfBytesToMap;
+    if (length == 0)
+        length = mapping->size - offset;
+    if (length > mapping->size - offset)
+        return nullptr;
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED,
+                           mapping->fd.get(), static_cast<off_t>(offset));
+    if (address == MAP_FAILED)
+        return nullptr;
+    views().add(address, static_cast<std::size_t>(length));
+    return address;
+}
+
+BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
+    return views().remove(lpBaseAddress) ? TRUE : FALSE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    return kernelObjects().remove(hObject) ? TRUE : FALSE;
+}
+
+namespace dorv::win32 {
+std::size_t liveFileViews() {
+    return views().count();
+}
+} // namespace dorv::win32

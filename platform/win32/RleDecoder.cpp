@@ -1,0 +1,108 @@
+#include "platform/win32/RleDecoder.h"
+
+#include <algorithm>
+
+namespace dorv::win32 {
+namespace {
+
+class Decoder {
+public:
+    Decoder(const DibFormat& format, std::size_t writeWidth, const RowTarget& rowOf)
+        : palette_(format.palette.data()), width_(static_cast<std::size_t>(format.width)),
+          height_(format.height), writeWidth_(std::min(writeWidth, width_)), rowOf_(rowOf) {
+        row_ = rowOf_(0);
+    }
+
+    // Pixels from x to x + n, cut at the row's end; colour(i) gives the palette index of the
+    // i-th pixel of the run.
+    template <class Colour> void run(std::size_t n, Colour colour) {
+        const std::size_t end = std::min(x_ + n, width_);
+        if (row_ != nullptr) {
+            const std::size_t writeEnd = std::min(end, writeWidth_);
+            for (std::size_t i = x_; i < writeEnd; ++i)
+                row_[i] = palette_[colour(i - x_)];
+        }
+        x_ = end;
+    }
+
+    // False when decoding ends.
+    bool endOfLine() { return moveTo(0, 1); }
+    bool delta(std::size_t dx, std::int32_t dy) { return moveTo(std::min(x_ + dx, width_), dy); }
+
+private:
+    bool moveTo(std::size_t x, std::int32_t dy) {
+        x_ = x;
+        if (dy == 0)
+            return true;
+        y_ += dy;
+        if (y_ >= height_)
+            return false;
+        row_ = rowOf_(y_);
+        return true;
+    }
+
+    const std::uint32_t* palette_;
+    std::size_t width_;
+    std::int32_t height_;
+    std::size_t writeWidth_;
+    const RowTarget& rowOf_;
+    std::size_t x_ = 0;
+    std::int32_t y_ = 0;
+    std::uint32_t* row_ = nullptr;
+};
+
+} // namespace
+
+void decodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
+               std::size_t writeWidth, const RowTarget& rowOf) {
+    const bool four = format.encoding == DibEncoding::Rle4;
+    Decoder decoder(format, writeWidth, rowOf);
+    std::size_t p = 0;
+    while (size - p >= 2) {
+        const std::size_t count = stream[p];
+        const std::uint8_t value = stream[p + 1];
+        p += 2;
+        if (count > 0) {
+            if (four)
+                decoder.run(count,
+                            [value](std::size_t i) { return i % 2 ? value & 15 : value >> 4; });
+            else
+                decoder.run(count, [value](std::size_t) { return value; });
+            continue;
+        }
+        if (value == 0) {
+            if (!decoder.endOfLine())
+                return;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (size - p < 2)
+                return;
+            const std::size_t dx = stream[p];
+            const std::int32_t dy = stream[p + 1];
+            p += 2;
+            if (!decoder.delta(dx, dy))
+                return;
+        } else {
+            // Absolute run of `value` pixels, padded to a 16-bit boundary; only the bytes
+            // the stream holds are decoded.
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            const std::size_t present = std::min(bytes, size - p);
+            const std::size_t pixels = four ? std::min<std::size_t>(value, 2 * present) : present;
+            const std::uint8_t* data = stream + p;
+            if (four)
+                decoder.run(pixels, [data](std::size_t i) {
+                    return i % 2 ? data[i / 2] & 15 : data[i / 2] >> 4;
+                });
+            else
+                decoder.run(pixels, [data](std::size_t i) { return data[i]; });
+            if (present < bytes)
+                return;
+            p += bytes + (bytes & 1);
+            if (p > size)
+                return;
+        }
+    }
+}
+
+} // namespace dorv::win32
