@@ -1,0 +1,42 @@
+#include "host/framework/CommandBase.h"
+
+#include <stdexcept>
+
+namespace VELCommandsNamespace {
+
+const std::wstring CommandBase::EMPTY_DETAILED_DESCRIPTION;
+
+CommandBase::CommandBase() = default;
+CommandBase::~CommandBase() = default;
+
+bool CommandBase::IsAConstructor() const {
+    return false;
+}
+
+std::shared_ptr<WeakValue> CommandBase::GetWeakReturnValue() {
+    auto out = std::make_shared<WeakValue>();
+    if (const auto impl = m_reflection.GetReturnValue())
+        impl->GetValue(out);
+    return out;
+}
+
+std::string CommandBase::GetCommandName() const {
+    return m_name;
+}
+
+void CommandBase::RegisterCommandInfo(const std::string& name, const std::wstring& description) {
+    m_name = name;
+    m_description = description;
+}
+
+void CommandBase::RegisterArgList(ArgumentList& list, ArgListCallback callback) {
+    m_reflection.SetArgumentList(list);
+    if (callback)
+        callback(*this);
+}
+
+void CommandBase::Register(const PropertyBase& property) {
+    m_reflection.RegisterProperty(property);
+}
+
+} // namespace VELCommandsNamespace

@@ -1,0 +1,180 @@
+#include "platform/framework/CommandCall.h"
+
+#include <exception>
+
+#include "host/framework/StrongTypes.h"
+#include "host/framework/ZEPError.h"
+
+namespace DorvFramework {
+
+using VELCommandsNamespace::CommandBase;
+using VELCommandsNamespace::PropertyBase;
+using VELCommandsNamespace::PropertyImplBase;
+using VELCommandsNamespace::ZEPError;
+
+CommandError::CommandError(const std::string& message) : std::runtime_error(message) {}
+CommandError::~CommandError() = default;
+
+namespace {
+
+std::string InputNames(const CommandBase& command) {
+    std::string names;
+    for (const PropertyBase& p : command.GetReflectionInfo().GetProperties().GetAll()) {
+        const auto impl = PropertyBase::GetImplsPtr(p);
+        if (impl->GetDirection() == PropertyBase::Out)
+            continue;
+        names += (names.empty() ? "" : ", ") + impl->GetName();
+    }
+    return names.empty() ? "none" : names;
+}
+
+std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const std::string& name) {
+    auto impl = command.GetReflectionInfo().GetProperties().Find(name);
+    if (impl && impl->GetDirection() == PropertyBase::Out)
+        return nullptr;
+    return impl;
+}
+
+std::string UnknownArgument(const CommandBase& command, const std::string& name,
+                            const WeakValue& value) {
+    return command.GetName() + ": unknown argument '" + name + "' (takes " + InputNames(command) +
+           "), got " + value.Describe();
+}
+
+std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
+                    const WeakValue& value) {
+    return command + ": argument '" + name + "' expects " + impl.GetStrongType().GetExpectation() +
+           ", got " + value.Describe();
+}
+
+// Runs `step`, turning whatever it throws into a CommandError prefixed with `prefix`.
+template <class Step> void Guarded(const std::string& prefix, Step&& step) {
+    try {
+        step();
+    } catch (const CommandError&) {
+        throw;
+    } catch (ZEPError* error) {
+        const std::string message = error ? error->GetMessage() : "unknown error";
+        delete error;
+        throw CommandError(prefix + message);
+    } catch (const std::exception& error) {
+        throw CommandError(prefix + error.what());
+    } catch (...) {
+        throw CommandError(prefix + "unknown error");
+    }
+}
+
+void AssignValue(CommandBase& command, PropertyImplBase& impl, const WeakValue& value) {
+    bool assigned = false;
+    Guarded(command.GetName() + ": argument '" + impl.GetName() + "': ",
+            [&] { assigned = impl.Assign(std::make_shared<WeakValue>(value)); });
+    if (!assigned)
+        throw CommandError(Expects(command.GetName(), impl.GetName(), impl, value));
+}
+
+std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::string& name,
+                                    bool constructor) {
+    const VELStrongModule::Entry* entry = module.Find(name);
+    if (!entry || entry->isConstructor != constructor)
+        throw CommandError(module.GetShortName() + ": unknown " +
+                           (constructor ? "options object '" : "command '") + name + "'");
+    std::shared_ptr<CommandBase> command;
+    Guarded(name + ": ", [&] { command = entry->factory(); });
+    if (!command)
+        throw CommandError(name + ": the command's factory made nothing");
+    return command;
+}
+
+} // namespace
+
+WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
+                      const CallArguments& arguments) {
+    const std::shared_ptr<CommandBase> command = Create(module, name, false);
+    const auto& info = command->GetReflectionInfo();
+    const auto& positions = info.GetPositionalNames();
+    std::vector<std::string> given;
+
+    if (arguments.positional.size() > positions.size())
+        throw CommandError(name + ": too many arguments: takes at most " +
+                           std::to_string(positions.size()) + " positional, got " +
+                           std::to_string(arguments.positional.size()));
+    for (std::size_t i = 0; i < arguments.positional.size(); ++i) {
+        const WeakValue& value = arguments.positional[i];
+        if (value.IsUndefined())
+            continue;
+        auto impl = FindInput(*command, positions[i]);
+        if (!impl)
+            throw CommandError(UnknownArgument(*command, positions[i], value));
+        AssignValue(*command, *impl, value);
+        given.push_back(positions[i]);
+    }
+
+    if (arguments.options) {
+        const auto& target = arguments.options->GetTarget();
+        if (target->GetName() != name)
+            throw CommandError(name + ": expects a " + name + "Options object, got a " +
+                               arguments.options->GetName() + " object");
+        for (const std::string& option : arguments.options->GetSetOptions()) {
+            auto impl = FindInput(*command, option);
+            auto source = target->GetReflectionInfo().GetProperties().Find(option);
+            if (!impl || !source)
+                throw CommandError(name + ": unknown option '" + option + "'");
+            Guarded(name + ": argument '" + option + "': ",
+                    [&] { impl->AssignFrom(PropertyBase(source)); });
+            given.push_back(option);
+        }
+    }
+
+    for (const auto& [argument, value] : arguments.named) {
+        auto impl = FindInput(*command, argument);
+        if (!impl)
+            throw CommandError(UnknownArgument(*command, argument, value));
+        if (value.IsUndefined())
+            continue;
+        AssignValue(*command, *impl, value);
+        given.push_back(argument);
+    }
+
+    for (const PropertyBase& property : info.GetProperties().GetAll()) {
+        const auto impl = PropertyBase::GetImplsPtr(property);
+        if (impl->GetDirection() == PropertyBase::Out ||
+            impl->GetRequirement() != PropertyBase::Required)
+            continue;
+        bool found = false;
+        for (const std::string& g : given)
+            found = found || g == impl->GetName();
+        if (!found)
+            throw CommandError(name + ": missing required argument '" + impl->GetName() +
+                               "' (expects " + impl->GetStrongType().GetExpectation() + ")");
+    }
+
+    Guarded(name + ": ", [&] { command->RunImpl(); });
+    std::shared_ptr<WeakValue> result;
+    Guarded(name + ": reading the result: ", [&] { result = command->GetWeakReturnValue(); });
+    return result ? *result : WeakValue();
+}
+
+std::shared_ptr<CommandOptionsConstructor> CreateOptions(const VELStrongModule& module,
+                                                         const std::string& command) {
+    const std::string name = command + "Options";
+    auto made = std::dynamic_pointer_cast<CommandOptionsConstructor>(Create(module, name, true));
+    if (!made)
+        throw CommandError(name + ": not an options object");
+    return made;
+}
+
+void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
+                    const WeakValue& value) {
+    const auto& target = *options.GetTarget();
+    auto impl = FindInput(target, name);
+    if (!impl || !options.HasOption(name))
+        throw CommandError(options.GetName() + ": unknown option '" + name + "' (takes " +
+                           InputNames(target) + "), got " + value.Describe());
+    bool set = false;
+    Guarded(target.GetName() + ": argument '" + name + "': ",
+            [&] { set = options.SetOption(name, value); });
+    if (!set)
+        throw CommandError(Expects(target.GetName(), name, *impl, value));
+}
+
+} // namespace DorvFramework

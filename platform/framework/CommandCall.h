@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/framework/CommandOptionsConstructor.h"
+#include "host/framework/VELStrongModule.h"
+#include "host/framework/WeakValue.h"
+#include "platform/framework/CommandError.h"
+
+namespace DorvFramework {
+
+using VELCommandsNamespace::CommandOptionsConstructor;
+using VELCommandsNamespace::VELStrongModule;
+using VELCommandsNamespace::WeakValue;
+
+// The arguments of one call. Undefined values count as not given.
+struct CallArguments {
+    std::vector<WeakValue> positional;
+    std::vector<std::pair<std::string, WeakValue>> named;
+    std::shared_ptr<CommandOptionsConstructor> options;
+};
+
+// One call of command `name` of `module`: a fresh command from its factory, positional values
+// in argument-list order, the options object's values, then named values; a missing required
+// input is refused; then RunImpl runs and "returnValue" is read. Every refusal or failure
+// throws CommandError with a one-line message naming the command.
+DORV_FRAMEWORK_API WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
+                                         const CallArguments& arguments);
+
+// A new options object for command `command` (registered as "<command>Options").
+DORV_FRAMEWORK_API std::shared_ptr<CommandOptionsConstructor>
+CreateOptions(const VELStrongModule& module, const std::string& command);
+
+// Sets one field of an options object, with the same checks and messages as a call.
+DORV_FRAMEWORK_API void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
+                                       const WeakValue& value);
+
+} // namespace DorvFramework
