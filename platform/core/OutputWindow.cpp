@@ -1,0 +1,42 @@
+#include "platform/core/OutputWindow.h"
+
+#include "host/core/IOutputListener.h"
+
+#include <algorithm>
+
+namespace DorvCore {
+
+void OutputWindow::Print(const std::wstring& text, MessageType type) {
+    m_messages.push_back({text, type});
+    if (m_sink)
+        m_sink(text, type);
+    // A listener may unregister itself or others while called: walk a copy and skip the
+    // ones that left.
+    const auto listeners = m_listeners;
+    for (IOutputListener* listener : listeners)
+        if (HasListener(listener))
+            listener->OnOutput(text, type);
+}
+
+void OutputWindow::Clear() {
+    m_messages.clear();
+    const auto listeners = m_listeners;
+    for (IOutputListener* listener : listeners)
+        if (HasListener(listener))
+            listener->OnClear();
+}
+
+void OutputWindow::AddListener(IOutputListener* listener) {
+    if (listener && !HasListener(listener))
+        m_listeners.push_back(listener);
+}
+
+void OutputWindow::RemoveListener(IOutputListener* listener) {
+    std::erase(m_listeners, listener);
+}
+
+bool OutputWindow::HasListener(const IOutputListener* listener) const {
+    return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+}
+
+} // namespace DorvCore

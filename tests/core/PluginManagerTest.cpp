@@ -1,0 +1,62 @@
+#include "platform/core/PluginManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using DorvCore::PluginManager;
+using testing::HasSubstr;
+
+namespace {
+const std::filesystem::path kFolder = TEST_PLUGIN_DIR;
+}
+
+TEST(PluginManager, LoadsAPluginAndItsDependencyFirst) {
+    PluginManager manager(kFolder);
+    EXPECT_EQ(manager.Load("NeedsGood"), "");
+    ASSERT_EQ(manager.Plugins().size(), 2u);
+    EXPECT_EQ(manager.Plugins()[0]->name, "Good");
+    EXPECT_EQ(manager.Plugins()[1]->name, "NeedsGood");
+    EXPECT_TRUE(manager.Find("Good")->factory->IsLoaded());
+    EXPECT_EQ(manager.Find("Good")->factory->Info().getName(), "Good");
+    // Loading again is a no-op.
+    EXPECT_EQ(manager.Load("Good"), "");
+    EXPECT_EQ(manager.Plugins().size(), 2u);
+}
+
+TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
+    const struct {
+        const char* plugin;
+        std::vector<const char*> fragments;
+    } cases[] = {
+        {"Missing", {"plug-in 'Missing'", "no such file", "Missing.Plugin.so"}},
+        {"NoExport", {"plug-in 'NoExport'", "no export 'RegisterPlugin'"}},
+        {"NeedsAbsent", {"plug-in 'NeedsAbsent'", "needs plug-in 'Absent'", "no such file"}},
+        {"CycleA", {"dependency cycle", "CycleA -> CycleB -> CycleA"}},
+    };
+    for (const auto& c : cases) {
+        PluginManager manager(kFolder);
+        const std::string failure = manager.Load(c.plugin);
+        SCOPED_TRACE(c.plugin);
+        for (const char* fragment : c.fragments)
+            EXPECT_THAT(failure, HasSubstr(fragment));
+        EXPECT_EQ(failure.find('\n'), std::string::npos);
+        EXPECT_EQ(manager.Find(c.plugin), nullptr);
+    }
+}
+
+TEST(PluginManager, LoadAllReportsFailuresAndStillLoadsTheRest) {
+    PluginManager manager(kFolder);
+    const auto failures = manager.LoadAll();
+    EXPECT_EQ(failures.size(), 4u); // CycleA, CycleB, NeedsAbsent, NoExport
+    EXPECT_NE(manager.Find("Good"), nullptr);
+    EXPECT_NE(manager.Find("NeedsGood"), nullptr);
+}
+
+TEST(PluginManager, AMissingFolderIsReported) {
+    PluginManager manager(kFolder / "nowhere");
+    const auto failures = manager.LoadAll();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_THAT(failures[0], HasSubstr("cannot read plug-in folder"));
+}
