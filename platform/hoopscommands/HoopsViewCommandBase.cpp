@@ -1,0 +1,8 @@
+#include "host/hoops/HoopsViewCommandBase.h"
+
+namespace Dorv::HOOPS {
+
+HoopsViewCommandBase::HoopsViewCommandBase() = default;
+HoopsViewCommandBase::~HoopsViewCommandBase() = default;
+
+} // namespace Dorv::HOOPS
