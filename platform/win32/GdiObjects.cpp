@@ -2,6 +2,7 @@
 #include "platform/win32/GdiObjects.h"
 
 #include "host/win32/Gdi.h"
+#include "platform/win32/Diagnostics.h"
 
 #include <cstring>
 
@@ -16,6 +17,12 @@ BitmapObject* stockBitmap() {
         return static_cast<BitmapObject*>(gdiObjects().add(std::move(bitmap)));
     }();
     return stock;
+}
+
+// The stock bitmap is not counted.
+std::size_t liveGdiObjects() {
+    stockBitmap();
+    return gdiObjects().count() - 1;
 }
 
 } // namespace dorv::win32

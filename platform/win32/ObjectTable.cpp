@@ -36,8 +36,5 @@ ObjectTable& gdiObjects() {
 std::size_t liveKernelObjects() {
     return kernelObjects().count();
 }
-std::size_t liveGdiObjects() {
-    return gdiObjects().count();
-}
 
 } // namespace dorv::win32

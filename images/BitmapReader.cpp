@@ -1,0 +1,300 @@
+#include "images/BitmapReader.h"
+
+#include "host/win32/Windows.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace Dorv::Demo {
+namespace {
+
+constexpr WORD kBitmapSignature = 0x4D42;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kMaskBytes = 12;
+constexpr DWORD kMaxColorsUsed = 0xFFFF;
+constexpr std::uint64_t kMaxTargetBytes = 0x7FFFFFFF;
+
+[[noreturn]] void fail(const char* message) {
+    throw std::runtime_error(message);
+}
+
+// The mapped file; every read is checked against its size.
+class MappedBytes {
+public:
+    MappedBytes(const void* data, std::uint64_t size)
+        : data_(static_cast<const unsigned char*>(data)), size_(size) {}
+
+    bool holds(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
+    const unsigned char* at(std::uint64_t offset, std::uint64_t length) const {
+        if (!holds(offset, length))
+            fail("file too short");
+        return data_ + offset;
+    }
+    template <class T> T read(std::uint64_t offset) const {
+        T value;
+        std::memcpy(&value, at(offset, sizeof value), sizeof value);
+        return value;
+    }
+    std::uint64_t size() const { return size_; }
+
+private:
+    const unsigned char* data_;
+    std::uint64_t size_;
+};
+
+WORD entriesForBitCount(WORD bitCount) {
+    switch (bitCount) {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
+    }
+}
+
+// What the reader holds, released in a fixed order on every path.
+struct Resources {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE mapping = nullptr;
+    const void* view = nullptr;
+    HLOCAL normalised = nullptr;
+    HDC dc = nullptr;
+    HLOCAL target = nullptr;
+    HBITMAP section = nullptr;
+    HLOCAL output = nullptr;
+
+    Resources() = default;
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+    ~Resources() {
+        if (dc != nullptr)
+            DeleteDC(dc);
+        if (section != nullptr)
+            DeleteObject(section);
+        if (target != nullptr)
+            LocalFree(target);
+        if (normalised != nullptr)
+            LocalFree(normalised);
+        if (view != nullptr)
+            UnmapViewOfFile(view);
+        if (mapping != nullptr)
+            CloseHandle(mapping);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        if (output != nullptr)
+            LocalFree(output);
+    }
+};
+
+std::uint64_t fileSize(HANDLE file) {
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && high == 0)
+        fail("invalid file name");
+    return (std::uint64_t{high} << 32) | low;
+}
+
+// Bytes of pixel data SetDIBits reads for an uncompressed picture: whole rows of four-byte
+// multiples.
+std::uint64_t uncompressedBytes(const BITMAPINFOHEADER& header) {
+    const std::uint64_t width = static_cast<std::uint32_t>(header.biWidth);
+    const std::uint64_t rows =
+        header.biHeight < 0 ? 0 - std::int64_t{header.biHeight} : std::uint64_t(header.biHeight);
+    const std::uint64_t stride = (width * header.biBitCount + 31) / 32 * 4;
+    return stride * rows;
+}
+
+// Copies the first three bytes of each four-byte pixel; the output block holds a fourth byte
+// per pixel, so the last four-byte store stays inside it.
+void dropFourthBytes(const unsigned char* source, unsigned char* target, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i)
+        std::memcpy(target + 3 * i, source + 4 * i, 4);
+}
+
+void readBitmap(const std::wstring& fileName, BitmapBits& result) {
+    Resources r;
+    r.file = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    if (r.file == INVALID_HANDLE_VALUE)
+        fail("invalid file name");
+    const std::uint64_t size = fileSize(r.file);
+    r.mapping = CreateFileMappingW(r.file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (r.mapping == nullptr)
+        fail("could not create file mapping");
+    r.view = MapViewOfFile(r.mapping, FILE_MAP_READ, 0, 0, 0);
+    if (r.view == nullptr)
+        fail("could not map view of file");
+    const MappedBytes file(r.view, size);
+
+    std::uint64_t headerAt = 0;
+    std::uint64_t pixelsAt = 0;
+    bool pixelsKnown = false;
+    if (file.holds(0, 2) && file.read<WORD>(0) == kBitmapSignature) {
+        headerAt = kFileHeaderSize;
+        pixelsAt = file.read<DWORD>(10);
+        pixelsKnown = true;
+    }
+    const DWORD headerSize = file.read<DWORD>(headerAt);
+    if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize != sizeof(BITMAPINFOHEADER))
+        fail("unknown case");
+    const unsigned char* header = file.at(headerAt, headerSize);
+
+    BITMAPINFOHEADER info{};
+    if (headerSize == sizeof(BITMAPINFOHEADER)) {
+        std::memcpy(&info, header, sizeof info);
+        // The normalised header holds a 16-bit count of colours.
+        if (info.biClrUsed > kMaxColorsUsed)
+            fail("too many colours");
+    }
+    const WORD count = ColorTableSize(header);
+    const bool masks = headerSize == sizeof(BITMAPINFOHEADER) && info.biCompression == BI_BITFIELDS;
+    const std::size_t maskBytes = masks ? kMaskBytes : 0;
+
+    r.normalised = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT,
+                              sizeof(BITMAPINFOHEADER) + maskBytes + 4 * (std::size_t{count} + 1));
+    if (r.normalised == nullptr)
+        fail("no source");
+    auto* normalised = static_cast<unsigned char*>(r.normalised);
+    auto* table = normalised + sizeof(BITMAPINFOHEADER) + maskBytes;
+
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        std::memcpy(&core, header, sizeof core);
+        info = {};
+        info.biWidth = core.bcWidth;
+        info.biHeight = core.bcHeight;
+        info.biPlanes = core.bcPlanes;
+        info.biBitCount = core.bcBitCount;
+        info.biClrUsed = count;
+        info.biClrImportant = count;
+        const std::uint64_t tableAt = headerAt + headerSize;
+        const unsigned char* entries = file.at(tableAt, 3 * std::uint64_t{count});
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(table + 4 * i, entries + 3 * i, 3);
+        if (!pixelsKnown)
+            pixelsAt = tableAt + 3 * std::uint64_t{count};
+    } else {
+        // Bit-field masks follow a 40-byte header, the colour table follows them.
+        const std::uint64_t tableAt = headerAt + headerSize + maskBytes;
+        std::memcpy(normalised + sizeof(BITMAPINFOHEADER),
+                    file.at(headerAt + headerSize, maskBytes), maskBytes);
+        std::memcpy(table, file.at(tableAt, 4 * std::uint64_t{count}), 4 * std::size_t{count});
+        if (!pixelsKnown)
+            pixelsAt = tableAt + 4 * std::uint64_t{count};
+    }
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    if (info.biSizeImage == 0)
+        info.biSizeImage = ((static_cast<DWORD>(info.biWidth) * info.biBitCount + 7) / 8) *
+                           static_cast<DWORD>(info.biHeight);
+    if (info.biClrUsed == 0)
+        info.biClrUsed = count;
+
+    // The pixel data must lie inside the file; an RLE stream is cut at the file's end.
+    if (pixelsAt > size)
+        fail("file too short");
+    const std::uint64_t remaining = size - pixelsAt;
+    switch (info.biCompression) {
+    case BI_RLE8:
+    case BI_RLE4: {
+        const std::uint64_t given = headerSize == sizeof(BITMAPINFOHEADER)
+                                        ? std::uint64_t{file.read<DWORD>(headerAt + 20)}
+                                        : 0;
+        info.biSizeImage = static_cast<DWORD>(given == 0 || given > remaining ? remaining : given);
+        break;
+    }
+    case BI_RGB:
+    case BI_BITFIELDS:
+        if (info.biWidth > 0 && uncompressedBytes(info) > remaining)
+            fail("file too short");
+        break;
+    default:
+        fail("unsupported compression");
+    }
+    std::memcpy(normalised, &info, sizeof info);
+
+    r.dc = CreateCompatibleDC(nullptr);
+    if (r.dc == nullptr)
+        fail("could not create device context");
+
+    const std::int64_t rows =
+        info.biHeight < 0 ? -std::int64_t{info.biHeight} : std::int64_t{info.biHeight};
+    const std::uint64_t targetBytes =
+        info.biWidth > 0 ? std::uint64_t(info.biWidth) * std::uint64_t(rows) * 4 : 0;
+    if (info.biWidth <= 0 || rows == 0 || targetBytes > kMaxTargetBytes)
+        fail("could not allocate bitmap");
+    r.target = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + kMaskBytes);
+    if (r.target == nullptr)
+        fail("could not allocate bitmap");
+    BITMAPINFOHEADER target{};
+    target.biSize = sizeof(BITMAPINFOHEADER);
+    target.biWidth = info.biWidth;
+    target.biHeight = info.biHeight;
+    target.biPlanes = 1;
+    target.biBitCount = 32;
+    target.biCompression = BI_RGB;
+    target.biSizeImage = static_cast<DWORD>(targetBytes);
+    const DWORD targetMasks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    std::memcpy(r.target, &target, sizeof target);
+    std::memcpy(static_cast<unsigned char*>(r.target) + sizeof target, targetMasks,
+                sizeof targetMasks);
+
+    void* sectionBits = nullptr;
+    r.section = CreateDIBSection(r.dc, static_cast<const BITMAPINFO*>(r.target), DIB_RGB_COLORS,
+                                 &sectionBits, nullptr, 0);
+    if (r.section == nullptr || sectionBits == nullptr)
+        fail("could not create DIB section");
+    if (SelectObject(r.dc, r.section) == nullptr)
+        fail("could not select object from context");
+
+    const unsigned char* pixelData = file.at(pixelsAt, 0);
+    if (SetDIBits(r.dc, r.section, 0, static_cast<UINT>(rows), pixelData,
+                  static_cast<const BITMAPINFO*>(r.normalised), DIB_RGB_COLORS) == 0)
+        fail("could not set bits");
+
+    r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(targetBytes));
+    if (r.output == nullptr)
+        fail("could not allocate bits");
+    dropFourthBytes(static_cast<const unsigned char*>(sectionBits),
+                    static_cast<unsigned char*>(r.output),
+                    static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows));
+
+    result.width = info.biWidth;
+    result.height = info.biHeight;
+    result.pixels = static_cast<unsigned char*>(r.output);
+    r.output = nullptr;
+}
+
+} // namespace
+
+WORD ColorTableSize(const void* header) {
+    DWORD size;
+    std::memcpy(&size, header, sizeof size);
+    if (size == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        std::memcpy(&core, header, sizeof core);
+        return entriesForBitCount(core.bcBitCount);
+    }
+    BITMAPINFOHEADER info;
+    std::memcpy(&info, header, sizeof info);
+    if (info.biClrUsed != 0)
+        return static_cast<WORD>(info.biClrUsed & 0xFFFF);
+    return entriesForBitCount(info.biBitCount);
+}
+
+bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result) {
+    try {
+        BitmapBits bits;
+        readBitmap(fileName, bits);
+        result = bits;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace Dorv::Demo
