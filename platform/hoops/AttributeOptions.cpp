@@ -1,0 +1,627 @@
+#include "platform/hoops/AttributeOptions.h"
+
+#include "platform/hoops/Colors.h"
+#include "platform/hoops/Options.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+namespace dorv::hoops {
+
+namespace {
+
+enum class Kind {
+    Flag,       // name, no name, name = on|off
+    Word,       // name = value (a word or a list)
+    FlagOrWord, // either
+    Number,     // name = number
+    Size,       // name = number [unit]
+};
+
+struct Setting {
+    std::string_view name;
+    Kind kind;
+    std::initializer_list<std::string_view> words = {}; // allowed values, empty: any
+};
+
+bool Parse(std::string_view text, std::vector<Option>& options, std::string& error) {
+    return ParseOptions(text, options, error);
+}
+
+bool OnOff(const Option& option, std::string& value, std::string& error) {
+    if (!option.hasValue) {
+        value = option.negated ? "off" : "on";
+        return true;
+    }
+    if (!option.isList && (option.value == "on" || option.value == "off")) {
+        value = option.value;
+        return true;
+    }
+    error = "'" + option.name + "' takes on or off, not '" + ValueText(option) + "'";
+    return false;
+}
+
+bool SizeValue(const Option& option, std::string& value, std::string& error) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUnits = {{
+        {"px", "px"},
+        {"pixel", "px"},
+        {"pixels", "px"},
+        {"pt", "pt"},
+        {"points", "pt"},
+        {"sru", "sru"},
+        {"wru", "wru"},
+        {"oru", "oru"},
+        {"wsu", "wsu"},
+        {"", "oru"},
+    }};
+    std::string text = option.value;
+    size_t split = text.find_first_not_of("0123456789.+-eE");
+    std::string number = text.substr(0, split);
+    std::string unit = split == std::string::npos ? "" : text.substr(split);
+    while (!unit.empty() && unit.front() == ' ')
+        unit.erase(0, 1);
+    double parsed = 0;
+    if (option.isList || !ParseNumber(number, parsed) || parsed < 0) {
+        error = "'" + option.name + "' takes a size such as 10 px, not '" + ValueText(option) + "'";
+        return false;
+    }
+    for (const auto& [word, canonical] : kUnits)
+        if (word == unit) {
+            value = FormatNumber(parsed) + " " + std::string(canonical);
+            return true;
+        }
+    error = "unknown unit '" + unit + "' in '" + option.name + "'";
+    return false;
+}
+
+// Applies options described by a table of settings; groups name several settings at once.
+bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
+                   const std::map<std::string, std::vector<std::string>>& groups,
+                   std::string_view what, OptionMap& target, std::string& error) {
+    std::vector<Option> options;
+    if (!Parse(text, options, error))
+        return false;
+    OptionMap result = target;
+    for (const Option& option : options) {
+        auto group = groups.find(option.name);
+        const Setting* setting = nullptr;
+        for (const Setting& candidate : table)
+            if (candidate.name == option.name)
+                setting = &candidate;
+        if (group != groups.end()) {
+            std::string value;
+            if (!OnOff(option, value, error))
+                return false;
+            for (const std::string& member : group->second)
+                result[member] = value;
+            continue;
+        }
+        if (!setting) {
+            error = "unknown " + std::string(what) + " '" + option.name + "'";
+            return false;
+        }
+        std::string value;
+        switch (setting->kind) {
+        case Kind::Flag:
+            if (!OnOff(option, value, error))
+                return false;
+            break;
+        case Kind::FlagOrWord:
+            if (!option.hasValue ||
+                (!option.isList && (option.value == "on" || option.value == "off"))) {
+                if (!OnOff(option, value, error))
+                    return false;
+                break;
+            }
+            [[fallthrough]];
+        case Kind::Word:
+            if (option.negated) {
+                value = "off";
+                break;
+            }
+            if (!option.hasValue) {
+                error = "'" + option.name + "' needs a value";
+                return false;
+            }
+            value = ValueText(option);
+            if (setting->words.size() && std::find(setting->words.begin(), setting->words.end(),
+                                                   value) == setting->words.end()) {
+                error = "unknown value '" + value + "' for '" + option.name + "'";
+                return false;
+            }
+            break;
+        case Kind::Number: {
+            double number = 0;
+            if (!option.hasValue || option.isList || !ParseNumber(option.value, number)) {
+                error = "'" + option.name + "' takes a number";
+                return false;
+            }
+            value = FormatNumber(number);
+            break;
+        }
+        case Kind::Size:
+            if (!option.hasValue) {
+                error = "'" + option.name + "' takes a size";
+                return false;
+            }
+            if (!SizeValue(option, value, error))
+                return false;
+            break;
+        }
+        result[option.name] = value;
+    }
+    target = std::move(result);
+    return true;
+}
+
+const std::vector<std::string> kGeometryKinds = {"faces", "edges",  "lines",   "markers",
+                                                 "text",  "images", "vertices"};
+
+std::map<std::string, std::vector<std::string>> KindGroups(bool withLights) {
+    std::vector<std::string> all = kGeometryKinds;
+    for (const char* extra : {"lights", "shadows", "windows", "cutting planes"})
+        if (withLights || std::string_view(extra) != "lights")
+            all.push_back(extra);
+    std::map<std::string, std::vector<std::string>> groups = {
+        {"everything", all},
+        {"geometry", kGeometryKinds},
+        {"polygons", {"faces", "edges"}},
+        {"polygon", {"faces", "edges"}},
+        {"face", {"faces"}},
+        {"edge", {"edges"}},
+        {"line", {"lines"}},
+        {"polylines", {"lines"}},
+        {"marker", {"markers"}},
+        {"image", {"images"}},
+        {"light", {"lights"}},
+        {"window", {"windows"}},
+    };
+    for (const std::string& kind : all)
+        groups[kind] = {kind};
+    return groups;
+}
+
+// --- colours
+
+bool ColorChannel(const std::string& name, std::string& channel) {
+    static const std::map<std::string, std::string> kChannels = {
+        {"diffuse", "diffuse"},   {"diffuse color", "diffuse"},     {"diffuse texture", "diffuse"},
+        {"specular", "specular"}, {"transmission", "transmission"}, {"emission", "emission"},
+        {"mirror", "mirror"},
+    };
+    auto it = kChannels.find(name);
+    if (it == kChannels.end())
+        return false;
+    channel = it->second;
+    return true;
+}
+
+bool ColorKinds(const std::string& name, std::vector<std::string>& kinds) {
+    static const std::map<std::string, std::vector<std::string>> kKinds = {
+        {"geometry", {"faces", "edges", "lines", "markers", "text"}},
+        {"everything", {"faces", "edges", "lines", "markers", "text", "lights", "windows"}},
+        {"polygons", {"faces", "edges"}},
+        {"polygon", {"faces", "edges"}},
+        {"faces", {"faces"}},
+        {"face", {"faces"}},
+        {"edges", {"edges"}},
+        {"edge", {"edges"}},
+        {"lines", {"lines"}},
+        {"line", {"lines"}},
+        {"polylines", {"lines"}},
+        {"polyline", {"lines"}},
+        {"markers", {"markers"}},
+        {"marker", {"markers"}},
+        {"text", {"text"}},
+        {"lights", {"lights"}},
+        {"light", {"lights"}},
+        {"windows", {"windows"}},
+        {"window", {"windows"}},
+    };
+    auto it = kKinds.find(name);
+    if (it == kKinds.end())
+        return false;
+    kinds = it->second;
+    return true;
+}
+
+bool ComponentValue(const Option& item, float& out, std::string& error) {
+    double value = 0;
+    if (!item.hasValue || item.isList || !ParseNumber(item.value, value) || value < 0 ||
+        value > 1) {
+        error = "colour component '" + item.name + "' takes a number from 0 to 1";
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+// (r=.. g=.. b=..) or (red=.., green=.., blue=..).
+bool RgbList(const Option& option, Rgb& rgb, std::string& error) {
+    bool seen[3] = {false, false, false};
+    for (const Option& item : option.list) {
+        int index = item.name == "r" || item.name == "red"     ? 0
+                    : item.name == "g" || item.name == "green" ? 1
+                    : item.name == "b" || item.name == "blue"  ? 2
+                                                               : -1;
+        if (index < 0) {
+            error = "unknown colour component '" + item.name + "'";
+            return false;
+        }
+        float* target = index == 0 ? &rgb.r : index == 1 ? &rgb.g : &rgb.b;
+        if (!ComponentValue(item, *target, error))
+            return false;
+        seen[index] = true;
+    }
+    if (!seen[0] || !seen[1] || !seen[2]) {
+        error = "a colour value needs r, g and b";
+        return false;
+    }
+    return true;
+}
+
+// A colour: a name, a value list, or else the name of a texture ('quoted' is always one).
+bool ColorOf(const Option& option, ColorValue& color, std::string& error) {
+    color = ColorValue{};
+    if (option.isList)
+        return RgbList(option, color.rgb, error);
+    if (option.value.empty()) {
+        error = "missing colour";
+        return false;
+    }
+    if (ColorByName(option.value, color.rgb))
+        return true;
+    color.texture = option.value;
+    return true;
+}
+
+bool IsChannelList(const Option& option) {
+    std::string channel;
+    return option.isList && !option.list.empty() && ColorChannel(option.list[0].name, channel);
+}
+
+std::string QuotedIfNeeded(const std::string& name) {
+    Rgb unused;
+    bool plain = !ColorByName(name, unused) &&
+                 name.find_first_of(",()=\"' \tABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos &&
+                 name != "no" && name.rfind("no ", 0) != 0;
+    if (plain)
+        return name;
+    char quote = name.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + name + quote;
+}
+
+std::string ColorValueText(const ColorValue& value) {
+    if (value.IsTexture())
+        return QuotedIfNeeded(value.texture);
+    return "(r = " + FormatNumber(value.rgb.r) + ", g = " + FormatNumber(value.rgb.g) +
+           ", b = " + FormatNumber(value.rgb.b) + ")";
+}
+
+} // namespace
+
+bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error) {
+    std::vector<Option> options;
+    if (!Parse(text, options, error))
+        return false;
+    ColorAttribute result = color;
+    for (const Option& option : options) {
+        if (option.negated) {
+            error = "'no " + option.name + "' is not a colour setting";
+            return false;
+        }
+        std::vector<std::string> kinds;
+        if (!option.hasValue) {
+            // A bare colour name colours all geometry.
+            ColorValue value;
+            if (!ColorByName(option.name, value.rgb)) {
+                error = "unknown colour '" + option.name + "'";
+                return false;
+            }
+            for (const char* kind : {"faces", "edges", "lines", "markers", "text"})
+                result[kind]["diffuse"] = value;
+            continue;
+        }
+        if (!ColorKinds(option.name, kinds)) {
+            error = "unknown colour target '" + option.name + "'";
+            return false;
+        }
+        ChannelColors channels;
+        if (IsChannelList(option)) {
+            for (const Option& item : option.list) {
+                std::string channel;
+                if (!ColorChannel(item.name, channel)) {
+                    error = "unknown colour channel '" + item.name + "'";
+                    return false;
+                }
+                if (!item.hasValue) {
+                    error = "colour channel '" + item.name + "' needs a colour";
+                    return false;
+                }
+                if (!ColorOf(item, channels[channel], error))
+                    return false;
+            }
+        } else if (!ColorOf(option, channels["diffuse"], error)) {
+            return false;
+        }
+        for (const std::string& kind : kinds)
+            for (const auto& [channel, value] : channels)
+                result[kind][channel] = value;
+    }
+    color = std::move(result);
+    return true;
+}
+
+bool ApplyColorByValue(std::string_view which, std::string_view space, double a, double b, double c,
+                       ColorAttribute& color, std::string& error) {
+    std::vector<Option> options;
+    if (!Parse(which, options, error))
+        return false;
+    std::string spaceName = LowerCase(std::string(space));
+    if (spaceName != "rgb") {
+        error = "unknown colour space '" + std::string(space) + "'";
+        return false;
+    }
+    for (double v : {a, b, c})
+        if (!(v >= 0 && v <= 1)) {
+            error = "colour components must be from 0 to 1";
+            return false;
+        }
+    ColorAttribute result = color;
+    ColorValue value;
+    value.rgb = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
+    if (options.empty()) {
+        error = "no geometry named";
+        return false;
+    }
+    for (const Option& option : options) {
+        std::vector<std::string> kinds;
+        if (option.hasValue || option.negated || !ColorKinds(option.name, kinds)) {
+            error = "unknown colour target '" + option.name + "'";
+            return false;
+        }
+        for (const std::string& kind : kinds)
+            result[kind]["diffuse"] = value;
+    }
+    color = std::move(result);
+    return true;
+}
+
+bool ApplyVisibility(std::string_view text, OptionMap& visibility, std::string& error) {
+    return ApplySettings(text, {}, KindGroups(true), "visibility", visibility, error);
+}
+
+bool ApplySelectability(std::string_view text, OptionMap& selectability, std::string& error) {
+    return ApplySettings(text, {}, KindGroups(true), "selectability", selectability, error);
+}
+
+bool ApplyRenderingOptions(std::string_view text, OptionMap& rendering, std::string& error) {
+    return ApplySettings(text,
+                         {
+                             {"hsra",
+                              Kind::Word,
+                              {"hardware z-buffer", "z-buffer", "painters", "priority",
+                               "hidden line", "software z-buffer"}},
+                             {"hsr algorithm",
+                              Kind::Word,
+                              {"hardware z-buffer", "z-buffer", "painters", "priority",
+                               "hidden line", "software z-buffer"}},
+                             {"technology", Kind::Word, {"standard", "software frame buffer"}},
+                             {"lod", Kind::FlagOrWord},
+                             {"texture interpolation", Kind::FlagOrWord},
+                             {"attribute lock", Kind::FlagOrWord},
+                             {"antialias", Kind::FlagOrWord},
+                             {"transparency", Kind::FlagOrWord},
+                             {"display lists", Kind::Flag},
+                             {"color interpolation", Kind::FlagOrWord},
+                             {"perspective correction", Kind::Flag},
+                         },
+                         {}, "rendering option", rendering, error);
+}
+
+bool ApplyHeuristics(std::string_view text, OptionMap& heuristics, std::string& error) {
+    return ApplySettings(text,
+                         {
+                             {"polygon handedness", Kind::FlagOrWord},
+                             {"hidden surfaces", Kind::Flag},
+                             {"culling", Kind::FlagOrWord},
+                             {"backplane cull", Kind::Flag},
+                             {"concave polygons", Kind::Flag},
+                             {"quick moves", Kind::FlagOrWord},
+                             {"exclude bounding", Kind::Flag},
+                             {"static model", Kind::Flag},
+                             {"visual selection", Kind::Flag},
+                         },
+                         {}, "heuristic", heuristics, error) &&
+           [&] {
+               auto it = heuristics.find("polygon handedness");
+               if (it != heuristics.end() && it->second != "left" && it->second != "right" &&
+                   it->second != "off") {
+                   error = "polygon handedness is left or right";
+                   return false;
+               }
+               return true;
+           }();
+}
+
+bool ApplyTextFont(std::string_view text, OptionMap& font, std::string& error) {
+    return ApplySettings(text,
+                         {
+                             {"name", Kind::Word},
+                             {"size", Kind::Size},
+                             {"extra space", Kind::Size},
+                             {"rotation", Kind::Number},
+                             {"slant", Kind::Number},
+                             {"width scale", Kind::Number},
+                             {"line spacing", Kind::Number},
+                             {"transforms", Kind::FlagOrWord},
+                             {"bold", Kind::Flag},
+                             {"italic", Kind::Flag},
+                         },
+                         {}, "text font option", font, error);
+}
+
+bool ApplyTextureOptions(std::string_view text, OptionMap& texture, std::string& error) {
+    return ApplySettings(text,
+                         {
+                             {"tiling", Kind::Word, {"repeat", "clamp", "mirror", "drop", "trim"}},
+                             {"parameterization source",
+                              Kind::Word,
+                              {"world", "object", "uv", "natural uv", "surface normal",
+                               "reflection vector", "local pixels", "sphere", "cylinder"}},
+                             {"source", Kind::Word},
+                             {"interpolation filter", Kind::Word},
+                             {"decimation filter", Kind::Word},
+                             {"layout", Kind::Word},
+                             {"value scale", Kind::Word},
+                             {"transform", Kind::Word},
+                             {"modulate", Kind::Flag},
+                             {"down-sample", Kind::Flag},
+                         },
+                         {}, "texture option", texture, error);
+}
+
+bool ApplyImageOptions(std::string_view text, bool allowFormat, Image& image, std::string& error) {
+    std::vector<Option> options;
+    if (!Parse(text, options, error))
+        return false;
+    Image result;
+    result.format = image.format;
+    result.name = image.name;
+    result.size = image.size;
+    bool formatSeen = false;
+    for (const Option& option : options) {
+        if (allowFormat && !option.hasValue && !option.negated &&
+            (option.name == "rgb" || option.name == "rgba" || option.name == "grey" ||
+             option.name == "gray")) {
+            if (formatSeen) {
+                error = "more than one image format";
+                return false;
+            }
+            formatSeen = true;
+            result.format = option.name == "rgb"    ? ImageFormat::Rgb
+                            : option.name == "rgba" ? ImageFormat::Rgba
+                                                    : ImageFormat::Grey;
+        } else if (option.name == "name" && option.hasValue && !option.isList) {
+            result.name = option.value;
+        } else if (option.name == "name" && option.negated) {
+            result.name.clear();
+        } else if (option.name == "size" && option.negated) {
+            result.size.reset();
+        } else if (option.name == "size" && option.isList && option.list.size() == 2) {
+            double w = 0;
+            double h = 0;
+            if (option.list[0].hasValue || option.list[1].hasValue ||
+                !ParseNumber(option.list[0].name, w) || !ParseNumber(option.list[1].name, h) ||
+                w <= 0 || h <= 0) {
+                error = "image size takes two positive numbers: size = (w, h)";
+                return false;
+            }
+            result.size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
+        } else {
+            error = std::string("unknown image option '") + (option.negated ? "no " : "") +
+                    option.name + (option.hasValue ? " = " + ValueText(option) : "") + "'";
+            return false;
+        }
+    }
+    if (allowFormat && !formatSeen) {
+        error = "image format missing (rgb, rgba or grey)";
+        return false;
+    }
+    image.format = result.format;
+    image.name = result.name;
+    image.size = result.size;
+    return true;
+}
+
+bool ParseTextAlignment(std::string_view text, std::string& alignment, std::string& error) {
+    std::string result;
+    bool horizontal = false;
+    bool vertical = false;
+    for (char c : text) {
+        if (c == ' ')
+            continue;
+        bool isHorizontal = c == '<' || c == '>';
+        bool isVertical = c == '^' || c == 'v' || c == 'V';
+        if (c == '*' || (isHorizontal && !horizontal) || (isVertical && !vertical)) {
+            horizontal |= isHorizontal;
+            vertical |= isVertical;
+            result += c == 'V' ? 'v' : c;
+            continue;
+        }
+        error = "bad text alignment '" + std::string(text) + "'";
+        return false;
+    }
+    if (result.empty() || result.size() > 2) {
+        error = "bad text alignment '" + std::string(text) + "'";
+        return false;
+    }
+    alignment = result;
+    return true;
+}
+
+namespace {
+bool OneWord(std::string_view text, std::initializer_list<std::string_view> words,
+             std::string_view what, std::string& out, std::string& error) {
+    std::vector<Option> options;
+    if (!Parse(text, options, error))
+        return false;
+    if (options.size() == 1 && !options[0].hasValue && !options[0].negated)
+        for (std::string_view word : words)
+            if (options[0].name == word) {
+                out = options[0].name;
+                return true;
+            }
+    error = "unknown " + std::string(what) + " '" + std::string(text) + "'";
+    return false;
+}
+} // namespace
+
+bool ParseWindowPattern(std::string_view text, std::string& pattern, std::string& error) {
+    return OneWord(text, {"clear", "solid"}, "window pattern", pattern, error);
+}
+
+bool ParseWindowFrame(std::string_view text, bool& frame, std::string& error) {
+    std::string word;
+    if (!OneWord(text, {"on", "off"}, "window frame", word, error))
+        return false;
+    frame = word == "on";
+    return true;
+}
+
+bool ParseProjection(std::string_view text, std::string& projection, std::string& error) {
+    return OneWord(text, {"perspective", "orthographic", "stretched"}, "camera projection",
+                   projection, error);
+}
+
+std::string ColorText(const ColorAttribute& color) {
+    std::string text;
+    for (const auto& [kind, channels] : color) {
+        if (!text.empty())
+            text += ", ";
+        text += kind + " = (";
+        bool first = true;
+        for (const auto& [channel, value] : channels) {
+            if (!first)
+                text += ", ";
+            first = false;
+            text += channel + " = " + ColorValueText(value);
+        }
+        text += ")";
+    }
+    return text;
+}
+
+std::string OptionMapText(const OptionMap& options) {
+    std::string text;
+    for (const auto& [name, value] : options) {
+        if (!text.empty())
+            text += ", ";
+        text += name + " = " + value;
+    }
+    return text;
+}
+
+} // namespace dorv::hoops

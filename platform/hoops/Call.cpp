@@ -1,0 +1,45 @@
+#include "platform/hoops/Call.h"
+
+namespace dorv::hoops {
+
+Call::Call(const char* name, std::initializer_list<std::string> args)
+    : db(Database::Instance()), function(name) {
+    try {
+        Record(args);
+    } catch (...) {
+        // A journal line that cannot be made is dropped; the call still runs.
+    }
+}
+
+void Call::Record(std::initializer_list<std::string> args) {
+    Journal& journal = db.GetJournal();
+    const char* name = function;
+    std::string line = name;
+    line += '(';
+    bool first = true;
+    for (const std::string& arg : args) {
+        if (!first)
+            line += ", ";
+        first = false;
+        line += arg;
+    }
+    line += ')';
+    journal.Record(std::move(line));
+}
+
+Segment* Call::Open() {
+    Segment* segment = db.Current();
+    if (!segment)
+        Fail("no segment is open");
+    return segment;
+}
+
+Segment* Call::SegmentByKey(long long key) {
+    Segment* segment = db.FindSegment(key);
+    if (!segment)
+        Fail(db.FindItem(key) ? "key " + std::to_string(key) + " is not a segment"
+                              : "invalid key " + std::to_string(key));
+    return segment;
+}
+
+} // namespace dorv::hoops

@@ -1,0 +1,55 @@
+#pragma once
+
+// What every HC_ entry point does first: record itself in the journal, then run its body with
+// errors reported under its name and no exception leaving the C interface.
+
+#include "platform/hoops/Database.h"
+
+#include <initializer_list>
+#include <new>
+#include <string>
+
+namespace dorv::hoops {
+
+class Call {
+public:
+    Call(const char* function, std::initializer_list<std::string> args);
+
+    Database& db;
+    const char* function;
+
+    void Fail(const std::string& message) { db.GetErrors().Report(function, message); }
+    // The open segment, or null after reporting that none is open.
+    Segment* Open();
+    // A live segment by key, or null after reporting a bad key.
+    Segment* SegmentByKey(long long key);
+
+    // Runs body, turning exceptions into error reports; returns fallback after a failure.
+    template <class Body, class R = decltype(std::declval<Body>()())>
+    R Run(Body body, R fallback = R()) {
+        try {
+            return body();
+        } catch (const std::bad_alloc&) {
+            Fail("out of memory");
+        } catch (const std::exception& e) {
+            Fail(e.what());
+        }
+        return fallback;
+    }
+
+private:
+    void Record(std::initializer_list<std::string> args);
+};
+
+// Runs a body returning nothing.
+template <class Body> void RunVoid(Call& call, Body body) {
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        call.Fail("out of memory");
+    } catch (const std::exception& e) {
+        call.Fail(e.what());
+    }
+}
+
+} // namespace dorv::hoops

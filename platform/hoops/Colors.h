@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/hoops/Scene.h"
+
+#include <string>
+
+namespace dorv::hoops {
+
+// A colour by name: "white", "red", "grey", ..., optionally "light " or "dark " before it.
+bool ColorByName(const std::string& name, Rgb& rgb);
+
+} // namespace dorv::hoops

@@ -1,0 +1,70 @@
+#include "platform/hoops/ContentFilter.h"
+
+#include "platform/hoops/Options.h"
+
+#include <map>
+#include <vector>
+
+namespace dorv::hoops {
+
+bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::string& error) {
+    static const std::vector<std::string> kGeometry = {"polygon", "polyline", "shell",
+                                                       "text",    "image",    "distant light"};
+    static const std::map<std::string, std::string> kTypes = {
+        {"polygon", "polygon"},
+        {"polygons", "polygon"},
+        {"polyline", "polyline"},
+        {"polylines", "polyline"},
+        {"line", "polyline"},
+        {"lines", "polyline"},
+        {"shell", "shell"},
+        {"shells", "shell"},
+        {"text", "text"},
+        {"texts", "text"},
+        {"image", "image"},
+        {"images", "image"},
+        {"distant light", "distant light"},
+        {"distant lights", "distant light"},
+        {"light", "distant light"},
+        {"lights", "distant light"},
+        {"include", "include"},
+        {"includes", "include"},
+    };
+    std::vector<Option> options;
+    if (!ParseOptions(text, options, error))
+        return false;
+    ContentFilter result;
+    if (options.empty()) {
+        error = "empty filter";
+        return false;
+    }
+    for (const Option& option : options) {
+        if (option.hasValue || option.negated) {
+            error = "unknown filter '" + option.name + "'";
+            return false;
+        }
+        const std::string& name = option.name;
+        if (name == "everything") {
+            result.itemTypes.insert(kGeometry.begin(), kGeometry.end());
+            result.itemTypes.insert("include");
+            result.segments = result.attributes = result.textures = true;
+        } else if (name == "geometry") {
+            result.itemTypes.insert(kGeometry.begin(), kGeometry.end());
+        } else if (name == "segments" || name == "segment" || name == "subsegments") {
+            result.segments = true;
+        } else if (name == "attributes") {
+            result.attributes = true;
+        } else if (name == "textures" || name == "texture") {
+            result.textures = true;
+        } else if (auto it = kTypes.find(name); it != kTypes.end()) {
+            result.itemTypes.insert(it->second);
+        } else {
+            error = "unknown filter '" + name + "'";
+            return false;
+        }
+    }
+    filter = std::move(result);
+    return true;
+}
+
+} // namespace dorv::hoops

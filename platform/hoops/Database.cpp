@@ -1,0 +1,347 @@
+#include "platform/hoops/Database.h"
+
+#include <algorithm>
+
+namespace dorv::hoops {
+
+Database& Database::Instance() {
+    static Database database;
+    return database;
+}
+
+Database::Database() {
+    root_ = std::make_unique<Segment>(NewKey(), "/", nullptr);
+    library_ = std::make_unique<Segment>(NewKey(), "?include library", nullptr);
+    keys_[root_->GetKey()] = KeyEntry{root_.get(), {}, true};
+    keys_[library_->GetKey()] = KeyEntry{library_.get(), {}, true};
+}
+
+Segment* Database::FindSegment(Key key) const {
+    auto it = keys_.find(key);
+    return it != keys_.end() && it->second.isSegment ? it->second.segment : nullptr;
+}
+
+Item* Database::FindItem(Key key) const {
+    auto it = keys_.find(key);
+    return it != keys_.end() && !it->second.isSegment ? &*it->second.item : nullptr;
+}
+
+Segment* Database::OwnerOfItem(Key key) const {
+    auto it = keys_.find(key);
+    return it != keys_.end() && !it->second.isSegment ? it->second.segment : nullptr;
+}
+
+namespace {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+} // namespace
+
+bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& error) {
+    parts = PathParts{};
+    std::string_view rest = Trim(path);
+    if (rest.empty()) {
+        error = "empty segment name";
+        return false;
+    }
+    if (rest.front() == '/') {
+        parts.start = PathParts::Start::Root;
+        rest.remove_prefix(1);
+    } else if (rest.front() == '?') {
+        size_t slash = rest.find('/');
+        std::string alias = LowerCase(std::string(Trim(rest.substr(0, slash))));
+        if (alias != "?include library" && alias != "?include_library") {
+            error = "unknown segment alias '" + alias + "'";
+            return false;
+        }
+        parts.start = PathParts::Start::Library;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        while (pos < rest.size() && IsBlank(rest[pos]))
+            ++pos;
+        std::string name;
+        if (pos < rest.size() && (rest[pos] == '\'' || rest[pos] == '"')) {
+            char quote = rest[pos++];
+            bool closed = false;
+            while (pos < rest.size()) {
+                if (rest[pos] == quote) {
+                    if (pos + 1 < rest.size() && rest[pos + 1] == quote) {
+                        name += quote;
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    closed = true;
+                    break;
+                }
+                name += rest[pos++];
+            }
+            if (!closed) {
+                error = "unterminated quote in '" + std::string(path) + "'";
+                return false;
+            }
+            while (pos < rest.size() && IsBlank(rest[pos]))
+                ++pos;
+            if (pos < rest.size() && rest[pos] != '/') {
+                error = "text after a quoted name in '" + std::string(path) + "'";
+                return false;
+            }
+            if (name.empty()) {
+                error = "empty segment name in '" + std::string(path) + "'";
+                return false;
+            }
+            parts.steps.emplace_back(name, false);
+        } else {
+            size_t end = rest.find('/', pos);
+            std::string_view raw = Trim(rest.substr(
+                pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+            pos = end == std::string_view::npos ? rest.size() : end;
+            if (raw.empty()) {
+                if (pos >= rest.size() && !parts.steps.empty())
+                    break; // a trailing '/'
+                if (pos >= rest.size() && parts.start != PathParts::Start::Open)
+                    break;
+                error = "empty segment name in '" + std::string(path) + "'";
+                return false;
+            }
+            if (raw == "..")
+                parts.steps.emplace_back("..", true);
+            else if (raw != ".")
+                parts.steps.emplace_back(std::string(raw), false);
+        }
+        if (pos < rest.size() && rest[pos] == '/')
+            ++pos;
+    }
+    return true;
+}
+
+Segment* Database::Resolve(std::string_view path, bool create, std::string& error) {
+    PathParts parts;
+    if (!SplitPath(path, parts, error))
+        return nullptr;
+    Segment* segment = nullptr;
+    switch (parts.start) {
+    case PathParts::Start::Root:
+        segment = root_.get();
+        break;
+    case PathParts::Start::Library:
+        segment = library_.get();
+        break;
+    case PathParts::Start::Open:
+        segment = Current();
+        if (!segment)
+            segment = root_.get();
+        break;
+    }
+    for (const auto& [name, up] : parts.steps) {
+        if (up) {
+            if (!segment->Parent()) {
+                error = "'..' above a top segment in '" + std::string(path) + "'";
+                return nullptr;
+            }
+            segment = segment->Parent();
+            continue;
+        }
+        Segment* child = segment->FindChild(name);
+        if (!child) {
+            if (!create) {
+                error = "no segment '" + std::string(path) + "'";
+                return nullptr;
+            }
+            child = &AddSegment(*segment, name);
+        }
+        segment = child;
+    }
+    return segment;
+}
+
+Segment* Database::Current() const {
+    return open_.empty() ? nullptr : FindSegment(open_.back());
+}
+
+bool Database::Pop() {
+    if (open_.empty())
+        return false;
+    open_.pop_back();
+    return true;
+}
+
+bool Database::IsOpen(const Segment& segment) const {
+    for (Key key : open_)
+        for (const Segment* s = FindSegment(key); s; s = s->Parent())
+            if (s == &segment)
+                return true;
+    return false;
+}
+
+Segment& Database::AddSegment(Segment& parent, const std::string& name) {
+    Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
+    keys_[child.GetKey()] = KeyEntry{&child, {}, true};
+    return child;
+}
+
+Item& Database::AddItem(Segment& segment, Geometry geometry) {
+    segment.items.push_back(Item{NewKey(), std::move(geometry)});
+    auto it = std::prev(segment.items.end());
+    keys_[it->key] = KeyEntry{&segment, it, false};
+    return *it;
+}
+
+void Database::Unregister(Segment& segment) {
+    keys_.erase(segment.GetKey());
+    for (const Item& item : segment.items)
+        keys_.erase(item.key);
+    for (const auto& child : segment.Subsegments())
+        Unregister(*child);
+}
+
+void Database::RemoveIncludesOf(const std::vector<Key>& segments) {
+    std::vector<Key> doomed;
+    for (const auto& [key, entry] : keys_) {
+        if (entry.isSegment)
+            continue;
+        if (const auto* include = std::get_if<Include>(&entry.item->geometry))
+            if (std::find(segments.begin(), segments.end(), include->segment) != segments.end())
+                doomed.push_back(key);
+    }
+    for (Key key : doomed)
+        Delete(key);
+}
+
+namespace {
+void CollectKeys(const Segment& segment, std::vector<Key>& keys) {
+    keys.push_back(segment.GetKey());
+    for (const auto& child : segment.Subsegments())
+        CollectKeys(*child, keys);
+}
+} // namespace
+
+void Database::Delete(Key key) {
+    auto it = keys_.find(key);
+    if (it == keys_.end())
+        return;
+    KeyEntry entry = it->second;
+    if (!entry.isSegment) {
+        keys_.erase(it);
+        entry.segment->items.erase(entry.item);
+        return;
+    }
+    Segment* segment = entry.segment;
+    Segment* parent = segment->Parent();
+    if (!parent)
+        return;
+    std::vector<Key> removed;
+    CollectKeys(*segment, removed);
+    Unregister(*segment);
+    std::unique_ptr<Segment> gone = parent->RemoveChild(*segment);
+    RemoveIncludesOf(removed);
+}
+
+void Database::RemoveSubsegments(Segment& segment) {
+    std::vector<Key> children;
+    for (const auto& child : segment.Subsegments())
+        children.push_back(child->GetKey());
+    for (Key key : children)
+        Delete(key);
+}
+
+void Database::Reset() {
+    for (Segment* top : {root_.get(), library_.get()}) {
+        RemoveSubsegments(*top);
+        RemoveItems(*top, [](const Item&) { return true; });
+        top->attributes.Clear();
+        top->textures.clear();
+    }
+    open_.clear();
+    searches_.clear();
+    journal_.Clear();
+    errors_.Clear();
+}
+
+Camera NetCamera(const Segment& segment) {
+    for (const Segment* s = &segment; s; s = s->Parent())
+        if (s->attributes.camera)
+            return *s->attributes.camera;
+    return Camera{};
+}
+
+Window NetWindow(const Segment& segment) {
+    for (const Segment* s = &segment; s; s = s->Parent())
+        if (s->attributes.window)
+            return *s->attributes.window;
+    return Window{};
+}
+
+namespace {
+bool LocksVisibility(const Segment& segment) {
+    auto it = segment.attributes.rendering.find("attribute lock");
+    if (it == segment.attributes.rendering.end())
+        return false;
+    return it->second == "on" || it->second.find("visibility") != std::string::npos ||
+           it->second.find("everything") != std::string::npos;
+}
+} // namespace
+
+bool NetVisible(const Segment& segment, const std::string& kind) {
+    std::vector<const Segment*> chain;
+    for (const Segment* s = &segment; s; s = s->Parent())
+        chain.push_back(s);
+    bool visible = true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto found = (*it)->attributes.visibility.find(kind);
+        if (found != (*it)->attributes.visibility.end())
+            visible = found->second == "on";
+        if (LocksVisibility(**it))
+            return visible;
+    }
+    return visible;
+}
+
+const Texture* FindTexture(const Segment& segment, const std::string& name) {
+    std::string lower = LowerCase(name);
+    for (const Segment* s = &segment; s; s = s->Parent()) {
+        auto it = s->textures.find(lower);
+        if (it != s->textures.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+namespace {
+const Image* LastImageNamed(const Segment& segment, const std::string& lower) {
+    for (auto it = segment.items.rbegin(); it != segment.items.rend(); ++it)
+        if (const auto* image = std::get_if<Image>(&it->geometry))
+            if (LowerCase(image->name) == lower)
+                return image;
+    return nullptr;
+}
+
+const Image* ImageInTree(const Segment& segment, const std::string& lower) {
+    if (const Image* image = LastImageNamed(segment, lower))
+        return image;
+    for (const auto& child : segment.Subsegments())
+        if (const Image* image = ImageInTree(*child, lower))
+            return image;
+    return nullptr;
+}
+} // namespace
+
+const Image* FindTextureSource(const Segment& segment, const std::string& source) {
+    std::string lower = LowerCase(source);
+    for (const Segment* s = &segment; s; s = s->Parent())
+        if (const Image* image = LastImageNamed(*s, lower))
+            return image;
+    return ImageInTree(Database::Instance().IncludeLibrary(), lower);
+}
+
+} // namespace dorv::hoops

@@ -1,0 +1,117 @@
+#pragma once
+
+// The scene database behind the HC_ calls: the segment tree, keys, the open-segment stack,
+// contents searches, the journal and the error log. One instance per process (Instance()).
+
+#include "platform/hoops/Errors.h"
+#include "platform/hoops/Journal.h"
+#include "platform/hoops/Scene.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dorv::hoops {
+
+class Database {
+public:
+    static Database& Instance();
+
+    Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // "/" and "?include library".
+    Segment& Root() { return *root_; }
+    Segment& IncludeLibrary() { return *library_; }
+
+    // Live segments and items by key; null for a bad or stale key.
+    Segment* FindSegment(Key key) const;
+    Item* FindItem(Key key) const;
+    Segment* OwnerOfItem(Key key) const;
+    bool IsValid(Key key) const { return keys_.count(key) != 0; }
+
+    // Resolves a path (see host/hoops/HC.h) from the open segment; with create, missing
+    // segments are made. Null with a message in error otherwise.
+    Segment* Resolve(std::string_view path, bool create, std::string& error);
+    // A path split into where it starts and its steps: names (unquoted) or ".." for the
+    // parent; false with a message on a malformed path.
+    struct PathParts {
+        enum class Start { Open, Root, Library } start = Start::Open;
+        std::vector<std::pair<std::string, bool>> steps; // (name, is "..")
+    };
+    static bool SplitPath(std::string_view path, PathParts& parts, std::string& error);
+
+    // The open-segment stack, innermost last.
+    Segment* Current() const;
+    void Push(Segment& segment) { open_.push_back(segment.GetKey()); }
+    bool Pop();
+    const std::vector<Key>& OpenStack() const { return open_; }
+    bool IsOpen(const Segment& segment) const; // it or one of its subsegments is open
+
+    Key NewKey() { return nextKey_--; }
+    Segment& AddSegment(Segment& parent, const std::string& name);
+    Item& AddItem(Segment& segment, Geometry geometry);
+    // Deletes an item, or a segment with everything in it (and includes of it).
+    void Delete(Key key);
+    // Removes the items of a segment for which keep returns false.
+    template <class Pred> void RemoveItems(Segment& segment, Pred remove);
+    void RemoveSubsegments(Segment& segment);
+
+    // Contents searches, innermost last: (type, key) still to be returned.
+    std::vector<std::deque<std::pair<std::string, Key>>>& Searches() { return searches_; }
+
+    Journal& GetJournal() { return journal_; }
+    ErrorLog& GetErrors() { return errors_; }
+
+    // Empties the scene, the stack, the searches, the journal and the errors. Keys keep
+    // counting, so a key from before the reset reads invalid.
+    void Reset();
+
+private:
+    struct KeyEntry {
+        Segment* segment = nullptr; // the segment itself, or the owner of the item
+        std::list<Item>::iterator item;
+        bool isSegment = false;
+    };
+
+    void Unregister(Segment& segment);
+    void RemoveIncludesOf(const std::vector<Key>& segments);
+
+    Key nextKey_ = -2;
+    std::unique_ptr<Segment> root_;
+    std::unique_ptr<Segment> library_;
+    std::unordered_map<Key, KeyEntry> keys_;
+    std::vector<Key> open_;
+    std::vector<std::deque<std::pair<std::string, Key>>> searches_;
+    Journal journal_;
+    ErrorLog errors_;
+};
+
+template <class Pred> void Database::RemoveItems(Segment& segment, Pred remove) {
+    for (auto it = segment.items.begin(); it != segment.items.end();) {
+        if (remove(*it)) {
+            keys_.erase(it->key);
+            it = segment.items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Net attributes, inherited from the segment's ancestors.
+Camera NetCamera(const Segment& segment);
+// The window the segment's local window coordinates refer to (its own, or the nearest
+// ancestor's; the whole view when none).
+Window NetWindow(const Segment& segment);
+// Visibility of a kind ("faces", "text", ...), honouring "attribute lock = (visibility)".
+bool NetVisible(const Segment& segment, const std::string& kind);
+// A texture by name, looked up in the segment and then its ancestors.
+const Texture* FindTexture(const Segment& segment, const std::string& name);
+// The image a texture of the segment names as source: the last image of that name in the
+// segment, then in its ancestors, then in the include library's segments.
+const Image* FindTextureSource(const Segment& segment, const std::string& source);
+
+} // namespace dorv::hoops

@@ -1,0 +1,78 @@
+// Conversion between "world" and "local window" coordinates of a segment.
+
+#include "host/hoops/HC.h"
+#include "platform/hoops/Call.h"
+#include "platform/hoops/Coordinates.h"
+
+#include <cmath>
+
+using namespace dorv::hoops;
+
+namespace {
+enum class System { World, LocalWindow, Unknown };
+
+System SystemOf(const char* name) {
+    std::string lower = name ? LowerCase(name) : "";
+    if (lower == "world" || lower == "object")
+        return System::World;
+    if (lower == "local window")
+        return System::LocalWindow;
+    return System::Unknown;
+}
+
+std::string PointArg(const HC_POINT* p) {
+    return p ? "(" + NumberArg(p->x) + ", " + NumberArg(p->y) + ", " + NumberArg(p->z) + ")"
+             : "NULL";
+}
+} // namespace
+
+extern "C" {
+
+void HC_Compute_Coordinates(const char* segment, const char* in_system, const HC_POINT* in_position,
+                            const char* out_system, HC_POINT* out_position) {
+    Call call("HC_Compute_Coordinates", {QuoteArg(segment), QuoteArg(in_system),
+                                         PointArg(in_position), QuoteArg(out_system), "out"});
+    RunVoid(call, [&] {
+        std::string error;
+        Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
+        if (!target) {
+            call.Fail(segment ? error : "no segment name");
+            return;
+        }
+        System from = SystemOf(in_system);
+        System to = SystemOf(out_system);
+        if (from == System::Unknown || to == System::Unknown) {
+            call.Fail("unknown coordinate system '" +
+                      std::string(from == System::Unknown ? (in_system ? in_system : "NULL")
+                                                          : (out_system ? out_system : "NULL")) +
+                      "'");
+            return;
+        }
+        if (!in_position || !out_position) {
+            call.Fail("no position");
+            return;
+        }
+        Point in{in_position->x, in_position->y, in_position->z};
+        if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z)) {
+            call.Fail("position must be finite");
+            return;
+        }
+        Point out = in;
+        if (from != to) {
+            CameraFrame frame;
+            if (!MakeCameraFrame(NetCamera(*target), frame)) {
+                call.Fail("the camera of " + target->Path() + " has no direction");
+                return;
+            }
+            bool ok = from == System::World ? WorldToLocalWindow(frame, in, out)
+                                            : LocalWindowToWorld(frame, in, out);
+            if (!ok) {
+                call.Fail("point is behind the camera");
+                return;
+            }
+        }
+        *out_position = HC_POINT{out.x, out.y, out.z};
+    });
+}
+
+} // extern "C"

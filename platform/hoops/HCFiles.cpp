@@ -1,0 +1,131 @@
+// Reading and writing metafiles.
+
+#include "host/hoops/HC.h"
+#include "platform/hoops/Call.h"
+#include "platform/hoops/HCExtra.h"
+#include "platform/hoops/ImageFiles.h"
+#include "platform/hoops/Metafile.h"
+#include "platform/hoops/Options.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace dorv::hoops;
+
+namespace {
+
+constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot open '" + path + "'";
+        return false;
+    }
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxFileBytes) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool NoOptions(Call& call, const char* options) {
+    std::vector<Option> parsed;
+    std::string error;
+    if (!options || !ParseOptions(options, parsed, error)) {
+        call.Fail(options ? error : "no options");
+        return false;
+    }
+    if (!parsed.empty()) {
+        call.Fail("unknown option '" + parsed[0].name + "'");
+        return false;
+    }
+    return true;
+}
+
+std::string Stem(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+extern "C" {
+
+void HC_Read_Metafile(const char* file, const char* segment, const char* options) {
+    Call call("HC_Read_Metafile", {QuoteArg(file), QuoteArg(segment), QuoteArg(options)});
+    RunVoid(call, [&] {
+        if (!file || !segment) {
+            call.Fail("no file or segment");
+            return;
+        }
+        if (!NoOptions(call, options))
+            return;
+        // The target segment is made only once the file has been read in full.
+        auto target = [&](std::string& error) -> Segment* {
+            return call.db.Resolve(segment, true, error);
+        };
+        if (std::string(segment) == "." && !call.Open())
+            return;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (!ReadFile(file, bytes, error)) {
+            call.Fail(error);
+            return;
+        }
+        if (IsPngData(bytes) || IsBmpData(bytes)) {
+            RgbPicture picture;
+            bool ok = IsPngData(bytes) ? DecodePng(bytes, picture, error)
+                                       : DecodeBmp(bytes, picture, error);
+            Segment* into = ok ? target(error) : nullptr;
+            if (!into) {
+                call.Fail(std::string(file) + ": " + error);
+                return;
+            }
+            Image image;
+            image.width = picture.width;
+            image.height = picture.height;
+            image.name = Stem(file);
+            image.pixels = std::move(picture.pixels);
+            call.db.AddItem(*into, std::move(image));
+            return;
+        }
+        std::string text(bytes.begin(), bytes.end());
+        if (!ReadMetafileText(call.db, text, target, error))
+            call.Fail(std::string(file) + ": " + error);
+    });
+}
+
+void HC_Write_Metafile(const char* segment, const char* file, const char* options) {
+    Call call("HC_Write_Metafile", {QuoteArg(segment), QuoteArg(file), QuoteArg(options)});
+    RunVoid(call, [&] {
+        if (!file || !segment) {
+            call.Fail("no file or segment");
+            return;
+        }
+        if (!NoOptions(call, options))
+            return;
+        std::string error;
+        Segment* source = call.db.Resolve(segment, false, error);
+        if (!source) {
+            call.Fail(error);
+            return;
+        }
+        std::string text = WriteMetafileText(*source);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
+            !out.flush())
+            call.Fail("cannot write '" + std::string(file) + "'");
+    });
+}
+
+} // extern "C"

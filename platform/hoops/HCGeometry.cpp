@@ -1,0 +1,307 @@
+// Geometry, images and textures in the open segment.
+
+#include "host/hoops/HC.h"
+#include "platform/hoops/AttributeOptions.h"
+#include "platform/hoops/Call.h"
+#include "platform/hoops/HCExtra.h"
+#include "platform/hoops/TextEncoding.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace dorv::hoops;
+
+namespace {
+
+constexpr int kMaxCount = 1 << 24;
+constexpr int kMaxImageSide = 1 << 15;
+
+std::string PointsArg(int count, const HC_POINT* points) {
+    if (!points)
+        return "NULL";
+    if (count < 0 || count > 64)
+        return "<" + std::to_string(count) + " points>";
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ", ";
+        text += "(" + NumberArg(points[i].x) + ", " + NumberArg(points[i].y) + ", " +
+                NumberArg(points[i].z) + ")";
+    }
+    return text + "]";
+}
+
+bool CopyPoints(Call& call, int count, const HC_POINT* points, int least, std::vector<Point>& out) {
+    if (!points || count < least || count > kMaxCount) {
+        call.Fail("needs at least " + std::to_string(least) + " points");
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out[static_cast<size_t>(i)] = {points[i].x, points[i].y, points[i].z};
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) ||
+            !std::isfinite(points[i].z)) {
+            call.Fail("points must be finite");
+            return false;
+        }
+    }
+    return true;
+}
+
+Point At(double x, double y, double z) {
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+bool FiniteAll(double x, double y, double z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+const Image* ImageByKey(Call& call, HC_KEY key) {
+    Item* item = call.db.FindItem(key);
+    const Image* image = item ? std::get_if<Image>(&item->geometry) : nullptr;
+    if (!image)
+        call.Fail(item ? "key " + std::to_string(key) + " is not an image"
+                       : "invalid key " + std::to_string(key));
+    return image;
+}
+
+void ShowImage(Call& call, HC_KEY key, float* x, float* y, float* z, char* format, int* width,
+               int* height, void* data) {
+    const Image* image = ImageByKey(call, key);
+    if (!image)
+        return;
+    if (x)
+        *x = image->position.x;
+    if (y)
+        *y = image->position.y;
+    if (z)
+        *z = image->position.z;
+    if (format)
+        std::strcpy(format, FormatName(image->format));
+    if (width)
+        *width = image->width;
+    if (height)
+        *height = image->height;
+    if (data && !image->pixels.empty())
+        std::memcpy(data, image->pixels.data(), image->pixels.size());
+}
+
+} // namespace
+
+extern "C" {
+
+HC_KEY HC_Insert_Distant_Light(double x, double y, double z) {
+    Call call("HC_Insert_Distant_Light", {NumberArg(x), NumberArg(y), NumberArg(z)});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        if (!open)
+            return 0;
+        if (!FiniteAll(x, y, z) || (x == 0 && y == 0 && z == 0)) {
+            call.Fail("a light direction must be finite and not zero");
+            return 0;
+        }
+        return call.db.AddItem(*open, DistantLight{At(x, y, z)}).key;
+    });
+}
+
+HC_KEY HC_Insert_Polygon(int count, const HC_POINT* points) {
+    Call call("HC_Insert_Polygon", {std::to_string(count), PointsArg(count, points)});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        Polygon polygon;
+        if (!open || !CopyPoints(call, count, points, 3, polygon.points))
+            return 0;
+        return call.db.AddItem(*open, std::move(polygon)).key;
+    });
+}
+
+HC_KEY HC_Insert_Polyline(int count, const HC_POINT* points) {
+    Call call("HC_Insert_Polyline", {std::to_string(count), PointsArg(count, points)});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        Polyline line;
+        if (!open || !CopyPoints(call, count, points, 2, line.points))
+            return 0;
+        return call.db.AddItem(*open, std::move(line)).key;
+    });
+}
+
+HC_KEY HC_Insert_Shell(int point_count, const HC_POINT* points, int face_list_length,
+                       const int* face_list) {
+    Call call("HC_Insert_Shell",
+              {std::to_string(point_count), PointsArg(point_count, points),
+               std::to_string(face_list_length),
+               face_list ? "<" + std::to_string(face_list_length) + " ints>" : "NULL"});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        Shell shell;
+        if (!open || !CopyPoints(call, point_count, points, 3, shell.points))
+            return 0;
+        if (!face_list || face_list_length < 1 || face_list_length > kMaxCount) {
+            call.Fail("a shell needs a face list");
+            return 0;
+        }
+        shell.faces.assign(face_list, face_list + face_list_length);
+        for (size_t i = 0; i < shell.faces.size();) {
+            int n = shell.faces[i];
+            if (n < 3 || i + 1 + static_cast<size_t>(n) > shell.faces.size()) {
+                call.Fail("malformed face list at entry " + std::to_string(i));
+                return 0;
+            }
+            for (int j = 1; j <= n; ++j)
+                if (shell.faces[i + static_cast<size_t>(j)] < 0 ||
+                    shell.faces[i + static_cast<size_t>(j)] >= point_count) {
+                    call.Fail("face list index out of range");
+                    return 0;
+                }
+            i += 1 + static_cast<size_t>(n);
+        }
+        return call.db.AddItem(*open, std::move(shell)).key;
+    });
+}
+
+HC_KEY HC_Insert_Text_With_Encoding(double x, double y, double z, const char* encoding,
+                                    const void* text) {
+    std::u16string units;
+    std::string error;
+    bool decoded = encoding && text && DecodeText(encoding, text, units, error);
+    Call call("HC_Insert_Text_With_Encoding",
+              {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(encoding),
+               decoded ? "u" + QuoteArg(Utf8Of(units))
+               : text  ? "<text>"
+                       : "NULL"});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        if (!open)
+            return 0;
+        if (!decoded) {
+            call.Fail(!encoding ? "no encoding" : !text ? "no text" : error);
+            return 0;
+        }
+        if (!FiniteAll(x, y, z)) {
+            call.Fail("coordinates must be finite");
+            return 0;
+        }
+        return call.db.AddItem(*open, Text{At(x, y, z), std::move(units)}).key;
+    });
+}
+
+HC_KEY HC_Insert_Text(double x, double y, double z, const char* text) {
+    Call call("HC_Insert_Text", {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(text)});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        std::u16string units;
+        std::string error;
+        if (!open)
+            return 0;
+        if (!text || !DecodeText("utf8", text, units, error) || !FiniteAll(x, y, z)) {
+            call.Fail(text ? "bad text or position" : "no text");
+            return 0;
+        }
+        return call.db.AddItem(*open, Text{At(x, y, z), std::move(units)}).key;
+    });
+}
+
+HC_KEY HC_Insert_Image(double x, double y, double z, const char* format, int width, int height,
+                       const void* data) {
+    Call call("HC_Insert_Image",
+              {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(format), std::to_string(width),
+               std::to_string(height), data ? "<data>" : "NULL"});
+    return call.Run([&]() -> HC_KEY {
+        Segment* open = call.Open();
+        if (!open)
+            return 0;
+        Image image;
+        std::string error;
+        if (!format || !ApplyImageOptions(format, true, image, error)) {
+            call.Fail(format ? error : "no format");
+            return 0;
+        }
+        if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+            call.Fail("image size " + std::to_string(width) + " x " + std::to_string(height) +
+                      " out of range");
+            return 0;
+        }
+        if (!data) {
+            call.Fail("no pixel data");
+            return 0;
+        }
+        if (!FiniteAll(x, y, z)) {
+            call.Fail("coordinates must be finite");
+            return 0;
+        }
+        image.position = At(x, y, z);
+        image.width = width;
+        image.height = height;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        image.pixels.assign(bytes, bytes + static_cast<size_t>(width) *
+                                               static_cast<size_t>(height) *
+                                               static_cast<size_t>(BytesPerPixel(image.format)));
+        return call.db.AddItem(*open, std::move(image)).key;
+    });
+}
+
+void HC_Show_Image_Size(HC_KEY key, float* x, float* y, float* z, char* format, int* width,
+                        int* height) {
+    Call call("HC_Show_Image_Size", {KeyArg(key), "out", "out", "out", "out", "out", "out"});
+    ShowImage(call, key, x, y, z, format, width, height, nullptr);
+}
+
+void HC_Show_Image(HC_KEY key, float* x, float* y, float* z, char* format, int* width, int* height,
+                   void* data) {
+    Call call("HC_Show_Image", {KeyArg(key), "out", "out", "out", "out", "out", "out", "out"});
+    ShowImage(call, key, x, y, z, format, width, height, data);
+}
+
+void HC_Edit_Image_Options(HC_KEY key, const char* options) {
+    Call call("HC_Edit_Image_Options", {KeyArg(key), QuoteArg(options)});
+    RunVoid(call, [&] {
+        Item* item = call.db.FindItem(key);
+        Image* image = item ? std::get_if<Image>(&item->geometry) : nullptr;
+        if (!image) {
+            call.Fail(item ? "key " + std::to_string(key) + " is not an image"
+                           : "invalid key " + std::to_string(key));
+            return;
+        }
+        std::string error;
+        if (!options || !ApplyImageOptions(options, false, *image, error))
+            call.Fail(options ? error : "no options");
+    });
+}
+
+void HC_Define_Texture(const char* name, const char* definition) {
+    Call call("HC_Define_Texture", {QuoteArg(name), QuoteArg(definition)});
+    RunVoid(call, [&] {
+        Segment* open = call.Open();
+        if (!open)
+            return;
+        std::string texName = name ? LowerCase(name) : "";
+        while (!texName.empty() && texName.back() == ' ')
+            texName.pop_back();
+        while (!texName.empty() && texName.front() == ' ')
+            texName.erase(0, 1);
+        if (texName.empty()) {
+            call.Fail("a texture needs a name");
+            return;
+        }
+        Texture texture;
+        texture.name = texName;
+        std::string error;
+        if (!definition || !ApplyTextureOptions(definition, texture.options, error)) {
+            call.Fail(definition ? error : "no definition");
+            return;
+        }
+        std::string source = texture.Source();
+        if (source.empty()) {
+            call.Fail("texture '" + texName + "' has no source");
+            return;
+        }
+        if (!FindTextureSource(*open, source)) {
+            call.Fail("texture source '" + source + "' not found");
+            return;
+        }
+        open->textures[texName] = std::move(texture);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,47 @@
+#pragma once
+
+// The journal: one line of text for every HC_ call, in call order, e.g.
+//   HC_Set_Color("faces = (specular=white, diffuse=wood)")
+//   HC_Set_Window(-1, 0, 0.25, 1)
+// Strings are double-quoted with \" \\ \n \t and \xNN escapes; numbers as FormatNumber writes
+// them; keys in decimal; 16-bit text as u"..." in UTF-8; output parameters as "out"; pixel data
+// as <N bytes>; point arrays as [(x, y, z), ...]; a null pointer as NULL.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dorv::hoops {
+
+class Journal {
+public:
+    // Called with every recorded line (the host's --trace).
+    using Listener = std::function<void(const std::string&)>;
+
+    void Record(std::string line);
+    void Clear() { lines_.clear(); }
+    void Enable(bool on) { enabled_ = on; }
+    bool Enabled() const { return enabled_; }
+    // Oldest lines are dropped beyond this many (default 1,000,000).
+    void SetCapacity(std::size_t lines);
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    const std::deque<std::string>& Lines() const { return lines_; }
+    // All lines, each ended by a line break.
+    std::string Text() const;
+
+private:
+    std::deque<std::string> lines_;
+    std::size_t capacity_ = 1000000;
+    bool enabled_ = true;
+    Listener listener_;
+};
+
+// Argument renderings.
+std::string QuoteArg(const char* text);
+std::string QuoteArg(std::string_view text);
+std::string NumberArg(double value);
+std::string KeyArg(long long key);
+
+} // namespace dorv::hoops

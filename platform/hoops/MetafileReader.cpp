@@ -1,0 +1,363 @@
+#include "platform/hoops/AttributeOptions.h"
+#include "platform/hoops/Metafile.h"
+#include "platform/hoops/Options.h"
+#include "platform/hoops/TextEncoding.h"
+
+#include <cstdlib>
+
+namespace dorv::hoops {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+    int line = 0;
+};
+
+bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& error) {
+    int line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+        } else if (c == '"') {
+            Token token{"", true, line};
+            ++i;
+            for (;;) {
+                if (i >= text.size() || text[i] == '\n') {
+                    error = "line " + std::to_string(line) + ": unterminated string";
+                    return false;
+                }
+                char d = text[i++];
+                if (d == '"')
+                    break;
+                if (d != '\\') {
+                    token.text += d;
+                    continue;
+                }
+                if (i >= text.size()) {
+                    error = "line " + std::to_string(line) + ": bad escape";
+                    return false;
+                }
+                char e = text[i++];
+                if (e == 'n')
+                    token.text += '\n';
+                else if (e == 't')
+                    token.text += '\t';
+                else if (e == '"' || e == '\\')
+                    token.text += e;
+                else if (e == 'x' && i + 2 <= text.size() &&
+                         std::isxdigit(static_cast<unsigned char>(text[i])) &&
+                         std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+                    token.text += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    error = "line " + std::to_string(line) + ": bad escape";
+                    return false;
+                }
+            }
+            tokens.push_back(std::move(token));
+        } else {
+            size_t start = i;
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' &&
+                   text[i] != '\r' && text[i] != '"' && text[i] != '#')
+                ++i;
+            tokens.push_back({text.substr(start, i - start), false, line});
+        }
+    }
+    return true;
+}
+
+class Reader {
+public:
+    Reader(Database& db, std::vector<Token> tokens) : db_(db), tokens_(std::move(tokens)) {}
+
+    bool Read(Segment& staged, std::string& error) {
+        try {
+            if (Word() != "dorv-metafile" || Word() != "1")
+                throw Failure("not a metafile (expected 'dorv-metafile 1')");
+            Body(staged, 0);
+            if (pos_ < tokens_.size())
+                throw Failure("unexpected '}'");
+            return true;
+        } catch (const Failure& failure) {
+            int line = pos_ ? tokens_[std::min(pos_, tokens_.size()) - 1].line : 1;
+            error = "line " + std::to_string(line) + ": " + failure.message;
+            return false;
+        }
+    }
+
+private:
+    struct Failure {
+        explicit Failure(std::string m) : message(std::move(m)) {}
+        std::string message;
+    };
+
+    const Token& Next() {
+        if (pos_ >= tokens_.size())
+            throw Failure("unexpected end of file");
+        return tokens_[pos_++];
+    }
+    std::string Word() { return Next().text; }
+    std::string String() {
+        const Token& token = Next();
+        if (!token.quoted)
+            throw Failure("expected a quoted string, found '" + token.text + "'");
+        return token.text;
+    }
+    float Number() {
+        const Token& token = Next();
+        double value = 0;
+        if (token.quoted || !ParseNumber(token.text, value))
+            throw Failure("expected a number, found '" + token.text + "'");
+        return static_cast<float>(value);
+    }
+    int Count(long long limit) {
+        float value = Number();
+        if (value < 0 || value > static_cast<float>(limit) ||
+            value != static_cast<float>(static_cast<long long>(value)))
+            throw Failure("bad count");
+        return static_cast<int>(value);
+    }
+    Point ReadPoint() {
+        Point p;
+        p.x = Number();
+        p.y = Number();
+        p.z = Number();
+        return p;
+    }
+    std::vector<Point> Points(int least) {
+        int n = Count(1 << 24);
+        if (n < least)
+            throw Failure("too few points");
+        std::vector<Point> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back(ReadPoint());
+        return points;
+    }
+    static void Check(bool ok, const std::string& error) {
+        if (!ok)
+            throw Failure(error);
+    }
+
+    void Body(Segment& segment, int depth) {
+        if (depth > 200)
+            throw Failure("segments nested too deeply");
+        Attributes& a = segment.attributes;
+        std::string error;
+        while (pos_ < tokens_.size()) {
+            const Token& token = tokens_[pos_];
+            if (token.quoted)
+                throw Failure("unexpected string");
+            if (token.text == "}")
+                return;
+            ++pos_;
+            const std::string& word = token.text;
+            if (word == "segment") {
+                std::string name = String();
+                Check(Word() == "{", "expected '{'");
+                Check(!name.empty() && !segment.FindChild(name), "bad or repeated segment name");
+                Segment& child = segment.AddChild(std::make_unique<Segment>(0, name, &segment));
+                Body(child, depth + 1);
+                Check(Word() == "}", "expected '}'");
+            } else if (word == "color") {
+                Check(ApplyColor(String(), a.color, error), error);
+            } else if (word == "visibility") {
+                Check(ApplyVisibility(String(), a.visibility, error), error);
+            } else if (word == "rendering-options") {
+                Check(ApplyRenderingOptions(String(), a.rendering, error), error);
+            } else if (word == "heuristics") {
+                Check(ApplyHeuristics(String(), a.heuristics, error), error);
+            } else if (word == "selectability") {
+                Check(ApplySelectability(String(), a.selectability, error), error);
+            } else if (word == "text-font") {
+                Check(ApplyTextFont(String(), a.textFont, error), error);
+            } else if (word == "text-alignment") {
+                std::string value;
+                Check(ParseTextAlignment(String(), value, error), error);
+                a.textAlignment = value;
+            } else if (word == "window") {
+                Window w{Number(), Number(), Number(), Number()};
+                Check(w.left < w.right && w.bottom < w.top, "empty window");
+                a.window = w;
+            } else if (word == "window-pattern") {
+                std::string value;
+                Check(ParseWindowPattern(String(), value, error), error);
+                a.windowPattern = value;
+            } else if (word == "window-frame") {
+                bool frame = false;
+                Check(ParseWindowFrame(String(), frame, error), error);
+                a.windowFrame = frame;
+            } else if (word == "camera") {
+                Camera c;
+                Check(ParseProjection(String(), c.projection, error), error);
+                c.position = ReadPoint();
+                c.target = ReadPoint();
+                c.up = ReadPoint();
+                c.fieldWidth = Number();
+                c.fieldHeight = Number();
+                Check(c.fieldWidth > 0 && c.fieldHeight > 0, "bad camera field");
+                a.camera = c;
+            } else if (word == "texture") {
+                Texture texture;
+                texture.name = LowerCase(String());
+                Check(ApplyTextureOptions(String(), texture.options, error), error);
+                Check(!texture.name.empty() && !texture.Source().empty(), "bad texture");
+                segment.textures[texture.name] = texture;
+            } else if (word == "polygon") {
+                segment.items.push_back({0, Polygon{Points(3)}});
+            } else if (word == "polyline") {
+                segment.items.push_back({0, Polyline{Points(2)}});
+            } else if (word == "shell") {
+                Shell shell{Points(3), {}};
+                int n = Count(1 << 24);
+                for (int i = 0; i < n; ++i)
+                    shell.faces.push_back(Count(1 << 24));
+                for (size_t i = 0; i < shell.faces.size();) {
+                    size_t k = static_cast<size_t>(shell.faces[i]);
+                    Check(k >= 3 && i + k < shell.faces.size(), "malformed face list");
+                    for (size_t j = 1; j <= k; ++j)
+                        Check(static_cast<size_t>(shell.faces[i + j]) < shell.points.size(),
+                              "face list index out of range");
+                    i += k + 1;
+                }
+                segment.items.push_back({0, std::move(shell)});
+            } else if (word == "text") {
+                Point p = ReadPoint();
+                segment.items.push_back({0, Text{p, Utf16Of(String())}});
+            } else if (word == "light") {
+                segment.items.push_back({0, DistantLight{ReadPoint()}});
+            } else if (word == "include") {
+                std::string path = String();
+                Check(!path.empty() && (path[0] == '/' || path[0] == '?'),
+                      "include needs a full path");
+                Segment* target = db_.Resolve(path, false, error);
+                Check(target != nullptr, error);
+                segment.items.push_back({0, Include{target->GetKey()}});
+            } else if (word == "image") {
+                segment.items.push_back({0, ReadImage()});
+            } else {
+                throw Failure("unknown statement '" + word + "'");
+            }
+        }
+    }
+
+    Image ReadImage() {
+        Image image;
+        image.position = ReadPoint();
+        std::string format = Word();
+        image.format = format == "rgb"    ? ImageFormat::Rgb
+                       : format == "rgba" ? ImageFormat::Rgba
+                       : format == "grey" ? ImageFormat::Grey
+                                          : throw Failure("unknown image format");
+        image.width = Count(1 << 15);
+        image.height = Count(1 << 15);
+        Check(image.width > 0 && image.height > 0, "empty image");
+        image.name = String();
+        std::string size = Word();
+        if (size == "size") {
+            float w = Number();
+            float h = Number();
+            Check(w > 0 && h > 0, "bad image size");
+            image.size = std::make_pair(w, h);
+        } else {
+            Check(size == "no-size", "expected size or no-size");
+        }
+        size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) *
+                       static_cast<size_t>(BytesPerPixel(image.format));
+        image.pixels.reserve(bytes);
+        while (image.pixels.size() < bytes) {
+            const Token& token = Next();
+            Check(!token.quoted && token.text.size() % 2 == 0 &&
+                      image.pixels.size() + token.text.size() / 2 <= bytes,
+                  "bad image data");
+            for (size_t i = 0; i < token.text.size(); i += 2) {
+                int hi = Hex(token.text[i]);
+                int lo = Hex(token.text[i + 1]);
+                Check(hi >= 0 && lo >= 0, "bad image data");
+                image.pixels.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+            }
+        }
+        return image;
+    }
+
+    static int Hex(char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    Database& db_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+};
+
+void MergeAttributes(Attributes& into, const Attributes& from) {
+    for (const auto& [kind, channels] : from.color)
+        for (const auto& [channel, value] : channels)
+            into.color[kind][channel] = value;
+    for (auto [target, source] : {std::pair{&into.visibility, &from.visibility},
+                                  {&into.rendering, &from.rendering},
+                                  {&into.heuristics, &from.heuristics},
+                                  {&into.selectability, &from.selectability},
+                                  {&into.textFont, &from.textFont}})
+        for (const auto& [name, value] : *source)
+            (*target)[name] = value;
+    if (from.textAlignment)
+        into.textAlignment = from.textAlignment;
+    if (from.window)
+        into.window = from.window;
+    if (from.windowPattern)
+        into.windowPattern = from.windowPattern;
+    if (from.windowFrame)
+        into.windowFrame = from.windowFrame;
+    if (from.camera)
+        into.camera = from.camera;
+}
+
+void Merge(Database& db, Segment& into, const Segment& from) {
+    MergeAttributes(into.attributes, from.attributes);
+    for (const auto& [name, texture] : from.textures)
+        into.textures[name] = texture;
+    for (const Item& item : from.items)
+        db.AddItem(into, item.geometry);
+    for (const auto& child : from.Subsegments()) {
+        Segment* target = into.FindChild(child->Name());
+        if (!target)
+            target = &db.AddSegment(into, child->Name());
+        Merge(db, *target, *child);
+    }
+}
+
+} // namespace
+
+bool ReadMetafileText(Database& db, const std::string& text,
+                      const std::function<Segment*(std::string& error)>& target,
+                      std::string& error) {
+    std::vector<Token> tokens;
+    if (!Tokenize(text, tokens, error))
+        return false;
+    Segment staged(0, "staged", nullptr);
+    Reader reader(db, std::move(tokens));
+    if (!reader.Read(staged, error))
+        return false;
+    Segment* segment = target(error);
+    if (!segment)
+        return false;
+    Merge(db, *segment, staged);
+    return true;
+}
+
+} // namespace dorv::hoops

@@ -1,0 +1,150 @@
+#include "platform/hoops/AttributeOptions.h"
+#include "platform/hoops/Journal.h"
+#include "platform/hoops/Metafile.h"
+#include "platform/hoops/Options.h"
+#include "platform/hoops/TextEncoding.h"
+
+namespace dorv::hoops {
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(bool dump) : dump_(dump) {}
+
+    std::string Take() { return std::move(out_); }
+
+    void Body(const Segment& segment, int depth) {
+        const Attributes& a = segment.attributes;
+        auto line = [&](const std::string& text) {
+            out_ += std::string(static_cast<size_t>(depth) * 2, ' ') + text + '\n';
+        };
+        if (!a.color.empty())
+            line("color " + QuoteArg(ColorText(a.color)));
+        if (!a.visibility.empty())
+            line("visibility " + QuoteArg(OptionMapText(a.visibility)));
+        if (!a.rendering.empty())
+            line("rendering-options " + QuoteArg(OptionMapText(a.rendering)));
+        if (!a.heuristics.empty())
+            line("heuristics " + QuoteArg(OptionMapText(a.heuristics)));
+        if (!a.selectability.empty())
+            line("selectability " + QuoteArg(OptionMapText(a.selectability)));
+        if (!a.textFont.empty())
+            line("text-font " + QuoteArg(OptionMapText(a.textFont)));
+        if (a.textAlignment)
+            line("text-alignment " + QuoteArg(*a.textAlignment));
+        if (a.window)
+            line("window " +
+                 Numbers({a.window->left, a.window->right, a.window->bottom, a.window->top}));
+        if (a.windowPattern)
+            line("window-pattern " + QuoteArg(*a.windowPattern));
+        if (a.windowFrame)
+            line(std::string("window-frame ") + (*a.windowFrame ? "\"on\"" : "\"off\""));
+        if (a.camera) {
+            const Camera& c = *a.camera;
+            line("camera " + QuoteArg(c.projection) + " " +
+                 Numbers({c.position.x, c.position.y, c.position.z, c.target.x, c.target.y,
+                          c.target.z, c.up.x, c.up.y, c.up.z, c.fieldWidth, c.fieldHeight}));
+        }
+        for (const auto& [name, texture] : segment.textures)
+            line("texture " + QuoteArg(texture.name) + " " +
+                 QuoteArg(OptionMapText(texture.options)));
+        for (const Item& item : segment.items)
+            line(ItemText(item, depth));
+        for (const auto& child : segment.Subsegments()) {
+            line("segment " + QuoteArg(child->Name()) + " {" + KeyNote(child->GetKey()));
+            Body(*child, depth + 1);
+            line("}");
+        }
+    }
+
+private:
+    std::string KeyNote(Key key) const { return dump_ ? "  # key " + KeyArg(key) : ""; }
+
+    static std::string Numbers(std::initializer_list<double> values) {
+        std::string text;
+        for (double v : values) {
+            if (!text.empty())
+                text += ' ';
+            text += FormatNumber(v);
+        }
+        return text;
+    }
+
+    static std::string PointsText(const std::vector<Point>& points) {
+        std::string text = std::to_string(points.size());
+        for (const Point& p : points)
+            text += "  " + Numbers({p.x, p.y, p.z});
+        return text;
+    }
+
+    std::string ItemText(const Item& item, int depth) const {
+        std::string text;
+        if (const auto* polygon = std::get_if<Polygon>(&item.geometry)) {
+            text = "polygon " + PointsText(polygon->points);
+        } else if (const auto* polyline = std::get_if<Polyline>(&item.geometry)) {
+            text = "polyline " + PointsText(polyline->points);
+        } else if (const auto* shell = std::get_if<Shell>(&item.geometry)) {
+            text =
+                "shell " + PointsText(shell->points) + "  " + std::to_string(shell->faces.size());
+            for (int index : shell->faces)
+                text += " " + std::to_string(index);
+        } else if (const auto* t = std::get_if<Text>(&item.geometry)) {
+            text = "text " + Numbers({t->position.x, t->position.y, t->position.z}) + " " +
+                   QuoteArg(Utf8Of(t->text));
+        } else if (const auto* light = std::get_if<DistantLight>(&item.geometry)) {
+            text = "light " + Numbers({light->direction.x, light->direction.y, light->direction.z});
+        } else if (const auto* include = std::get_if<Include>(&item.geometry)) {
+            const Segment* target = Database::Instance().FindSegment(include->segment);
+            text = "include " + QuoteArg(target ? target->Path() : std::string("?"));
+        } else if (const auto* image = std::get_if<Image>(&item.geometry)) {
+            text = "image " + Numbers({image->position.x, image->position.y, image->position.z}) +
+                   " " + FormatName(image->format) + " " + std::to_string(image->width) + " " +
+                   std::to_string(image->height) + " " + QuoteArg(image->name);
+            if (image->size)
+                text += " size " + Numbers({image->size->first, image->size->second});
+            else
+                text += " no-size";
+            if (dump_) {
+                text += KeyNote(item.key) + ", " + std::to_string(image->pixels.size()) + " bytes";
+                return text;
+            }
+            static const char* kHex = "0123456789abcdef";
+            size_t row = static_cast<size_t>(image->width) *
+                         static_cast<size_t>(BytesPerPixel(image->format));
+            std::string indent(static_cast<size_t>(depth + 1) * 2, ' ');
+            for (size_t i = 0; i < image->pixels.size(); ++i) {
+                if (i % row == 0)
+                    text += "\n" + indent;
+                text += kHex[image->pixels[i] >> 4];
+                text += kHex[image->pixels[i] & 15];
+            }
+            return text;
+        }
+        return text + KeyNote(item.key);
+    }
+
+    bool dump_;
+    std::string out_;
+};
+
+} // namespace
+
+std::string WriteMetafileText(const Segment& segment) {
+    Writer writer(false);
+    writer.Body(segment, 0);
+    return "dorv-metafile 1\n" + writer.Take();
+}
+
+std::string DumpScene(Database& db) {
+    std::string text;
+    for (Segment* top : {&db.Root(), &db.IncludeLibrary()}) {
+        Writer writer(true);
+        writer.Body(*top, 1);
+        text += "segment " + QuoteArg(top->Name()) + " {  # key " + KeyArg(top->GetKey()) + "\n" +
+                writer.Take() + "}\n";
+    }
+    return text;
+}
+
+} // namespace dorv::hoops

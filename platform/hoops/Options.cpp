@@ -1,0 +1,235 @@
+#include "platform/hoops/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace dorv::hoops {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Lower case, trimmed, one blank between words.
+std::string Normalize(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (IsBlank(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, std::string& error) : text_(text), error_(error) {}
+
+    bool ParseAll(std::vector<Option>& out) {
+        if (!ParseList(out))
+            return false;
+        if (pos_ < text_.size())
+            return Fail("unexpected ')'");
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& message) {
+        error_ = message + " at offset " + std::to_string(pos_);
+        return false;
+    }
+
+    void SkipBlanks() {
+        while (pos_ < text_.size() && IsBlank(text_[pos_]))
+            ++pos_;
+    }
+
+    // Items up to the end or a closing parenthesis (not consumed).
+    bool ParseList(std::vector<Option>& out) {
+        for (;;) {
+            SkipBlanks();
+            if (pos_ >= text_.size() || text_[pos_] == ')')
+                return true;
+            if (text_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (!ParseItem(out))
+                return false;
+            SkipBlanks();
+            if (pos_ < text_.size() && text_[pos_] == ',')
+                ++pos_;
+            else if (split_)
+                split_ = false;
+            else if (pos_ < text_.size() && text_[pos_] != ')')
+                return Fail("expected ',' or ')'");
+        }
+    }
+
+    bool ParseItem(std::vector<Option>& out) {
+        if (depth_ > 32)
+            return Fail("lists nested too deeply");
+        size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != '=' && text_[pos_] != ',' &&
+               text_[pos_] != '(' && text_[pos_] != ')' && text_[pos_] != '"' &&
+               text_[pos_] != '\'')
+            ++pos_;
+        std::string name = Normalize(text_.substr(start, pos_ - start));
+        if (pos_ < text_.size() &&
+            (text_[pos_] == '(' || text_[pos_] == '"' || text_[pos_] == '\'')) {
+            if (!name.empty())
+                return Fail("expected '=' before value");
+            // A bare list or quoted word is an item without name.
+            Option option;
+            option.hasValue = true;
+            if (!ParseValue(option))
+                return false;
+            out.push_back(std::move(option));
+            return true;
+        }
+        Option option;
+        if (name.rfind("no ", 0) == 0) {
+            option.negated = true;
+            name = name.substr(3);
+        } else if (name == "no") {
+            return Fail("'no' without a name");
+        }
+        if (name.empty())
+            return Fail("missing name");
+        option.name = name;
+        if (pos_ < text_.size() && text_[pos_] == '=') {
+            ++pos_;
+            option.hasValue = true;
+            if (option.negated)
+                return Fail("'no " + name + "' takes no value");
+            return ParseValue(option, &out);
+        }
+        out.push_back(std::move(option));
+        return true;
+    }
+
+    bool ParseValue(Option& option, std::vector<Option>* out = nullptr) {
+        SkipBlanks();
+        if (pos_ < text_.size() && text_[pos_] == '(') {
+            ++pos_;
+            ++depth_;
+            option.isList = true;
+            if (!ParseList(option.list))
+                return false;
+            --depth_;
+            if (pos_ >= text_.size())
+                return Fail("missing ')'");
+            ++pos_;
+        } else if (pos_ < text_.size() && (text_[pos_] == '"' || text_[pos_] == '\'')) {
+            char quote = text_[pos_++];
+            size_t end = text_.find(quote, pos_);
+            if (end == std::string_view::npos)
+                return Fail("unterminated quoted value");
+            option.value = std::string(text_.substr(pos_, end - pos_));
+            pos_ = end + 1;
+        } else {
+            size_t start = pos_;
+            while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ')' &&
+                   text_[pos_] != '(')
+                ++pos_;
+            if (pos_ < text_.size() && text_[pos_] == '(')
+                return Fail("unexpected '('");
+            std::string_view raw = text_.substr(start, pos_ - start);
+            // "0.9 g=0.9 b=0.9": the value ends before the name of the next item.
+            size_t eq = raw.find('=');
+            if (eq != std::string_view::npos) {
+                size_t cut = raw.find_last_not_of(" \t\r\n", eq == 0 ? 0 : eq - 1);
+                cut = cut == std::string_view::npos ? std::string_view::npos
+                                                    : raw.find_last_of(" \t\r\n", cut);
+                if (cut == std::string_view::npos || Normalize(raw.substr(0, cut)).empty())
+                    return Fail("missing value");
+                pos_ = start + cut + 1;
+                raw = raw.substr(0, cut);
+                option.value = Normalize(raw);
+                split_ = true;
+                if (out)
+                    out->push_back(std::move(option));
+                return true;
+            }
+            option.value = Normalize(raw);
+            if (option.value.empty())
+                return Fail("missing value");
+        }
+        if (out)
+            out->push_back(std::move(option));
+        return true;
+    }
+
+    std::string_view text_;
+    std::string& error_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+    bool split_ = false; // the last value ended where the next item's name begins
+};
+
+} // namespace
+
+bool ParseOptions(std::string_view text, std::vector<Option>& options, std::string& error) {
+    std::vector<Option> parsed;
+    Parser parser(text, error);
+    if (!parser.ParseAll(parsed))
+        return false;
+    options = std::move(parsed);
+    return true;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    double parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string FormatNumber(double value) {
+    char buffer[64];
+    std::to_chars_result result;
+    float narrow = static_cast<float>(value);
+    if (std::isfinite(value) && static_cast<double>(narrow) == value)
+        result = std::to_chars(buffer, buffer + sizeof buffer, narrow);
+    else
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    return text == "-0" ? "0" : text;
+}
+
+std::string ValueText(const Option& option) {
+    if (!option.isList)
+        return option.value;
+    std::string text = "(";
+    for (size_t i = 0; i < option.list.size(); ++i) {
+        const Option& item = option.list[i];
+        if (i)
+            text += ", ";
+        if (item.negated)
+            text += "no ";
+        text += item.name;
+        if (item.hasValue)
+            text += item.name.empty() ? ValueText(item) : " = " + ValueText(item);
+    }
+    return text + ")";
+}
+
+} // namespace dorv::hoops

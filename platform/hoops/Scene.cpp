@@ -1,0 +1,122 @@
+#include "platform/hoops/Scene.h"
+
+#include <algorithm>
+
+namespace dorv::hoops {
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+int Attributes::Count() const {
+    int count = 0;
+    count += !color.empty();
+    count += !visibility.empty();
+    count += !rendering.empty();
+    count += !heuristics.empty();
+    count += !selectability.empty();
+    count += !textFont.empty();
+    count += textAlignment.has_value();
+    count += window.has_value();
+    count += windowPattern.has_value();
+    count += windowFrame.has_value();
+    count += camera.has_value();
+    return count;
+}
+
+std::string Texture::Source() const {
+    auto it = options.find("source");
+    return it == options.end() ? std::string() : it->second;
+}
+
+int BytesPerPixel(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Rgb:
+        return 3;
+    case ImageFormat::Rgba:
+        return 4;
+    case ImageFormat::Grey:
+        return 1;
+    }
+    return 3;
+}
+
+const char* FormatName(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Rgb:
+        return "rgb";
+    case ImageFormat::Rgba:
+        return "rgba";
+    case ImageFormat::Grey:
+        return "grey";
+    }
+    return "rgb";
+}
+
+namespace {
+struct TypeNamer {
+    const char* operator()(const Polygon&) const { return "polygon"; }
+    const char* operator()(const Polyline&) const { return "polyline"; }
+    const char* operator()(const Shell&) const { return "shell"; }
+    const char* operator()(const Text&) const { return "text"; }
+    const char* operator()(const Image&) const { return "image"; }
+    const char* operator()(const DistantLight&) const { return "distant light"; }
+    const char* operator()(const Include&) const { return "include"; }
+};
+} // namespace
+
+const char* TypeName(const Geometry& geometry) {
+    return std::visit(TypeNamer{}, geometry);
+}
+
+std::string Segment::Path() const {
+    if (!parent_)
+        return name_;
+    std::string quoted = "'";
+    for (char c : name_) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    quoted += '\'';
+    std::string base = parent_->Path();
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    return base + quoted;
+}
+
+Segment* Segment::FindChild(const std::string& name) const {
+    auto it = byName_.find(LowerCase(name));
+    return it == byName_.end() ? nullptr : it->second->get();
+}
+
+Segment& Segment::AddChild(std::unique_ptr<Segment> child) {
+    child->parent_ = this;
+    std::string lower = LowerCase(child->name_);
+    children_.push_back(std::move(child));
+    byName_[lower] = std::prev(children_.end());
+    return *children_.back();
+}
+
+std::unique_ptr<Segment> Segment::RemoveChild(const Segment& child) {
+    auto it = byName_.find(LowerCase(child.name_));
+    if (it == byName_.end() || it->second->get() != &child)
+        return nullptr;
+    std::unique_ptr<Segment> removed = std::move(*it->second);
+    children_.erase(it->second);
+    byName_.erase(it);
+    removed->parent_ = nullptr;
+    return removed;
+}
+
+void Segment::BringToFront(const Segment& child) {
+    auto it = byName_.find(LowerCase(child.name_));
+    if (it == byName_.end() || it->second->get() != &child)
+        return;
+    children_.splice(children_.end(), children_, it->second);
+}
+
+} // namespace dorv::hoops
