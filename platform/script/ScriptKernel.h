@@ -1,0 +1,109 @@
+#pragma once
+
+namespace DorvScript {
+
+// Script-side glue, evaluated once per engine. It is called with the engine's natives and
+// returns the helpers the engine keeps. Values are copied into plain data here, in script,
+// so that getters and proxies of user objects run before native code sees them.
+inline constexpr const char* kScriptKernel = R"JS(
+(function (natives) {
+    function plain(v, depth) {
+        if (v === null || typeof v !== 'object' || !Array.isArray(v))
+            return v;
+        if (depth > 16)
+            throw new RangeError('arrays nested too deeply');
+        var copy = [];
+        for (var i = 0; i < v.length; i++)
+            copy.push(plain(v[i], depth + 1));
+        return copy;
+    }
+    function isNamedObject(v) {
+        return v !== null && typeof v === 'object' && !Array.isArray(v);
+    }
+    function makeCommand(index, name) {
+        return function () {
+            var n = arguments.length, positional = [], named = null, options = -1;
+            if (n > 0 && isNamedObject(arguments[n - 1])) {
+                var last = arguments[n - 1];
+                options = natives.optionsId(last);
+                if (options < 0) {
+                    named = [];
+                    for (var key in last)
+                        if (Object.prototype.hasOwnProperty.call(last, key))
+                            named.push([key, plain(last[key], 0)]);
+                }
+                n--;
+            }
+            for (var i = 0; i < n; i++)
+                positional.push(plain(arguments[i], 0));
+            return natives.call(index, name, positional, named, options);
+        };
+    }
+    return {
+        bind: function (index, commands, constructors) {
+            var module = {};
+            commands.forEach(function (name) { module[name] = makeCommand(index, name); });
+            constructors.forEach(function (pair) {
+                module[pair[0]] = function () { return natives.newOptions(index, pair[1]); };
+            });
+            module.help = function (name) {
+                natives.help(index, name === undefined ? null : String(name));
+            };
+            return module;
+        },
+        makeOptions: function (id, target) {
+            return new Proxy(target, {
+                get: function (t, key) {
+                    if (typeof key === 'string' && natives.hasOption(id, key))
+                        return natives.getOption(id, key);
+                    return t[key];
+                },
+                set: function (t, key, value) {
+                    natives.setOption(id, String(key), plain(value, 0));
+                    return true;
+                }
+            });
+        },
+        hostFunction: function (id) {
+            return function () {
+                var args = [];
+                for (var i = 0; i < arguments.length; i++)
+                    args.push(plain(arguments[i], 0));
+                return natives.host(id, args);
+            };
+        },
+        describeError: function (e) {
+            try {
+                var text = String(e), file = '', line = 0;
+                if (e instanceof Error) {
+                    text = e.name === 'Error' ? String(e.message) : e.name + ': ' + e.message;
+                    if (e.fileName !== undefined && !/\.(c|cpp)$/.test(String(e.fileName))) {
+                        file = String(e.fileName);
+                        line = Number(e.lineNumber);
+                    }
+                    var frames = typeof e.stack === 'string' ? e.stack.split('\n') : [];
+                    for (var i = 0; i < frames.length; i++) {
+                        var m = /\(([^()]*):(\d+)\)/.exec(frames[i]);
+                        if (m && m[1] !== '<kernel>' && !/\.(c|cpp)$/.test(m[1])) {
+                            file = m[1];
+                            line = Number(m[2]);
+                            break;
+                        }
+                    }
+                }
+                return [text, file, line];
+            } catch (x) {
+                return ['unprintable error', '', 0];
+            }
+        },
+        print: function () {
+            var parts = [];
+            for (var i = 0; i < arguments.length; i++)
+                parts.push(String(arguments[i]));
+            natives.print(parts.join(' '));
+        }
+    };
+})
+)JS";
+
+} // namespace DorvScript
