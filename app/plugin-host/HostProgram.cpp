@@ -1,0 +1,157 @@
+#include "app/plugin-host/HostProgram.h"
+
+#include "host/core/Utils.h"
+#include "platform/core/HostApplication.h"
+#include "platform/framework/Introspection.h"
+#include "platform/hoops/Database.h"
+#include "platform/hoops/Metafile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+namespace PluginHost {
+
+namespace {
+
+using DorvCore::HostApplication;
+using DorvCore::Utils;
+
+std::filesystem::path defaultPluginFolder() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "plugins";
+    return exe.parent_path().parent_path() / "plugins";
+}
+
+void printLine(std::FILE* stream, const std::string& text) {
+    std::fputs(text.c_str(), stream);
+    if (text.empty() || text.back() != '\n')
+        std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+std::string argumentText(const std::vector<VELCommandsNamespace::WeakValue>& arguments,
+                         std::size_t index, const char* function) {
+    if (index >= arguments.size() || !arguments[index].IsString())
+        throw std::invalid_argument(std::string(function) + " expects a string");
+    return Utils::WstringToString(arguments[index].AsString());
+}
+
+} // namespace
+
+HostProgram::HostProgram(const Options& options) : m_options(options) {
+    HostApplication& host = HostApplication::Instance();
+    DorvCore::HostSession& session = host.OpenSession();
+    session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
+        printLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
+    });
+
+    auto& journal = dorv::hoops::Database::Instance().GetJournal();
+    journal.Enable(m_options.trace);
+    if (m_options.trace)
+        journal.SetListener([](const std::string& line) { printLine(stderr, "trace: " + line); });
+
+    m_engine = std::make_unique<DorvScript::DuktapeEngine>();
+    m_engine->SetOutputSink([](const std::wstring& text) {
+        if (auto* current = HostApplication::Instance().Session())
+            current->PrintMessage(text, DorvCore::MessageInfo);
+    });
+    host.ShellImpl().SetScriptEngine(m_engine.get());
+    AddHostFunctions();
+
+    const std::filesystem::path folder = m_options.pluginFolder.empty()
+                                             ? defaultPluginFolder()
+                                             : std::filesystem::path(m_options.pluginFolder);
+    m_plugins = std::make_unique<DorvCore::PluginManager>(folder);
+}
+
+HostProgram::~HostProgram() {
+    // Plug-in code backs what the session, the menu and the engine hold: drop those first.
+    HostApplication::Instance().Shutdown();
+    m_engine.reset();
+    m_plugins.reset();
+}
+
+void HostProgram::AddHostFunctions() {
+    m_engine->AddHostFunction(
+        "Host", "menu", [](const std::vector<VELCommandsNamespace::WeakValue>& arguments) {
+            const std::string label = argumentText(arguments, 0, "Host.menu");
+            DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+            if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
+                throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
+            return VELCommandsNamespace::WeakValue::FromBool(true);
+        });
+    m_engine->AddHostFunction("Host", "clearOutput",
+                              [](const std::vector<VELCommandsNamespace::WeakValue>&) {
+                                  if (auto* session = HostApplication::Instance().Session())
+                                      session->Output().Clear();
+                                  return VELCommandsNamespace::WeakValue();
+                              });
+}
+
+bool HostProgram::LoadPlugins() {
+    bool ok = true;
+    for (const std::string& failure : m_plugins->LoadAll()) {
+        printLine(stderr, "plugin-host: " + failure);
+        ok = false;
+    }
+    if (m_plugins->Plugins().empty()) {
+        printLine(stderr,
+                  "plugin-host: no plug-in loaded from '" + m_plugins->Folder().string() + "'");
+        ok = false;
+    }
+    return ok;
+}
+
+void HostProgram::ListModules() {
+    const auto& modules = m_engine->GetModules();
+    if (m_options.json) {
+        printLine(stdout, DorvFramework::FormatSchemaJson(modules));
+        return;
+    }
+    for (const auto& module : modules)
+        printLine(stdout, DorvFramework::FormatModuleText(DorvFramework::DescribeModule(*module)));
+}
+
+bool HostProgram::RunAction(const Action& action) {
+    DorvScript::ScriptResult result;
+    switch (action.kind) {
+    case Action::ScriptFile:
+        result = m_engine->RunFile(action.text);
+        break;
+    case Action::Code:
+        result = m_engine->RunString(action.text, "<-e>");
+        break;
+    case Action::Menu: {
+        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+        if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
+            printLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+            return false;
+        }
+        return true;
+    }
+    }
+    if (!result.ok)
+        printLine(stderr, "plugin-host: " + result.message);
+    return result.ok;
+}
+
+int HostProgram::Run() {
+    bool ok = LoadPlugins();
+    if (m_options.list)
+        ListModules();
+    for (const Action& action : m_options.actions) {
+        if (!RunAction(action)) {
+            ok = false;
+            break;
+        }
+    }
+    if (m_options.dumpScene)
+        printLine(stdout, dorv::hoops::DumpScene(dorv::hoops::Database::Instance()));
+    return ok ? 0 : 1;
+}
+
+} // namespace PluginHost

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/plugin-host/CommandLine.h"
+#include "platform/core/PluginManager.h"
+#include "platform/script/DuktapeEngine.h"
+
+#include <memory>
+#include <string>
+
+namespace PluginHost {
+
+// The stand-in host as one program run: a session with its output window on standard output,
+// the script engine, the plug-ins, then the actions of the command line.
+class HostProgram {
+public:
+    explicit HostProgram(const Options& options);
+    ~HostProgram();
+    HostProgram(const HostProgram&) = delete;
+    HostProgram& operator=(const HostProgram&) = delete;
+
+    // Runs everything; the process's exit status.
+    int Run();
+
+private:
+    bool LoadPlugins();
+    void ListModules();
+    bool RunAction(const Action& action);
+    void AddHostFunctions();
+
+    Options m_options;
+    std::unique_ptr<DorvCore::PluginManager> m_plugins;
+    std::unique_ptr<DorvScript::DuktapeEngine> m_engine;
+};
+
+} // namespace PluginHost

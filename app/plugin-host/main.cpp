@@ -1,0 +1,25 @@
+#include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/HostProgram.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    const PluginHost::ParseResult parsed =
+        PluginHost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "plugin-host: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(PluginHost::HelpText().c_str(), stdout);
+        return 0;
+    }
+    try {
+        PluginHost::HostProgram program(parsed.options);
+        return program.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plugin-host: %s\n", e.what());
+        return 1;
+    }
+}
