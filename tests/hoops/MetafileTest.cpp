@@ -1,0 +1,164 @@
+#include "tests/hoops/DatabaseFixture.h"
+
+#include "platform/hoops/HCExtra.h"
+#include "platform/hoops/ImageFiles.h"
+#include "platform/hoops/Metafile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace dorv::hoops;
+namespace fs = std::filesystem;
+
+namespace {
+class MetafileTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        dir = fs::temp_directory_path() / ("hoops_metafile_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        DatabaseTest::TearDown();
+    }
+    std::string File(const char* name) const { return (dir / name).string(); }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+} // namespace
+
+TEST_F(MetafileTest, SegmentRoundTrips) {
+    HC_Open_Segment("/src");
+    HC_Set_Color("faces = (specular=white, diffuse=wood), light = white");
+    HC_Set_Visibility("faces, no edges");
+    HC_Set_Rendering_Options("attribute lock=(visibility), no lod");
+    HC_Set_Text_Font("name = typewriter, size=10 px");
+    HC_Set_Text_Alignment("<^");
+    HC_Set_Window(-1, 0, 0.25, 1);
+    HC_Set_Window_Pattern("clear");
+    HC_Set_Camera_Position(0, 0, 100);
+    const unsigned char pixels[6] = {1, 2, 3, 250, 251, 252};
+    HC_Insert_Image(0, 0, 0, "rgb, name=the_image", 2, 1, pixels);
+    HC_Define_Texture("wood", "tiling=repeat, parameterization source = world, source = the_image");
+    HC_Insert_Text_With_Encoding(0.5, 0.25, 0, "wcs", L"two\n\"lines\"");
+    HC_Open_Segment("child 'one'");
+    HC_POINT tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    HC_Insert_Polygon(3, tri);
+    HC_Close_Segment();
+    HC_Close_Segment();
+    ASSERT_EQ(ErrorCount(), 0u);
+
+    std::string path = File("scene.txt");
+    HC_Write_Metafile("/src", path.c_str(), "");
+    HC_Read_Metafile(path.c_str(), "/copy", "");
+    ASSERT_EQ(ErrorCount(), 0u) << printed.front();
+    std::string original = WriteMetafileText(*db().Root().FindChild("src"));
+    EXPECT_EQ(WriteMetafileText(*db().Root().FindChild("copy")), original);
+    EXPECT_NE(original.find("dorv-metafile 1"), std::string::npos);
+}
+
+TEST_F(MetafileTest, BadFilesLeaveNothingBehind) {
+    std::string truncated = File("bad.txt");
+    Write(truncated, "dorv-metafile 1\nsegment \"a\" {\n  polygon 3 0 0 0 1 0 0\n");
+    std::string unknown = File("unknown.txt");
+    Write(unknown, "dorv-metafile 1\nvisibility \"faces\"\nwobble 3\n");
+    std::string png = File("broken.png");
+    Write(png, "\x89PNG\r\n\x1a\nnot really");
+    for (const std::string& file : {truncated, unknown, png, File("missing.txt")}) {
+        size_t before = ErrorCount();
+        HC_Read_Metafile(file.c_str(), "/target", "");
+        EXPECT_EQ(ErrorCount(), before + 1) << file;
+    }
+    EXPECT_EQ(db().Root().FindChild("target"), nullptr);
+    HC_Read_Metafile(truncated.c_str(), "/target", "bogus option");
+    EXPECT_EQ(LastErrorFunction(), "HC_Read_Metafile");
+}
+
+TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
+    const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    std::string path = File("wood.png");
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba, 0, nullptr));
+
+    HC_Open_Segment("?include library/textures");
+    HC_Read_Metafile(path.c_str(), ".", "");
+    HC_Begin_Contents_Search(".", "images");
+    char type[32];
+    HC_KEY key = 0;
+    ASSERT_EQ(HC_Find_Contents(type, &key), 1);
+    HC_End_Contents_Search();
+    HC_Close_Segment();
+    char format[16];
+    int w = 0, h = 0;
+    float x, y, z;
+    HC_Show_Image_Size(key, &x, &y, &z, format, &w, &h);
+    EXPECT_STREQ(format, "rgb");
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    unsigned char pixels[6];
+    HC_Show_Image(key, &x, &y, &z, format, &w, &h, pixels);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 6),
+              (std::vector<unsigned char>{255, 0, 0, 0, 0, 255}));
+    EXPECT_EQ(std::get<Image>(db().FindItem(key)->geometry).name, "wood");
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+TEST(BmpDecoder, MatchesTheReferencePictures) {
+    std::string root = DORV_TESTDATA "/bmpsuite/";
+    std::ifstream table(root + "expected.tsv");
+    ASSERT_TRUE(table) << "missing " << root;
+    std::string line;
+    std::getline(table, line);
+    int compared = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string bmp, png;
+        fields >> bmp >> png;
+        // Compressed files are not ours to read; a non-square reference is resampled.
+        if (bmp.find("rle") != std::string::npos || bmp.find("nonsquare") != std::string::npos ||
+            bmp.rfind("g/", 0) != 0)
+            continue;
+        RgbPicture decoded, reference;
+        std::string error;
+        std::vector<std::uint8_t> bytes = Bytes(root + bmp);
+        if (bytes.size() > 18 && bytes[14] > 40 && bytes[14] != 108 && bytes[14] != 124)
+            continue;
+        ASSERT_TRUE(DecodeBmp(bytes, decoded, error)) << bmp << ": " << error;
+        ASSERT_TRUE(DecodePng(Bytes(root + png), reference, error)) << png << ": " << error;
+        EXPECT_EQ(decoded.width, reference.width) << bmp;
+        EXPECT_EQ(decoded.height, reference.height) << bmp;
+        EXPECT_TRUE(decoded.pixels == reference.pixels) << bmp;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+TEST(BmpDecoder, RefusesDamagedFiles) {
+    std::vector<std::uint8_t> good = Bytes(DORV_TESTDATA "/bmpsuite/g/rgb24.bmp");
+    ASSERT_GT(good.size(), 54u);
+    RgbPicture picture;
+    std::string error;
+    for (size_t cut : {size_t(10), size_t(30), good.size() - 1}) {
+        std::vector<std::uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(DecodeBmp(bytes, picture, error)) << cut;
+    }
+    std::vector<std::uint8_t> huge = good;
+    huge[18] = 0xff, huge[19] = 0xff, huge[20] = 0xff, huge[21] = 0x7f;
+    EXPECT_FALSE(DecodeBmp(huge, picture, error));
+}
