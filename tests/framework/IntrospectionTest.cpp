@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/framework/Introspection.h"
+#include "tests/commands/ProbeCommand.h"
+
+namespace {
+
+using namespace DorvFramework;
+
+TEST(Introspection, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
+    const ModuleInfo info = DescribeModule(*Probes::MakeProbeModule());
+    EXPECT_EQ(info.shortName, "Probe");
+    ASSERT_EQ(info.commands.size(), 2u);
+    const CommandInfo& probe = info.commands[0];
+    ASSERT_EQ(probe.properties.size(), 7u);
+    struct Expected {
+        const char* name;
+        const char* type;
+        bool required;
+        int position;
+        WeakValue defaultValue;
+    } expected[] = {
+        {"label", "string", true, 0, WeakValue::FromString(L"none")},
+        {"count", "int", false, 1, WeakValue::FromNumber(3)},
+        {"ratio", "double", false, 2, WeakValue::FromNumber(0.5)},
+        {"flag", "bool", false, 3, WeakValue::FromBool(false)},
+        {"ids", "array of uint64", false, 4, WeakValue::FromArray({})},
+        {"color", "int or null", false, 5, WeakValue::Null()},
+        {"extra", "int", false, -1, WeakValue::FromNumber(0)},
+    };
+    for (std::size_t i = 0; i < probe.properties.size(); ++i) {
+        const PropertyInfo& p = probe.properties[i];
+        EXPECT_EQ(p.name, expected[i].name);
+        EXPECT_EQ(p.type, expected[i].type) << p.name;
+        EXPECT_EQ(p.required, expected[i].required) << p.name;
+        EXPECT_EQ(p.position, expected[i].position) << p.name;
+        EXPECT_EQ(p.defaultValue, expected[i].defaultValue) << p.name;
+        EXPECT_FALSE(p.output) << p.name;
+    }
+    EXPECT_TRUE(probe.hasReturnValue);
+    EXPECT_EQ(probe.returnValue.name, "returnValue");
+    EXPECT_TRUE(probe.returnValue.output);
+    EXPECT_TRUE(info.commands[1].isOptionsConstructor);
+}
+
+TEST(Introspection, TextAndSchemaListEveryProperty) {
+    const auto module = Probes::MakeProbeModule();
+    const std::string text = FormatModuleText(DescribeModule(*module));
+    EXPECT_NE(text.find("Probe.Probe(label, [count], [ratio], [flag], [ids], [color], {options}) "
+                        "-> bool"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("extra: int, optional, named only, default 0 - Named only"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("new Probe.ProbeOptions()"), std::string::npos) << text;
+    EXPECT_EQ(FormatCommandText(DescribeModule(*module), "Nope"), "");
+
+    const std::string json = FormatSchemaJson({module});
+    EXPECT_NE(json.find("\"required\": [\"label\"]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"x-positional\": [\"label\", \"count\", \"ratio\", \"flag\", \"ids\", "
+                        "\"color\"]"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"count\": {\"type\": \"integer\""), std::string::npos) << json;
+}
+
+} // namespace
