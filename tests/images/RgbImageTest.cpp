@@ -1,0 +1,121 @@
+// ConvertToRgbImage and ReadBitmapAsRgb.
+#include "images/RgbImage.h"
+#include "tests/images/BmpFile.h"
+#include "tests/images/LeakCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+using Dorv::Demo::ConvertToRgbImage;
+using Dorv::Demo::ReadBitmapAsRgb;
+using Bytes = std::vector<unsigned char>;
+
+struct Rgb {
+    Bytes pixels;
+    int width = 0;
+    int height = 0;
+};
+
+Rgb convert(int width, int height, const Bytes& source) {
+    unsigned char* raw = nullptr;
+    Rgb out;
+    ConvertToRgbImage(width, height, source.data(), raw, out.width, out.height);
+    std::unique_ptr<unsigned char[]> owned(raw);
+    out.pixels.assign(raw, raw + std::size_t(out.width) * std::size_t(out.height) * 3);
+    return out;
+}
+
+TEST(ConvertToRgbImage, ThreeByTwoIsWidenedAndFlipped) {
+    // Bottom row then top row, blue-green-red.
+    const Bytes source = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    const Rgb rgb = convert(3, 2, source);
+    EXPECT_EQ(rgb.width, 4);
+    EXPECT_EQ(rgb.height, 2);
+    EXPECT_EQ(rgb.pixels, (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17, 19, 18, 17, //
+                                 3,  2,  1,  6,  5,  4,  9,  8,  7,  9,  8,  7}));
+}
+
+TEST(ConvertToRgbImage, MatchesAPlainReferenceForEveryWidthRemainder) {
+    std::mt19937 random(7);
+    for (int width = 1; width <= 13; ++width) {
+        for (int height = 1; height <= 3; ++height) {
+            Bytes source(std::size_t(width) * std::size_t(height) * 3);
+            for (auto& b : source)
+                b = static_cast<unsigned char>(random());
+            const int padded = (width + 3) / 4 * 4;
+            Bytes expected;
+            for (int y = height - 1; y >= 0; --y)
+                for (int x = 0; x < padded; ++x) {
+                    const unsigned char* p =
+                        &source[(std::size_t(y) * width + std::size_t(std::min(x, width - 1))) * 3];
+                    expected.insert(expected.end(), {p[2], p[1], p[0]});
+                }
+            const Rgb rgb = convert(width, height, source);
+            EXPECT_EQ(rgb.width, padded);
+            EXPECT_EQ(rgb.pixels, expected) << width << " x " << height;
+        }
+    }
+}
+
+TEST(ConvertToRgbImage, RefusesNonPositiveSizes) {
+    const Bytes source(48, 0);
+    for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-4, 1}, {1, -1}, {0x7FFFFFFF, 1}}) {
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        EXPECT_THROW(ConvertToRgbImage(w, h, source.data(), pixels, width, height),
+                     std::invalid_argument)
+            << w << " x " << h;
+        EXPECT_EQ(pixels, nullptr);
+    }
+}
+
+class ReadAsRgb : public testing::Test {
+protected:
+    void SetUp() override { before_ = dorv::test::liveObjects(); }
+    void TearDown() override { EXPECT_EQ(dorv::test::liveObjects(), before_); }
+
+private:
+    std::array<std::size_t, 4> before_{};
+};
+
+dorv::test::BmpFile threeByTwo(std::int32_t height) {
+    dorv::test::BmpFile f;
+    f.width = 3;
+    f.height = height;
+    f.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0};
+    return f;
+}
+
+TEST_F(ReadAsRgb, GivesTopRowFirstRgb) {
+    dorv::test::TempBmp file(threeByTwo(2));
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadBitmapAsRgb(file.name(), pixels, width, height));
+    std::unique_ptr<unsigned char[]> owned(pixels);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(Bytes(pixels, pixels + 24), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17, 19, 18, 17,
+                                                 3,  2,  1,  6,  5,  4,  9,  8,  7,  9,  8,  7}));
+}
+
+TEST_F(ReadAsRgb, RefusalsLeaveTheOutputsAlone) {
+    dorv::test::TempBmp topDown(threeByTwo(-2));
+    for (const std::wstring& name : {topDown.name(), std::wstring(L"/nonexistent/x.bmp")}) {
+        unsigned char* pixels = nullptr;
+        int width = 5;
+        int height = 6;
+        EXPECT_FALSE(ReadBitmapAsRgb(name, pixels, width, height));
+        EXPECT_EQ(pixels, nullptr);
+        EXPECT_EQ(width, 5);
+        EXPECT_EQ(height, 6);
+    }
+}
+
+} // namespace
