@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kKeptLimit = std::size_t{512} << 20;
+// Larger requests are refused before they reach the system.
+constexpr std::size_t kMaxBlock = std::size_t{1} << 40;
 
 #ifndef DORV_PLAIN_BLOCKS
 class Pool {
@@ -45,8 +47,6 @@ public:
                 return block;
             }
         }
-        if (bytes > SIZE_MAX - kHugePage)
-            return {};
         std::size_t capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
         void* data =
             ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -116,6 +116,8 @@ Pool& pool() {
 
 #ifdef DORV_PLAIN_BLOCKS
 Block acquireBlock(std::size_t bytes, bool zero) {
+    if (bytes > kMaxBlock)
+        return {};
     std::size_t capacity = bytes == 0 ? 1 : bytes;
     void* data = zero ? std::calloc(1, capacity) : std::malloc(capacity);
     return {data, data == nullptr ? 0 : capacity};

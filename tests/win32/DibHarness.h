@@ -75,7 +75,9 @@ public:
         bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(header.data()),
                                    DIB_RGB_COLORS, &bits, nullptr, 0);
         pixels_ = static_cast<std::uint32_t*>(bits);
-        count_ = std::size_t(width) * std::size_t(height < 0 ? -height : height);
+        if (pixels_ == nullptr)
+            return;
+        count_ = std::size_t(width) * std::size_t(height < 0 ? -std::int64_t{height} : height);
         for (std::size_t i = 0; i < count_ && pixels_ != nullptr; ++i)
             pixels_[i] = fill;
     }
