@@ -8,8 +8,9 @@ CommandOptionsConstructor::CommandOptionsConstructor(std::shared_ptr<CommandBase
     : m_target(std::move(target)) {
     if (!m_target)
         throw std::invalid_argument("options constructor without a target command");
-    RegisterCommandInfo(m_target->GetName() + "Options",
-                        L"Options for " + m_target->GetDescription());
+    const std::string& name = m_target->GetName();
+    RegisterCommandInfo(name + "Options",
+                        L"Options object for " + std::wstring(name.begin(), name.end()));
     for (const PropertyBase& property : m_target->GetReflectionInfo().GetProperties().GetAll()) {
         const auto impl = PropertyBase::GetImplsPtr(property);
         if (impl->GetDirection() != PropertyBase::Out)

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "notes/NoteStyle.h"
+#include "notes/SetNoteProperties.h"
+#include "platform/script/DuktapeEngine.h"
+#include "tests/commands/ProbeCommand.h"
+
+namespace {
+
+using Dorv::Demo::NoteStyle;
+using Dorv::Demo::NoteStyleRecord;
+using DorvCore::RGBAColor;
+using DorvScript::DuktapeEngine;
+using DorvScript::ScriptResult;
+using VELCommandsNamespace::VELStrongModule;
+using VELCommandsNamespace::WeakValue;
+
+void RegisterDemo(VELStrongModule& module) {
+    using namespace Dorv::Demo;
+    module.Register(*MakeSetNoteProperties(), &MakeSetNoteProperties);
+    module.Register(*MakeSetNotePropertiesOptions(), &MakeSetNotePropertiesOptions);
+    Probes::RegisterProbes(module);
+}
+
+std::shared_ptr<VELStrongModule> MakeDemo() {
+    auto module = std::make_shared<VELStrongModule>("Demo_ScriptStrongCommands",
+                                                    L"Demo_ScriptStrongCommands module", "Demo",
+                                                    &RegisterDemo, nullptr);
+    module->Initialize();
+    return module;
+}
+
+class ScriptEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NoteStyle() = NoteStyleRecord();
+        m_engine.SetOutputSink([this](const std::wstring& line) { m_output.push_back(line); });
+        ASSERT_TRUE(m_engine.RegisterScriptModule(MakeDemo(), nullptr));
+    }
+    // Runs code that must succeed and returns its completion value.
+    std::string Run(const std::string& code) {
+        const ScriptResult result = m_engine.RunString(code, "test.js");
+        EXPECT_TRUE(result.ok) << result.message;
+        return result.value;
+    }
+    DuktapeEngine m_engine;
+    std::vector<std::wstring> m_output;
+};
+
+TEST_F(ScriptEngineTest, SetNotePropertiesInItsThreeCallForms) {
+    EXPECT_EQ(Run("Demo.SetNoteProperties('DejaVu Sans', 0xFFFF0000)"), "true");
+    EXPECT_EQ(NoteStyle().font, L"DejaVu Sans");
+    EXPECT_EQ(NoteStyle().textColor, RGBAColor(255, 0, 0, 255));
+
+    EXPECT_EQ(Run("Demo.SetNoteProperties('Mono', {hasFrame: true})"), "true");
+    EXPECT_EQ(NoteStyle().font, L"Mono");
+    EXPECT_TRUE(NoteStyle().framed);
+    EXPECT_EQ(NoteStyle().textColor, RGBAColor(255, 0, 0, 255));
+
+    EXPECT_EQ(Run("var o = new Demo.SetNotePropertiesOptions(); o.textDir = 3;"
+                  "Demo.SetNoteProperties('Mono', o)"),
+              "true");
+    EXPECT_EQ(NoteStyle().textDirection, 3);
+    EXPECT_TRUE(NoteStyle().framed); // left out, so kept
+}
+
+TEST_F(ScriptEngineTest, ColoursWithAlphaFrom128UnpackWithoutSignExtension) {
+    Run("Demo.SetNoteProperties('x', 0x80FF0000, false, 1, 2, 0x90123456)");
+    EXPECT_EQ(NoteStyle().textColor, RGBAColor(255, 0, 0, 128));
+    EXPECT_EQ(NoteStyle().frameColor, RGBAColor(0x12, 0x34, 0x56, 0x90));
+    Run("Demo.SetNoteProperties('x', -16711936)"); // 0xFF00FF00 as a signed int
+    EXPECT_EQ(NoteStyle().textColor, RGBAColor(0, 255, 0, 255));
+}
+
+TEST_F(ScriptEngineTest, BadInputIsACatchableOneLineErrorAndTheEngineGoesOn) {
+    Run(R"JS(
+        var calls = [
+            function () { Demo.SetNoteProperties('x', 1, true, 2.5); },
+            function () { Demo.SetNoteProperties('x', 1, true, '2'); },
+            function () { Demo.SetNoteProperties(); },
+            function () { Demo.SetNoteProperties('x', null, true, 1, 2, null, 7); },
+            function () { Demo.SetNoteProperties('x', {size: 3}); },
+            function () { Demo.SetNoteProperties('x', {hasFrame: 1}); },
+            function () { Demo.Probe('x', {ids: [1, -1]}); },
+            function () { Demo.Probe('x', 13); },
+            function () { Demo.Probe('x', 14); },
+            function () { Demo.Probe({}, 'x'); },
+            function () { var o = new Demo.SetNotePropertiesOptions(); o.nope = 1; },
+            function () { var o = new Demo.SetNotePropertiesOptions(); o.textUp = 1.5; },
+            function () { Demo.Probe('x', new Demo.SetNotePropertiesOptions()); },
+            function () { Demo.help('Nope'); }
+        ];
+        calls.forEach(function (call) {
+            try { call(); print('no error'); } catch (e) { print(e.message); }
+        });
+    )JS");
+    const std::vector<std::wstring> expected{
+        L"SetNoteProperties: argument 'textDir' expects an int, got 2.5",
+        L"SetNoteProperties: argument 'textDir' expects an int, got \"2\"",
+        L"SetNoteProperties: missing required argument 'font' (expects a string)",
+        L"SetNoteProperties: too many arguments: takes at most 6 positional, got 7",
+        L"SetNoteProperties: unknown argument 'size' (takes font, textColor, hasFrame, textDir, "
+        L"textUp, frameColor), got 3",
+        L"SetNoteProperties: argument 'hasFrame' expects a bool, got 1",
+        L"Probe: argument 'ids' expects an array of non-negative integers, got [1, -1]",
+        L"Probe: unlucky count",
+        L"Probe: zep says no",
+        L"Probe: argument 1 is an object, which no argument takes (named arguments go in a last "
+        L"object)",
+        L"SetNotePropertiesOptions: unknown option 'nope' (takes font, textColor, hasFrame, "
+        L"textDir, textUp, frameColor), got 1",
+        L"SetNoteProperties: argument 'textUp' expects an int, got 1.5",
+        L"Probe: expects a ProbeOptions object, got a SetNotePropertiesOptions object",
+        L"Demo: unknown command 'Nope'",
+    };
+    EXPECT_EQ(m_output, expected);
+    EXPECT_EQ(NoteStyle().font, L"");
+    EXPECT_EQ(Run("Demo.SetNoteProperties('after')"), "true");
+}
+
+TEST_F(ScriptEngineTest, UncaughtErrorsReportFileAndLine) {
+    ScriptResult result =
+        m_engine.RunString("var a = 1;\nDemo.SetNoteProperties('x', 1, true, 2.5);", "notes.js");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "notes.js:2: SetNoteProperties: argument 'textDir' expects an int, "
+                              "got 2.5");
+    result = m_engine.RunString("\n\nvar = ;", "broken.js");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message.rfind("broken.js:3: SyntaxError", 0), 0u) << result.message;
+    result = m_engine.RunString("throw 'plain';", "t.js");
+    EXPECT_EQ(result.message, "t.js: plain");
+    result = m_engine.RunFile("/nonexistent/script.js");
+    EXPECT_EQ(result.message, "/nonexistent/script.js: cannot read the script");
+    EXPECT_EQ(Run("1 + 1"), "2");
+}
+
+TEST_F(ScriptEngineTest, RunsFiles) {
+    const std::string path = ::testing::TempDir() + "script_engine_test.js";
+    std::ofstream(path) << "print('from file');\nDemo.SetNoteProperties('File');\n";
+    EXPECT_TRUE(m_engine.RunFile(path).ok);
+    EXPECT_EQ(NoteStyle().font, L"File");
+    EXPECT_EQ(m_output, std::vector<std::wstring>{L"from file"});
+    std::remove(path.c_str());
+}
+
+TEST_F(ScriptEngineTest, OptionsObjectsReadTheirTargetAndRefuseOtherCommands) {
+    NoteStyle().textDirection = 5;
+    EXPECT_EQ(Run("var o = new Demo.SetNotePropertiesOptions(); [o.textDir, o.font, o.textColor, "
+                  "typeof o.toString].join(',')"),
+              "5,,,function");
+    Run("for (var i = 0; i < 200; i++) { var p = new Demo.ProbeOptions(); p.count = i; }");
+    EXPECT_EQ(Run("var p = Demo.ProbeOptions(); p.label = 'via'; p.ids = ['18446744073709551615'];"
+                  "Demo.Probe(p)"),
+              "true");
+}
+
+TEST_F(ScriptEngineTest, HelpAndPrintWriteToTheSink) {
+    Run("Demo.help('SetNoteProperties'); print('a', 1, true);");
+    ASSERT_GE(m_output.size(), 3u);
+    EXPECT_EQ(m_output.front(), L"  Demo.SetNoteProperties(font, [textColor], [hasFrame], "
+                                L"[textDir], [textUp], [frameColor], {options}) -> bool");
+    EXPECT_EQ(m_output.back(), L"a 1 true");
+    m_output.clear();
+    Run("Demo.help()");
+    ASSERT_FALSE(m_output.empty());
+    EXPECT_EQ(m_output.front(), L"Demo (Demo_ScriptStrongCommands): Demo_ScriptStrongCommands "
+                                L"module");
+}
+
+TEST_F(ScriptEngineTest, StringsCrossAsUtf16) {
+    // Escapes in the script, and UTF-8 in the source text.
+    Run(R"JS(Demo.SetNoteProperties('\u00dcn\u00ef \ud83d\ude00'); print(')JS"
+        "\xC3\xA9\xF0\x9F\x98\x80"
+        R"JS(');)JS");
+    EXPECT_EQ(NoteStyle().font,
+              std::wstring(L"\u00dcn\u00ef ") + wchar_t(0xD83D) + wchar_t(0xDE00));
+    ASSERT_EQ(m_output.size(), 1u);
+    EXPECT_EQ(m_output[0], std::wstring(L"\u00e9") + wchar_t(0xD83D) + wchar_t(0xDE00));
+    EXPECT_EQ(Run(R"JS(var o = new Demo.SetNotePropertiesOptions(); o.font = '\u20ac'; o.font)JS"),
+              "\xE2\x82\xAC");
+}
+
+TEST_F(ScriptEngineTest, HostFunctionsTakeValuesAndReportErrors) {
+    m_engine.AddHostFunction("Host", "sum", [](const std::vector<WeakValue>& arguments) {
+        double total = 0;
+        for (const WeakValue& v : arguments) {
+            if (v.IsArray()) {
+                for (const WeakValue& item : v.AsArray())
+                    total += item.AsNumber();
+            } else if (!v.IsNumber()) {
+                throw std::invalid_argument("Host.sum: expects numbers, got " + v.Describe());
+            } else {
+                total += v.AsNumber();
+            }
+        }
+        return WeakValue::FromNumber(total);
+    });
+    m_engine.AddHostFunction("Host", "name", [](const std::vector<WeakValue>&) {
+        return WeakValue::FromString(L"host");
+    });
+    EXPECT_EQ(Run("Host.sum(1, 2, [3, 4])"), "10");
+    EXPECT_EQ(Run("Host.name()"), "host");
+    EXPECT_EQ(Run("try { Host.sum('a') } catch (e) { e.message }"),
+              "Host.sum: expects numbers, got \"a\"");
+    EXPECT_EQ(Run("try { Host.sum({}) } catch (e) { e.message }"),
+              "argument 1 is an object, which this function does not take");
+}
+
+TEST_F(ScriptEngineTest, RefusesModulesItCannotBind) {
+    EXPECT_FALSE(m_engine.RegisterScriptModule(MakeDemo(), nullptr)); // "Demo" is taken
+    EXPECT_FALSE(m_engine.RegisterScriptModule(nullptr, nullptr));
+    auto printModule = std::make_shared<VELStrongModule>("P", L"", "print", nullptr, nullptr);
+    EXPECT_FALSE(m_engine.RegisterScriptModule(printModule, nullptr));
+    auto badName = std::make_shared<VELStrongModule>("B", L"", "a-b", nullptr, nullptr);
+    EXPECT_FALSE(m_engine.RegisterScriptModule(badName, nullptr));
+    ASSERT_EQ(m_engine.GetModules().size(), 1u);
+    EXPECT_EQ(m_engine.GetModules()[0]->GetShortName(), "Demo");
+}
+
+} // namespace
