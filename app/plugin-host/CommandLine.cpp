@@ -36,6 +36,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         std::string text;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "-i" || argument == "--interactive") {
+            options.interactive = true;
         } else if (argument == "--list") {
             options.list = true;
         } else if (argument == "--json") {
@@ -86,6 +88,8 @@ in the order given; the output window goes to standard output.
   script.js          run a script file
   -e CODE            run CODE as a script
   --menu LABEL       choose a menu item, e.g. --menu "&Demo action"
+  -i, --interactive  the prompt after the actions (with no action it comes by itself
+                     when standard input is a terminal)
   --list             list the modules and commands with their properties
   --list --json      the same as a JSON schema
   --plugins DIR      load plug-ins from DIR (default: the plugins folder beside bin/)

@@ -20,6 +20,7 @@ struct Options {
     bool trace = false;
     bool dumpScene = false;
     bool help = false;
+    bool interactive = false; // the prompt after the actions, when input is a terminal
     std::string pngFile;
     int width = 800;
     int height = 600;

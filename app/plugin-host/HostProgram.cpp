@@ -1,5 +1,7 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/Prompt.h"
+
 #include "host/core/Utils.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/Introspection.h"
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace PluginHost {
 
@@ -148,6 +151,11 @@ int HostProgram::Run() {
             ok = false;
             break;
         }
+    }
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
+        Prompt prompt(*m_engine, nullptr);
+        prompt.Run();
     }
     if (m_options.dumpScene)
         printLine(stdout, dorv::hoops::DumpScene(dorv::hoops::Database::Instance()));
