@@ -159,11 +159,10 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
 const std::vector<std::string> kGeometryKinds = {"faces", "edges",  "lines",   "markers",
                                                  "text",  "images", "vertices"};
 
-std::map<std::string, std::vector<std::string>> KindGroups(bool withLights) {
+std::map<std::string, std::vector<std::string>> MakeKindGroups() {
     std::vector<std::string> all = kGeometryKinds;
     for (const char* extra : {"lights", "shadows", "windows", "cutting planes"})
-        if (withLights || std::string_view(extra) != "lights")
-            all.push_back(extra);
+        all.push_back(extra);
     std::map<std::string, std::vector<std::string>> groups = {
         {"everything", all},
         {"geometry", kGeometryKinds},
@@ -180,6 +179,12 @@ std::map<std::string, std::vector<std::string>> KindGroups(bool withLights) {
     };
     for (const std::string& kind : all)
         groups[kind] = {kind};
+    return groups;
+}
+
+// Kinds of visibility and selectability, and the names that stand for several of them.
+const std::map<std::string, std::vector<std::string>>& KindGroups() {
+    static const auto groups = MakeKindGroups();
     return groups;
 }
 
@@ -390,11 +395,11 @@ bool ApplyColorByValue(std::string_view which, std::string_view space, double a,
 }
 
 bool ApplyVisibility(std::string_view text, OptionMap& visibility, std::string& error) {
-    return ApplySettings(text, {}, KindGroups(true), "visibility", visibility, error);
+    return ApplySettings(text, {}, KindGroups(), "visibility", visibility, error);
 }
 
 bool ApplySelectability(std::string_view text, OptionMap& selectability, std::string& error) {
-    return ApplySettings(text, {}, KindGroups(true), "selectability", selectability, error);
+    return ApplySettings(text, {}, KindGroups(), "selectability", selectability, error);
 }
 
 bool ApplyRenderingOptions(std::string_view text, OptionMap& rendering, std::string& error) {

@@ -13,6 +13,8 @@ Call::Call(const char* name, std::initializer_list<std::string> args)
 
 void Call::Record(std::initializer_list<std::string> args) {
     Journal& journal = db.GetJournal();
+    if (!journal.Wanted())
+        return;
     const char* name = function;
     std::string line = name;
     line += '(';

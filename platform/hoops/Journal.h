@@ -5,7 +5,8 @@
 //   HC_Set_Window(-1, 0, 0.25, 1)
 // Strings are double-quoted with \" \\ \n \t and \xNN escapes; numbers as FormatNumber writes
 // them; keys in decimal; 16-bit text as u"..." in UTF-8; output parameters as "out"; pixel data
-// as <N bytes>; point arrays as [(x, y, z), ...]; a null pointer as NULL.
+// as <data>; point arrays as [(x, y, z), ...] (more than 64 as <N points>); a null pointer as
+// NULL.
 
 #include <cstddef>
 #include <deque>
@@ -24,6 +25,8 @@ public:
     void Clear() { lines_.clear(); }
     void Enable(bool on) { enabled_ = on; }
     bool Enabled() const { return enabled_; }
+    // Whether a line would go anywhere.
+    bool Wanted() const { return enabled_ || listener_; }
     // Oldest lines are dropped beyond this many (default 1,000,000).
     void SetCapacity(std::size_t lines);
     void SetListener(Listener listener) { listener_ = std::move(listener); }

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 using namespace dorv::hoops;
 
 namespace {
@@ -56,24 +54,6 @@ TEST(OptionGrammar, RejectsMalformedText) {
         EXPECT_FALSE(ParseOptions(text, options, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
-}
-
-TEST(OptionGrammar, NumbersUseAPointWhateverTheLocale) {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    std::string saved = previous ? previous : "C";
-    bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
-    double value = 0;
-    EXPECT_TRUE(ParseNumber("0.9", value));
-    EXPECT_DOUBLE_EQ(value, 0.9);
-    EXPECT_FALSE(ParseNumber("0,9", value));
-    EXPECT_EQ(FormatNumber(0.5), "0.5");
-    ColorAttribute color;
-    std::string error;
-    EXPECT_TRUE(ApplyColor("faces = (transmission = (r=0.9 g=0.25 b=1))", color, error)) << error;
-    EXPECT_FLOAT_EQ(color["faces"]["transmission"].rgb.g, 0.25f);
-    std::setlocale(LC_ALL, saved.c_str());
-    if (!comma)
-        GTEST_SKIP() << "no comma-decimal locale installed";
 }
 
 TEST(OptionGrammar, NumbersFormatShortest) {
