@@ -7,7 +7,7 @@
 #include "host/framework/CommandBase.h"
 #include "host/framework/StrongTypes.h"
 
-namespace detail {
+namespace declaration_detail {
 
 inline const std::string& DeclaringCommandName(VELCommandsNamespace::CommandBase* command) {
     if (!command)
@@ -15,7 +15,7 @@ inline const std::string& DeclaringCommandName(VELCommandsNamespace::CommandBase
     return command->GetName();
 }
 
-} // namespace detail
+} // namespace declaration_detail
 
 // Declares a property of a non-primitive type (string, vector, Nullable<int>) of `command`.
 template <class T, class TypeT>
@@ -28,7 +28,7 @@ void DeclareNonPrimitiveProperty(VELCommandsNamespace::CommandBase* command,
                                  typename PropertyImpl<T, TypeT>::StaticGetter staticGetter,
                                  typename PropertyImpl<T, TypeT>::SetterWrapper setterWrapper,
                                  typename PropertyImpl<T, TypeT>::GetterWrapper getterWrapper) {
-    const std::string& commandName = detail::DeclaringCommandName(command);
+    const std::string& commandName = declaration_detail::DeclaringCommandName(command);
     if (TypeT::GetInstance().IsESPrimitive())
         throw std::logic_error("You have incorrectly defined a property (" + name +
                                ") of strong command (" + commandName +
@@ -50,7 +50,7 @@ void DeclarePrimitiveProperty(VELCommandsNamespace::CommandBase* command, const 
                               typename PropertyImpl<T, TypeT>::StaticGetter staticGetter,
                               typename PropertyImpl<T, TypeT>::SetterWrapper setterWrapper,
                               typename PropertyImpl<T, TypeT>::GetterWrapper getterWrapper) {
-    const std::string& commandName = detail::DeclaringCommandName(command);
+    const std::string& commandName = declaration_detail::DeclaringCommandName(command);
     if (!TypeT::GetInstance().IsESPrimitive())
         throw std::logic_error("You have incorrectly defined a property (" + name +
                                ") of strong command (" + commandName + ") as a primitive type.");
@@ -70,7 +70,7 @@ inline void DeclarePrimitiveReturnValue(
     PropertyImpl<bool, VELCommandsNamespace::BoolType>::GetterWrapper getterWrapper) {
     using VELCommandsNamespace::BoolType;
     using VELCommandsNamespace::CommandBase;
-    const std::string& commandName = detail::DeclaringCommandName(command);
+    const std::string& commandName = declaration_detail::DeclaringCommandName(command);
     if (!BoolType::GetInstance().IsESPrimitive())
         throw std::logic_error("You have incorrectly defined the return property  of strong "
                                "command (" +

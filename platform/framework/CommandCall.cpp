@@ -94,12 +94,24 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
     const auto& positions = info.GetPositionalNames();
     std::vector<std::string> given;
 
-    if (arguments.positional.size() > positions.size())
+    // A trailing options value among the positional ones is the call's options object.
+    std::vector<WeakValue> positional = arguments.positional;
+    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
+    if (!options && !positional.empty() && positional.back().IsOptions()) {
+        options =
+            std::dynamic_pointer_cast<CommandOptionsConstructor>(positional.back().AsOptions());
+        if (!options)
+            throw CommandError(name + ": expects a " + name + "Options object, got " +
+                               positional.back().Describe());
+        positional.pop_back();
+    }
+
+    if (positional.size() > positions.size())
         throw CommandError(name + ": too many arguments: takes at most " +
                            std::to_string(positions.size()) + " positional, got " +
-                           std::to_string(arguments.positional.size()));
-    for (std::size_t i = 0; i < arguments.positional.size(); ++i) {
-        const WeakValue& value = arguments.positional[i];
+                           std::to_string(positional.size()));
+    for (std::size_t i = 0; i < positional.size(); ++i) {
+        const WeakValue& value = positional[i];
         if (value.IsUndefined())
             continue;
         auto impl = FindInput(*command, positions[i]);
@@ -109,12 +121,12 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
         given.push_back(positions[i]);
     }
 
-    if (arguments.options) {
-        const auto& target = arguments.options->GetTarget();
+    if (options) {
+        const auto& target = options->GetTarget();
         if (target->GetName() != name)
             throw CommandError(name + ": expects a " + name + "Options object, got a " +
-                               arguments.options->GetName() + " object");
-        for (const std::string& option : arguments.options->GetSetOptions()) {
+                               options->GetName() + " object");
+        for (const std::string& option : options->GetSetOptions()) {
             auto impl = FindInput(*command, option);
             auto source = target->GetReflectionInfo().GetProperties().Find(option);
             if (!impl || !source)

@@ -38,7 +38,10 @@ TEST(CommandCall, RunsWithPositionalNamedAndOptionsValues) {
     DorvFramework::SetOptionField(*options, "label", S(L"from options"));
     EXPECT_EQ(CallCommand(*module, "Probe", {{}, {{"extra", N(2)}}, options}),
               WeakValue::FromBool(true));
-    EXPECT_EQ(Probes::Probe::Runs(), before + 2);
+    // An options object may also come as the last positional value.
+    EXPECT_EQ(CallCommand(*module, "Probe", {{WeakValue::FromOptions(options)}, {}, nullptr}),
+              WeakValue::FromBool(true));
+    EXPECT_EQ(Probes::Probe::Runs(), before + 3);
 }
 
 TEST(CommandCall, UndefinedCountsAsNotGiven) {
