@@ -18,13 +18,14 @@
 namespace dorv::win32 {
 namespace {
 
-constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kKeptLimit = std::size_t{512} << 20;
 // Larger requests are refused before they reach the system.
 constexpr std::size_t kMaxBlock = std::size_t{1} << 40;
 
 #ifndef DORV_PLAIN_BLOCKS
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kKeptLimit = std::size_t{512} << 20;
+
 class Pool {
 public:
     Block acquire(std::size_t bytes, bool zero) {

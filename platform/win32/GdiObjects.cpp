@@ -33,8 +33,12 @@ using dorv::win32::gdiObjects;
 
 namespace {
 
-// Largest section the stand-in creates, in bytes.
+// Largest section the stand-in creates, in bytes; fuzzing builds keep inputs cheap.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr std::int64_t kMaxSectionBytes = std::int64_t{1} << 20;
+#else
 constexpr std::int64_t kMaxSectionBytes = 0x7FFFFFFF;
+#endif
 
 } // namespace
 
