@@ -7,18 +7,21 @@ namespace DorvScript {
 // so that getters and proxies of user objects run before native code sees them.
 inline constexpr const char* kScriptKernel = R"JS(
 (function (natives) {
+    // Builtins as they were at start, so that scripts replacing them cannot confuse the glue.
+    var isArray = Array.isArray, hasOwn = Object.prototype.hasOwnProperty;
+    var toText = String, ProxyType = Proxy, RangeErrorType = RangeError;
     function plain(v, depth) {
-        if (v === null || typeof v !== 'object' || !Array.isArray(v))
+        if (v === null || typeof v !== 'object' || !isArray(v))
             return v;
         if (depth > 16)
-            throw new RangeError('arrays nested too deeply');
+            throw new RangeErrorType('arrays nested too deeply');
         var copy = [];
         for (var i = 0; i < v.length; i++)
-            copy.push(plain(v[i], depth + 1));
+            copy[i] = plain(v[i], depth + 1);
         return copy;
     }
     function isNamedObject(v) {
-        return v !== null && typeof v === 'object' && !Array.isArray(v);
+        return v !== null && typeof v === 'object' && !isArray(v);
     }
     function makeCommand(index, name) {
         return function () {
@@ -29,37 +32,39 @@ inline constexpr const char* kScriptKernel = R"JS(
                 if (options < 0) {
                     named = [];
                     for (var key in last)
-                        if (Object.prototype.hasOwnProperty.call(last, key))
-                            named.push([key, plain(last[key], 0)]);
+                        if (hasOwn.call(last, key))
+                            named[named.length] = [key, plain(last[key], 0)];
                 }
                 n--;
             }
             for (var i = 0; i < n; i++)
-                positional.push(plain(arguments[i], 0));
+                positional[i] = plain(arguments[i], 0);
             return natives.call(index, name, positional, named, options);
         };
     }
     return {
         bind: function (index, commands, constructors) {
             var module = {};
-            commands.forEach(function (name) { module[name] = makeCommand(index, name); });
-            constructors.forEach(function (pair) {
-                module[pair[0]] = function () { return natives.newOptions(index, pair[1]); };
-            });
+            for (var i = 0; i < commands.length; i++)
+                module[commands[i]] = makeCommand(index, commands[i]);
+            for (var j = 0; j < constructors.length; j++)
+                module[constructors[j][0]] = (function (target) {
+                    return function () { return natives.newOptions(index, target); };
+                })(constructors[j][1]);
             module.help = function (name) {
-                natives.help(index, name === undefined ? null : String(name));
+                natives.help(index, name === undefined ? null : toText(name));
             };
             return module;
         },
         makeOptions: function (id, target) {
-            return new Proxy(target, {
+            return new ProxyType(target, {
                 get: function (t, key) {
                     if (typeof key === 'string' && natives.hasOption(id, key))
                         return natives.getOption(id, key);
                     return t[key];
                 },
                 set: function (t, key, value) {
-                    natives.setOption(id, String(key), plain(value, 0));
+                    natives.setOption(id, toText(key), plain(value, 0));
                     return true;
                 }
             });
@@ -68,17 +73,17 @@ inline constexpr const char* kScriptKernel = R"JS(
             return function () {
                 var args = [];
                 for (var i = 0; i < arguments.length; i++)
-                    args.push(plain(arguments[i], 0));
+                    args[i] = plain(arguments[i], 0);
                 return natives.host(id, args);
             };
         },
         describeError: function (e) {
             try {
-                var text = String(e), file = '', line = 0;
+                var text = toText(e), file = '', line = 0;
                 if (e instanceof Error) {
-                    text = e.name === 'Error' ? String(e.message) : e.name + ': ' + e.message;
-                    if (e.fileName !== undefined && !/\.(c|cpp)$/.test(String(e.fileName))) {
-                        file = String(e.fileName);
+                    text = e.name === 'Error' ? toText(e.message) : e.name + ': ' + e.message;
+                    if (e.fileName !== undefined && !/\.(c|cpp)$/.test(toText(e.fileName))) {
+                        file = toText(e.fileName);
                         line = Number(e.lineNumber);
                     }
                     var frames = typeof e.stack === 'string' ? e.stack.split('\n') : [];
@@ -98,9 +103,10 @@ inline constexpr const char* kScriptKernel = R"JS(
         },
         print: function () {
             var parts = [];
+            var text = '';
             for (var i = 0; i < arguments.length; i++)
-                parts.push(String(arguments[i]));
-            natives.print(parts.join(' '));
+                text += (i ? ' ' : '') + toText(arguments[i]);
+            natives.print(text);
         }
     };
 })
