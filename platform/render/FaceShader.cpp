@@ -1,0 +1,127 @@
+#include "platform/render/FaceShader.h"
+
+#include <GL/glext.h>
+
+#include <vector>
+
+namespace dorv::render {
+
+namespace {
+
+const char* kVertex = R"(#version 120
+varying vec3 worldPos;
+void main() {
+    worldPos = gl_Vertex.xyz;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const char* kFragment = R"(#version 120
+uniform vec3 diffuse;
+uniform vec3 specular;
+uniform float opacity;
+uniform int lit;
+uniform int lightCount;
+uniform vec3 lightDir[8];
+uniform vec3 lightColor[8];
+uniform vec3 normal;
+uniform vec3 eye;
+uniform vec3 viewDir;
+uniform int perspective;
+uniform int textured;
+uniform sampler2D tex;
+varying vec3 worldPos;
+void main() {
+    vec3 base = textured != 0 ? texture2D(tex, gl_TexCoord[0].st).rgb : diffuse;
+    if (lit == 0) {
+        gl_FragColor = vec4(base, opacity);
+        return;
+    }
+    vec3 v = perspective != 0 ? normalize(eye - worldPos) : viewDir;
+    vec3 n = normalize(normal);
+    if (dot(n, v) < 0.0)
+        n = -n;
+    vec3 light = vec3(0.0);
+    vec3 shine = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= lightCount)
+            break;
+        vec3 l = normalize(lightDir[i]);
+        float d = dot(n, l);
+        if (d <= 0.0)
+            continue;
+        light += lightColor[i] * d;
+        vec3 h = normalize(l + v);
+        shine += lightColor[i] * pow(max(dot(n, h), 0.0), 40.0);
+    }
+    vec3 color = base * (0.28 + 0.72 * min(light, vec3(1.0))) + specular * shine * 0.6;
+    gl_FragColor = vec4(min(color, vec3(1.0)), opacity);
+}
+)";
+
+bool Compile(const GlApi& gl, GLenum kind, const char* source, GLuint& shader, std::string& error) {
+    shader = gl.CreateShader(kind);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return true;
+    std::vector<char> log(2048);
+    gl.GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    error = std::string("face shader does not compile: ") + log.data();
+    gl.DeleteShader(shader);
+    shader = 0;
+    return false;
+}
+
+} // namespace
+
+FaceShader::~FaceShader() {
+    if (m_program)
+        m_gl.DeleteProgram(m_program);
+}
+
+bool FaceShader::Build(std::string& error) {
+    GLuint vertex = 0, fragment = 0;
+    if (!Compile(m_gl, GL_VERTEX_SHADER, kVertex, vertex, error))
+        return false;
+    if (!Compile(m_gl, GL_FRAGMENT_SHADER, kFragment, fragment, error)) {
+        m_gl.DeleteShader(vertex);
+        return false;
+    }
+    m_program = m_gl.CreateProgram();
+    m_gl.AttachShader(m_program, vertex);
+    m_gl.AttachShader(m_program, fragment);
+    m_gl.LinkProgram(m_program);
+    m_gl.DeleteShader(vertex);
+    m_gl.DeleteShader(fragment);
+    GLint ok = 0;
+    m_gl.GetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::vector<char> log(2048);
+        m_gl.GetProgramInfoLog(m_program, GLsizei(log.size()), nullptr, log.data());
+        error = std::string("face shader does not link: ") + log.data();
+        m_gl.DeleteProgram(m_program);
+        m_program = 0;
+        return false;
+    }
+    auto at = [&](const char* name) { return m_gl.GetUniformLocation(m_program, name); };
+    diffuse = at("diffuse");
+    specular = at("specular");
+    opacity = at("opacity");
+    lit = at("lit");
+    lightCount = at("lightCount");
+    lightDir = at("lightDir");
+    lightColor = at("lightColor");
+    normal = at("normal");
+    eye = at("eye");
+    viewDir = at("viewDir");
+    perspective = at("perspective");
+    textured = at("textured");
+    texture = at("tex");
+    return true;
+}
+
+} // namespace dorv::render

@@ -1,0 +1,24 @@
+#include "platform/render/GlApi.h"
+
+#include "platform/render/RenderTarget.h"
+
+#include <cstring>
+
+namespace dorv::render {
+
+bool GlApi::Load(RenderTarget& target, std::string& error) {
+#define DORV_GL_LOAD(ret, name, ...)                                                               \
+    {                                                                                              \
+        void* address = target.ProcAddress("gl" #name);                                            \
+        if (!address) {                                                                            \
+            error = "OpenGL function gl" #name " is missing";                                      \
+            return false;                                                                          \
+        }                                                                                          \
+        std::memcpy(&name, &address, sizeof address);                                              \
+    }
+    DORV_GL_FUNCTIONS(DORV_GL_LOAD)
+#undef DORV_GL_LOAD
+    return true;
+}
+
+} // namespace dorv::render

@@ -1,0 +1,74 @@
+#pragma once
+
+// The OpenGL entry points the renderer uses, taken from the render target so that the same
+// code draws through any context (OSMesa here, a window's later).
+
+#include <GL/gl.h>
+
+#include <string>
+
+namespace dorv::render {
+
+class RenderTarget;
+
+#define DORV_GL_FUNCTIONS(X)                                                                       \
+    X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                              \
+    X(void, Scissor, GLint, GLint, GLsizei, GLsizei)                                               \
+    X(void, Enable, GLenum)                                                                        \
+    X(void, Disable, GLenum)                                                                       \
+    X(void, ClearColor, GLfloat, GLfloat, GLfloat, GLfloat)                                        \
+    X(void, Clear, GLbitfield)                                                                     \
+    X(void, MatrixMode, GLenum)                                                                    \
+    X(void, LoadMatrixf, const GLfloat*)                                                           \
+    X(void, LoadIdentity)                                                                          \
+    X(void, Ortho, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble)                     \
+    X(void, Begin, GLenum)                                                                         \
+    X(void, End)                                                                                   \
+    X(void, Vertex3f, GLfloat, GLfloat, GLfloat)                                                   \
+    X(void, Vertex2f, GLfloat, GLfloat)                                                            \
+    X(void, Color4f, GLfloat, GLfloat, GLfloat, GLfloat)                                           \
+    X(void, Normal3f, GLfloat, GLfloat, GLfloat)                                                   \
+    X(void, TexCoord2f, GLfloat, GLfloat)                                                          \
+    X(void, GenTextures, GLsizei, GLuint*)                                                         \
+    X(void, DeleteTextures, GLsizei, const GLuint*)                                                \
+    X(void, BindTexture, GLenum, GLuint)                                                           \
+    X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,             \
+      const void*)                                                                                 \
+    X(void, TexParameteri, GLenum, GLenum, GLint)                                                  \
+    X(void, TexEnvi, GLenum, GLenum, GLint)                                                        \
+    X(void, PixelStorei, GLenum, GLint)                                                            \
+    X(void, BlendFuncSeparate, GLenum, GLenum, GLenum, GLenum)                                     \
+    X(void, DepthMask, GLboolean)                                                                  \
+    X(void, DepthFunc, GLenum)                                                                     \
+    X(void, PolygonOffset, GLfloat, GLfloat)                                                       \
+    X(void, LineWidth, GLfloat)                                                                    \
+    X(GLenum, GetError)                                                                            \
+    X(GLuint, CreateShader, GLenum)                                                                \
+    X(void, ShaderSource, GLuint, GLsizei, const char* const*, const GLint*)                       \
+    X(void, CompileShader, GLuint)                                                                 \
+    X(void, GetShaderiv, GLuint, GLenum, GLint*)                                                   \
+    X(void, GetShaderInfoLog, GLuint, GLsizei, GLsizei*, char*)                                    \
+    X(void, DeleteShader, GLuint)                                                                  \
+    X(GLuint, CreateProgram)                                                                       \
+    X(void, AttachShader, GLuint, GLuint)                                                          \
+    X(void, LinkProgram, GLuint)                                                                   \
+    X(void, GetProgramiv, GLuint, GLenum, GLint*)                                                  \
+    X(void, GetProgramInfoLog, GLuint, GLsizei, GLsizei*, char*)                                   \
+    X(void, DeleteProgram, GLuint)                                                                 \
+    X(void, UseProgram, GLuint)                                                                    \
+    X(GLint, GetUniformLocation, GLuint, const char*)                                              \
+    X(void, Uniform1i, GLint, GLint)                                                               \
+    X(void, Uniform1f, GLint, GLfloat)                                                             \
+    X(void, Uniform3f, GLint, GLfloat, GLfloat, GLfloat)                                           \
+    X(void, Uniform3fv, GLint, GLsizei, const GLfloat*)
+
+struct GlApi {
+#define DORV_GL_MEMBER(ret, name, ...) ret (*name)(__VA_ARGS__) = nullptr;
+    DORV_GL_FUNCTIONS(DORV_GL_MEMBER)
+#undef DORV_GL_MEMBER
+
+    // Takes every entry point from the target's current context; false naming a missing one.
+    bool Load(RenderTarget& target, std::string& error);
+};
+
+} // namespace dorv::render

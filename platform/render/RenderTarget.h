@@ -1,0 +1,28 @@
+#pragma once
+
+// Where the renderer draws: something that makes an OpenGL context current on a frame of a
+// given size and hands the finished frame back. The off-screen target draws into memory
+// through OSMesa; a window can implement the same interface to show the frames.
+
+#include "platform/render/RgbaImage.h"
+
+#include <memory>
+#include <string>
+
+namespace dorv::render {
+
+class RenderTarget {
+public:
+    virtual ~RenderTarget();
+    // Makes a context current on a width x height frame; false with a message.
+    virtual bool Begin(int width, int height, std::string& error) = 0;
+    // An OpenGL entry point of the current context, null when missing.
+    virtual void* ProcAddress(const char* name) = 0;
+    // Finishes the frame and gives it, rows top first.
+    virtual bool End(RgbaImage& frame, std::string& error) = 0;
+};
+
+// Draws into memory with Mesa's OSMesa (software, no display needed).
+std::unique_ptr<RenderTarget> MakeOffscreenTarget();
+
+} // namespace dorv::render

@@ -1,0 +1,55 @@
+#include "platform/render/SceneRenderer.h"
+
+#include "platform/hoops/Database.h"
+#include "platform/render/FaceShader.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/SceneWalk.h"
+#include "platform/render/TextRaster.h"
+#include "platform/render/WindowPainter.h"
+
+namespace dorv::render {
+
+// What lives as long as the target's context: entry points, the face program, the fonts.
+struct SceneRenderer::Gpu {
+    GlApi gl;
+    FaceShader shader{gl};
+    TextRaster text;
+};
+
+SceneRenderer::SceneRenderer(std::unique_ptr<RenderTarget> target) : m_target(std::move(target)) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::Render(const hoops::Segment& picture, int width, int height, RgbaImage& frame,
+                           std::string& error) {
+    if (!m_target) {
+        error = "the renderer has no target";
+        return false;
+    }
+    if (!m_target->Begin(width, height, error))
+        return false;
+    if (!m_gpu) {
+        auto gpu = std::make_unique<Gpu>();
+        if (!gpu->gl.Load(*m_target, error) || !gpu->shader.Build(error))
+            return false;
+        m_gpu = std::move(gpu);
+    }
+    WindowPass scene = WalkScene(picture, width, height);
+    {
+        WindowPainter painter(m_gpu->gl, m_gpu->shader, m_gpu->text, width, height);
+        painter.Paint(scene);
+    }
+    return m_target->End(frame, error);
+}
+
+bool SceneRenderer::Render(hoops::Key picture, int width, int height, RgbaImage& frame,
+                           std::string& error) {
+    const hoops::Segment* segment = hoops::Database::Instance().FindSegment(picture);
+    if (!segment) {
+        error = "no segment with key " + std::to_string(picture) + " to render";
+        return false;
+    }
+    return Render(*segment, width, height, frame, error);
+}
+
+} // namespace dorv::render

@@ -1,0 +1,46 @@
+#pragma once
+
+// Draws a picture segment of the scene database into an RGBA frame through OpenGL.
+//
+//   dorv::render::SceneRenderer renderer;            // off-screen (OSMesa) by default
+//   dorv::render::RgbaImage frame;
+//   std::string error;
+//   if (!renderer.Render(pictureKey, 800, 600, frame, error)) ...
+//   dorv::render::WritePng("view.png", frame, error);
+//
+// What is drawn: windows nest as viewports of their parent (-1..1, y up), each with its
+// camera; a window's pattern fills it with its "windows" colour, "clear" lets what is behind
+// show; frames; segments in order (the last is in front); includes where they are included;
+// visibility with attribute lock; faces lit by the distant lights in scope (unlit when there
+// are none), with diffuse colour or texture, specular and transmission; edges and polylines;
+// images centred on their projected position (size option: a fraction of the window); text
+// through FreeType at its projected anchor with its alignment.
+
+#include "platform/hoops/Scene.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/RgbaImage.h"
+
+#include <memory>
+#include <string>
+
+namespace dorv::render {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(std::unique_ptr<RenderTarget> target = MakeOffscreenTarget());
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False with a message (bad size, no context, unknown segment); frame is then untouched.
+    bool Render(const hoops::Segment& picture, int width, int height, RgbaImage& frame,
+                std::string& error);
+    bool Render(hoops::Key picture, int width, int height, RgbaImage& frame, std::string& error);
+
+private:
+    struct Gpu;
+    std::unique_ptr<RenderTarget> m_target;
+    std::unique_ptr<Gpu> m_gpu;
+};
+
+} // namespace dorv::render

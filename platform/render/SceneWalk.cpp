@@ -1,0 +1,360 @@
+#include "platform/render/SceneWalk.h"
+
+#include "platform/hoops/Database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace dorv::render {
+
+namespace {
+
+using hoops::Segment;
+
+constexpr int kMaxDepth = 64;
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{1, 1, 1};
+
+// What a segment hands down to what it contains, along the drawing path (includes too).
+struct State {
+    hoops::ColorAttribute color;
+    std::map<std::string, bool> visible;
+    std::set<std::string> locked;
+    hoops::OptionMap textFont;
+    std::string alignment = "**";
+    hoops::Camera camera;
+    int lights = -1;
+    std::vector<const Segment*> path;
+};
+
+bool LocksVisibility(const Segment& segment) {
+    auto it = segment.attributes.rendering.find("attribute lock");
+    if (it == segment.attributes.rendering.end())
+        return false;
+    return it->second == "on" || it->second.find("visibility") != std::string::npos ||
+           it->second.find("everything") != std::string::npos;
+}
+
+bool Visible(const State& state, const std::string& kind) {
+    auto it = state.visible.find(kind);
+    return it == state.visible.end() || it->second;
+}
+
+const hoops::ColorValue* ColorOf(const State& state, const std::string& kind,
+                                 const std::string& channel) {
+    auto k = state.color.find(kind);
+    if (k == state.color.end())
+        return nullptr;
+    auto c = k->second.find(channel);
+    return c == k->second.end() ? nullptr : &c->second;
+}
+
+Rgb PlainColor(const State& state, const std::string& kind, Rgb fallback) {
+    const hoops::ColorValue* value = ColorOf(state, kind, "diffuse");
+    return value && !value->IsTexture() ? value->rgb : fallback;
+}
+
+bool SameCamera(const hoops::Camera& a, const hoops::Camera& b) {
+    auto same = [](Point p, Point q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return same(a.position, b.position) && same(a.target, b.target) && same(a.up, b.up) &&
+           a.fieldWidth == b.fieldWidth && a.fieldHeight == b.fieldHeight &&
+           a.projection == b.projection;
+}
+
+int CameraIndex(WindowPass& window, const hoops::Camera& camera) {
+    if (window.cameras.empty() || !SameCamera(window.cameras.back(), camera))
+        window.cameras.push_back(camera);
+    return static_cast<int>(window.cameras.size()) - 1;
+}
+
+const hoops::Texture* TextureInTree(const Segment& segment, const std::string& lower,
+                                    const Segment*& owner) {
+    auto it = segment.textures.find(lower);
+    if (it != segment.textures.end()) {
+        owner = &segment;
+        return &it->second;
+    }
+    for (const auto& child : segment.Subsegments())
+        if (const hoops::Texture* found = TextureInTree(*child, lower, owner))
+            return found;
+    return nullptr;
+}
+
+// A texture by name: the drawing path first, nearest segment first; then anywhere in the
+// database, as textures are often defined in a segment of their own ("/tmp").
+const hoops::Texture* FindTexture(const State& state, const std::string& name,
+                                  const Segment*& owner) {
+    std::string lower = hoops::LowerCase(name);
+    for (auto it = state.path.rbegin(); it != state.path.rend(); ++it) {
+        auto found = (*it)->textures.find(lower);
+        if (found != (*it)->textures.end()) {
+            owner = *it;
+            return &found->second;
+        }
+    }
+    hoops::Database& db = hoops::Database::Instance();
+    if (const hoops::Texture* found = TextureInTree(db.Root(), lower, owner))
+        return found;
+    return TextureInTree(db.IncludeLibrary(), lower, owner);
+}
+
+std::string OptionOf(const hoops::OptionMap& options, const std::string& name) {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+}
+
+Material FaceMaterial(const State& state) {
+    Material material;
+    if (const hoops::ColorValue* diffuse = ColorOf(state, "faces", "diffuse")) {
+        if (!diffuse->IsTexture()) {
+            material.diffuse = diffuse->rgb;
+        } else {
+            const Segment* owner = nullptr;
+            if (const hoops::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
+                material.texture = hoops::FindTextureSource(*owner, texture->Source());
+                material.repeat = OptionOf(texture->options, "tiling") == "repeat";
+                material.worldParameters =
+                    OptionOf(texture->options, "parameterization source") == "world";
+            }
+        }
+    }
+    if (const hoops::ColorValue* specular = ColorOf(state, "faces", "specular"))
+        if (!specular->IsTexture())
+            material.specular = specular->rgb;
+    if (const hoops::ColorValue* transmission = ColorOf(state, "faces", "transmission"))
+        if (!transmission->IsTexture()) {
+            const Rgb& t = transmission->rgb;
+            material.opacity = std::clamp(1 - (t.r + t.g + t.b) / 3, 0.0f, 1.0f);
+        }
+    return material;
+}
+
+Point Newell(const std::vector<Point>& points) {
+    Point n;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % points.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length > 0)
+        n = {n.x / length, n.y / length, n.z / length};
+    return n;
+}
+
+bool Finite(const Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Text size "10 px", "12 pt", "0.05 sru" (of the window's height), world units otherwise.
+void TextSize(const State& state, const PixelRect& window, Label& label) {
+    std::string size = OptionOf(state.textFont, "size");
+    if (size.empty())
+        return;
+    char* end = nullptr;
+    double value = std::strtod(size.c_str(), &end);
+    if (end == size.c_str() || !std::isfinite(value) || value <= 0)
+        return;
+    std::string unit = end;
+    unit.erase(0, unit.find_first_not_of(' '));
+    if (unit == "px") {
+        label.size = static_cast<float>(value);
+    } else if (unit == "pt") {
+        label.size = static_cast<float>(value * 96 / 72);
+    } else if (unit == "sru") {
+        label.size = static_cast<float>(value * window.height / 2);
+    } else {
+        label.size = static_cast<float>(value);
+        label.sizeInWorld = true;
+    }
+    label.size = std::min(label.size, 4096.0f);
+}
+
+class Walker {
+public:
+    void Walk(const Segment& segment, State state, WindowPass& window, int depth) {
+        if (depth > kMaxDepth ||
+            std::find(state.path.begin(), state.path.end(), &segment) != state.path.end())
+            return; // an include cycle
+        state.path.push_back(&segment);
+        Inherit(segment, state);
+
+        WindowPass* target = &window;
+        if (segment.attributes.window && depth > 0) {
+            window.children.emplace_back();
+            target = &window.children.back();
+            OpenWindow(segment, state, window.rect, *target);
+        }
+
+        Lights(segment, state, *target);
+        for (const hoops::Item& item : segment.items)
+            Add(item, state, *target, depth);
+        for (const auto& child : segment.Subsegments())
+            Walk(*child, state, *target, depth + 1);
+    }
+
+    void OpenWindow(const Segment& segment, const State& state, const PixelRect& parent,
+                    WindowPass& pass) {
+        const hoops::Window& w =
+            segment.attributes.window ? *segment.attributes.window : hoops::Window{};
+        pass.rect.x = parent.x + (w.left + 1) / 2 * parent.width;
+        pass.rect.y = parent.y + (w.bottom + 1) / 2 * parent.height;
+        pass.rect.width = (w.right - w.left) / 2 * parent.width;
+        pass.rect.height = (w.top - w.bottom) / 2 * parent.height;
+        const auto& pattern = segment.attributes.windowPattern;
+        pass.fill = !(pattern && *pattern == "clear");
+        pass.background = PlainColor(state, "windows", kWhite);
+        pass.frame = segment.attributes.windowFrame.value_or(false);
+    }
+
+private:
+    static void Inherit(const Segment& segment, State& state) {
+        const hoops::Attributes& a = segment.attributes;
+        for (const auto& [kind, channels] : a.color)
+            for (const auto& [channel, value] : channels)
+                state.color[kind][channel] = value;
+        for (const auto& [kind, value] : a.visibility)
+            if (!state.locked.count(kind))
+                state.visible[kind] = value == "on";
+        if (LocksVisibility(segment))
+            for (const char* kind : {"faces", "edges", "lines", "markers", "text", "images",
+                                     "vertices", "lights", "shadows", "windows", "cutting planes"})
+                state.locked.insert(kind);
+        for (const auto& [name, value] : a.textFont)
+            state.textFont[name] = value;
+        if (a.textAlignment)
+            state.alignment = *a.textAlignment;
+        if (a.camera)
+            state.camera = *a.camera;
+    }
+
+    static void Lights(const Segment& segment, State& state, WindowPass& window) {
+        if (!Visible(state, "lights"))
+            return;
+        LightSet set;
+        Rgb color = PlainColor(state, "lights", kWhite);
+        for (const hoops::Item& item : segment.items)
+            if (const auto* light = std::get_if<hoops::DistantLight>(&item.geometry)) {
+                if (!Finite(light->direction))
+                    continue;
+                set.directions.push_back(light->direction);
+                set.colors.push_back(color);
+            }
+        if (set.directions.empty())
+            return;
+        if (state.lights >= 0) {
+            const LightSet& outer = window.lightSets[std::size_t(state.lights)];
+            set.directions.insert(set.directions.begin(), outer.directions.begin(),
+                                  outer.directions.end());
+            set.colors.insert(set.colors.begin(), outer.colors.begin(), outer.colors.end());
+        }
+        window.lightSets.push_back(std::move(set));
+        state.lights = static_cast<int>(window.lightSets.size()) - 1;
+    }
+
+    void AddFace(std::vector<Point> points, const State& state, WindowPass& window) {
+        bool faces = Visible(state, "faces");
+        bool edges = Visible(state, "edges");
+        if ((!faces && !edges) || points.size() < 3)
+            return;
+        if (!std::all_of(points.begin(), points.end(), Finite))
+            return;
+        Face face;
+        face.normal = Newell(points);
+        face.points = std::move(points);
+        face.material = FaceMaterial(state);
+        face.showFace = faces;
+        face.showEdges = edges;
+        face.edgeColor = PlainColor(state, "edges", kBlack);
+        face.camera = CameraIndex(window, state.camera);
+        face.lights = state.lights;
+        window.faces.push_back(std::move(face));
+    }
+
+    void Add(const hoops::Item& item, const State& state, WindowPass& window, int depth) {
+        if (const auto* polygon = std::get_if<hoops::Polygon>(&item.geometry)) {
+            AddFace(polygon->points, state, window);
+        } else if (const auto* shell = std::get_if<hoops::Shell>(&item.geometry)) {
+            const auto& list = shell->faces;
+            for (std::size_t i = 0; i < list.size();) {
+                int count = list[i++];
+                if (count < 0 || std::size_t(count) > list.size() - i)
+                    break;
+                std::vector<Point> points;
+                for (int k = 0; k < count; ++k, ++i)
+                    if (list[i] >= 0 && std::size_t(list[i]) < shell->points.size())
+                        points.push_back(shell->points[std::size_t(list[i])]);
+                AddFace(std::move(points), state, window);
+            }
+        } else if (const auto* polyline = std::get_if<hoops::Polyline>(&item.geometry)) {
+            if (!Visible(state, "lines") || polyline->points.size() < 2 ||
+                !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
+                return;
+            window.lines.push_back({polyline->points, PlainColor(state, "lines", kBlack),
+                                    CameraIndex(window, state.camera)});
+        } else if (const auto* text = std::get_if<hoops::Text>(&item.geometry)) {
+            if (!Visible(state, "text") || text->text.empty() || !Finite(text->position))
+                return;
+            Label label;
+            label.anchor = text->position;
+            label.text = text->text;
+            label.color = PlainColor(state, "text", kBlack);
+            label.fontFile = FontFileFor(OptionOf(state.textFont, "name"));
+            TextSize(state, window.rect, label);
+            for (char c : state.alignment) {
+                if (c == '<' || c == '>')
+                    label.horizontal = c;
+                else if (c == '^' || c == 'v' || c == 'V')
+                    label.vertical = c == '^' ? '^' : 'v';
+            }
+            label.camera = CameraIndex(window, state.camera);
+            window.labels.push_back(std::move(label));
+        } else if (const auto* image = std::get_if<hoops::Image>(&item.geometry)) {
+            if (!Visible(state, "images") || image->width <= 0 || image->height <= 0 ||
+                !Finite(image->position))
+                return;
+            window.pictures.push_back({image->position, image, CameraIndex(window, state.camera)});
+        } else if (const auto* include = std::get_if<hoops::Include>(&item.geometry)) {
+            if (const Segment* included = hoops::Database::Instance().FindSegment(include->segment))
+                Walk(*included, state, window, depth + 1);
+        }
+    }
+};
+
+} // namespace
+
+std::string FontFileFor(const std::string& name) {
+    static const std::string kDir = "/usr/share/fonts/truetype/dejavu/";
+    std::string lower = hoops::LowerCase(name);
+    auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    if (has("typewriter") || has("mono") || has("courier") || has("fixed"))
+        return kDir + "DejaVuSansMono.ttf";
+    if (has("roman") || has("serif") || has("times")) {
+        if (!has("sans"))
+            return kDir + "DejaVuSerif.ttf";
+    }
+    return kDir + "DejaVuSans.ttf";
+}
+
+WindowPass WalkScene(const hoops::Segment& picture, int width, int height) {
+    WindowPass root;
+    PixelRect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    Walker walker;
+    State state;
+    // The picture's own window (or the whole frame) is the outermost pass.
+    State top = state;
+    top.color = {};
+    for (const auto& [kind, channels] : picture.attributes.color)
+        for (const auto& [channel, value] : channels)
+            top.color[kind][channel] = value;
+    walker.OpenWindow(picture, top, frame, root);
+    walker.Walk(picture, state, root, 0);
+    return root;
+}
+
+} // namespace dorv::render

@@ -1,0 +1,97 @@
+#pragma once
+
+// The first half of rendering: walks a picture segment, following inheritance, includes and
+// windows, into window passes of plain drawing items. No OpenGL here.
+
+#include "platform/hoops/Scene.h"
+
+#include <string>
+#include <vector>
+
+namespace dorv::render {
+
+using hoops::Point;
+using hoops::Rgb;
+
+// A rectangle of the frame in pixels, origin at the bottom left, y up.
+struct PixelRect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
+struct Material {
+    Rgb diffuse{0.8f, 0.8f, 0.8f};
+    Rgb specular{0, 0, 0};
+    float opacity = 1;
+    const hoops::Image* texture = nullptr; // replaces the diffuse colour when set
+    bool repeat = false;
+    bool worldParameters = false;
+};
+
+// Lights in scope: directions towards the lights, in world coordinates.
+struct LightSet {
+    std::vector<Point> directions;
+    std::vector<Rgb> colors;
+};
+
+struct Face {
+    std::vector<Point> points;
+    Point normal;
+    Material material;
+    bool showFace = true;
+    bool showEdges = false;
+    Rgb edgeColor;
+    int camera = 0;  // index into WindowPass::cameras
+    int lights = -1; // index into WindowPass::lightSets, -1 unlit
+};
+
+struct Line {
+    std::vector<Point> points;
+    Rgb color;
+    int camera = 0;
+};
+
+struct Label {
+    Point anchor;
+    std::u16string text;
+    Rgb color;
+    std::string fontFile;
+    float size = 12; // in pixels, or world units when sizeInWorld
+    bool sizeInWorld = false;
+    char horizontal = '*'; // '<', '*' or '>'
+    char vertical = '*';   // '^', '*' or 'v'
+    int camera = 0;
+};
+
+struct Picture {
+    Point anchor;
+    const hoops::Image* image = nullptr;
+    int camera = 0;
+};
+
+// One window: its rectangle, pattern and frame, what it draws, then its subwindows in order.
+struct WindowPass {
+    PixelRect rect;
+    bool fill = true; // false: "clear", what is behind shows through
+    Rgb background{1, 1, 1};
+    bool frame = false;
+    std::vector<hoops::Camera> cameras;
+    std::vector<LightSet> lightSets;
+    std::vector<Face> faces;
+    std::vector<Line> lines;
+    std::vector<Label> labels;
+    std::vector<Picture> pictures;
+    std::vector<WindowPass> children;
+};
+
+// Walks picture (a segment with or without a window of its own) for a frame of width x height
+// pixels. Items refer into the database: keep it unchanged while the pass is drawn.
+WindowPass WalkScene(const hoops::Segment& picture, int width, int height);
+
+// The DejaVu font file for a font name: "typewriter" and monospaced names give the mono face,
+// "roman" and serif names the serif face, everything else ("stroked" too) the sans face.
+std::string FontFileFor(const std::string& name);
+
+} // namespace dorv::render

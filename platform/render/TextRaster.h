@@ -1,0 +1,32 @@
+#pragma once
+
+// Text through FreeType: a block of lines rasterised into a coloured picture whose alpha is
+// the glyph coverage.
+
+#include "platform/render/RgbaImage.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace dorv::render {
+
+class TextRaster {
+public:
+    TextRaster();
+    ~TextRaster();
+    TextRaster(const TextRaster&) = delete;
+    TextRaster& operator=(const TextRaster&) = delete;
+
+    // Lays out text (UTF-16; "\n" breaks lines) in the font file at a pixel size; lines are
+    // aligned within the block by horizontal ('<', '*' or '>'). False with a message when the
+    // font cannot be loaded; an empty block gives an empty picture.
+    bool Rasterize(const std::string& fontFile, int sizePx, const std::u16string& text,
+                   char horizontal, const float rgb[3], RgbaImage& out, std::string& error);
+
+private:
+    struct Fonts;
+    std::unique_ptr<Fonts> m_fonts;
+};
+
+} // namespace dorv::render

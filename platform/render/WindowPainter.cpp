@@ -1,0 +1,437 @@
+#include "platform/render/WindowPainter.h"
+
+#include "platform/hoops/Coordinates.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorv::render {
+
+namespace {
+
+float Dot(Point a, Point b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+struct Matrices {
+    float view[16] = {};
+    float projection[16] = {};
+};
+
+Matrices MatricesOf(const hoops::CameraFrame& f) {
+    Matrices m;
+    const Point rows[3] = {f.right, f.up, {-f.forward.x, -f.forward.y, -f.forward.z}};
+    for (int r = 0; r < 3; ++r) {
+        m.view[0 + r] = rows[r].x;
+        m.view[4 + r] = rows[r].y;
+        m.view[8 + r] = rows[r].z;
+        m.view[12 + r] = -Dot(rows[r], f.eye);
+    }
+    m.view[15] = 1;
+    float* p = m.projection;
+    if (f.perspective) {
+        float n = f.distance * 0.01f, far = f.distance * 100;
+        p[0] = f.distance / f.halfWidth;
+        p[5] = f.distance / f.halfHeight;
+        p[10] = -(far + n) / (far - n);
+        p[11] = -1;
+        p[14] = -2 * far * n / (far - n);
+    } else {
+        // Everything along the view axis shows; depth only orders.
+        float range = 1e4f + 100 * f.distance;
+        p[0] = 1 / f.halfWidth;
+        p[5] = 1 / f.halfHeight;
+        p[10] = -1 / range;
+        p[14] = -f.distance / range;
+        p[15] = 1;
+    }
+    return m;
+}
+
+// Texture coordinates of a face point: world coordinates in the plane the face most faces.
+void TexCoord(const Face& face, Point p, float& s, float& t, Point low, Point size) {
+    Point n{std::fabs(face.normal.x), std::fabs(face.normal.y), std::fabs(face.normal.z)};
+    float a, b;
+    if (n.x >= n.y && n.x >= n.z) {
+        a = p.z, b = p.y;
+        low = {low.z, low.y, 0}, size = {size.z, size.y, 0};
+    } else if (n.y >= n.z) {
+        a = p.x, b = p.z;
+        low = {low.x, low.z, 0}, size = {size.x, size.z, 0};
+    } else {
+        a = p.x, b = p.y;
+        low = {low.x, low.y, 0}, size = {size.x, size.y, 0};
+    }
+    if (face.material.worldParameters) {
+        s = a;
+        t = -b;
+    } else {
+        s = size.x > 0 ? (a - low.x) / size.x : 0;
+        t = size.y > 0 ? 1 - (b - low.y) / size.y : 0;
+    }
+}
+
+} // namespace
+
+WindowPainter::WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text,
+                             int frameWidth, int frameHeight)
+    : m_gl(gl), m_shader(shader), m_text(text), m_width(frameWidth), m_height(frameHeight) {}
+
+WindowPainter::~WindowPainter() {
+    for (auto& [image, texture] : m_textures)
+        m_gl.DeleteTextures(1, &texture);
+    if (!m_scratch.empty())
+        m_gl.DeleteTextures(GLsizei(m_scratch.size()), m_scratch.data());
+}
+
+void WindowPainter::Paint(const WindowPass& window) {
+    m_gl.ClearColor(0, 0, 0, 0);
+    m_gl.Disable(GL_SCISSOR_TEST);
+    m_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_gl.DepthFunc(GL_LEQUAL);
+    Paint(window, Clip{0, 0, m_width, m_height});
+    m_gl.Disable(GL_SCISSOR_TEST);
+}
+
+void WindowPainter::Paint(const WindowPass& window, Clip clip) {
+    const PixelRect& r = window.rect;
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.width));
+    int y1 = static_cast<int>(std::lround(r.y + r.height));
+    int cx0 = std::max(x0, clip.x), cy0 = std::max(y0, clip.y);
+    int cx1 = std::min(x1, clip.x + clip.width), cy1 = std::min(y1, clip.y + clip.height);
+    if (cx1 <= cx0 || cy1 <= cy0 || x1 - x0 > 16384 || y1 - y0 > 16384)
+        return;
+    m_clip = Clip{cx0, cy0, cx1 - cx0, cy1 - cy0};
+
+    m_gl.Enable(GL_SCISSOR_TEST);
+    m_gl.Scissor(m_clip.x, m_clip.y, m_clip.width, m_clip.height);
+    if (window.fill) {
+        m_gl.ClearColor(window.background.r, window.background.g, window.background.b, 1);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+
+    m_gl.Viewport(x0, y0, x1 - x0, y1 - y0);
+    m_gl.Enable(GL_DEPTH_TEST);
+    m_gl.DepthMask(GL_TRUE);
+    m_gl.Disable(GL_BLEND);
+    Faces(window, false);
+    Edges(window);
+    Lines(window);
+    m_gl.Enable(GL_BLEND);
+    m_gl.DepthMask(GL_FALSE);
+    Faces(window, true);
+    m_gl.DepthMask(GL_TRUE);
+    m_gl.Disable(GL_DEPTH_TEST);
+
+    PixelSpace();
+    Pictures(window);
+    Labels(window);
+    Frame(window);
+    m_gl.Disable(GL_BLEND);
+
+    Clip mine = m_clip;
+    for (const WindowPass& child : window.children)
+        Paint(child, mine);
+    m_clip = mine;
+}
+
+bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
+    hoops::CameraFrame frame;
+    if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
+        !hoops::MakeCameraFrame(window.cameras[std::size_t(camera)], frame))
+        return false;
+    Matrices m = MatricesOf(frame);
+    m_gl.MatrixMode(GL_PROJECTION);
+    m_gl.LoadMatrixf(m.projection);
+    m_gl.MatrixMode(GL_MODELVIEW);
+    m_gl.LoadMatrixf(m.view);
+    if (m_shader.Program()) {
+        m_gl.UseProgram(m_shader.Program());
+        m_gl.Uniform3f(m_shader.eye, frame.eye.x, frame.eye.y, frame.eye.z);
+        m_gl.Uniform3f(m_shader.viewDir, -frame.forward.x, -frame.forward.y, -frame.forward.z);
+        m_gl.Uniform1i(m_shader.perspective, frame.perspective ? 1 : 0);
+        m_gl.UseProgram(0);
+    }
+    return true;
+}
+
+void WindowPainter::Faces(const WindowPass& window, bool transparent) {
+    if (!m_shader.Program())
+        return;
+    int camera = -1;
+    bool cameraOk = false;
+    m_gl.Enable(GL_POLYGON_OFFSET_FILL);
+    m_gl.PolygonOffset(1, 1);
+    for (const Face& face : window.faces) {
+        if (!face.showFace || (face.material.opacity < 0.999f) != transparent)
+            continue;
+        if (face.camera != camera) {
+            camera = face.camera;
+            cameraOk = UseCamera(window, camera);
+        }
+        if (!cameraOk)
+            continue;
+        const Material& m = face.material;
+        GLuint texture = m.texture ? TextureOf(*m.texture) : 0;
+        m_gl.UseProgram(m_shader.Program());
+        m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
+        m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
+        m_gl.Uniform1f(m_shader.opacity, m.opacity);
+        m_gl.Uniform3f(m_shader.normal, face.normal.x, face.normal.y, face.normal.z);
+        const LightSet* lights =
+            face.lights >= 0 ? &window.lightSets[std::size_t(face.lights)] : nullptr;
+        m_gl.Uniform1i(m_shader.lit, lights ? 1 : 0);
+        if (lights) {
+            float dirs[FaceShader::kMaxLights * 3] = {}, colors[FaceShader::kMaxLights * 3] = {};
+            int count = std::min<int>(FaceShader::kMaxLights, int(lights->directions.size()));
+            for (int i = 0; i < count; ++i) {
+                const Point& d = lights->directions[std::size_t(i)];
+                const Rgb& c = lights->colors[std::size_t(i)];
+                float* dd = dirs + 3 * i;
+                float* cc = colors + 3 * i;
+                dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
+                cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
+            }
+            m_gl.Uniform1i(m_shader.lightCount, count);
+            m_gl.Uniform3fv(m_shader.lightDir, count, dirs);
+            m_gl.Uniform3fv(m_shader.lightColor, count, colors);
+        }
+        m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
+        if (texture) {
+            m_gl.Uniform1i(m_shader.texture, 0);
+            m_gl.BindTexture(GL_TEXTURE_2D, texture);
+            GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        }
+        Point low = face.points[0], high = face.points[0];
+        for (const Point& p : face.points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+        m_gl.Begin(GL_POLYGON);
+        for (const Point& p : face.points) {
+            if (texture) {
+                float s = 0, t = 0;
+                TexCoord(face, p, s, t, low, size);
+                m_gl.TexCoord2f(s, t);
+            }
+            m_gl.Vertex3f(p.x, p.y, p.z);
+        }
+        m_gl.End();
+        if (texture)
+            m_gl.BindTexture(GL_TEXTURE_2D, 0);
+        m_gl.UseProgram(0);
+    }
+    m_gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WindowPainter::Edges(const WindowPass& window) {
+    int camera = -1;
+    bool cameraOk = false;
+    for (const Face& face : window.faces) {
+        if (!face.showEdges)
+            continue;
+        if (face.camera != camera) {
+            camera = face.camera;
+            cameraOk = UseCamera(window, camera);
+        }
+        if (!cameraOk)
+            continue;
+        m_gl.Color4f(face.edgeColor.r, face.edgeColor.g, face.edgeColor.b, 1);
+        m_gl.Begin(GL_LINE_LOOP);
+        for (const Point& p : face.points)
+            m_gl.Vertex3f(p.x, p.y, p.z);
+        m_gl.End();
+    }
+}
+
+void WindowPainter::Lines(const WindowPass& window) {
+    int camera = -1;
+    bool cameraOk = false;
+    for (const Line& line : window.lines) {
+        if (line.camera != camera) {
+            camera = line.camera;
+            cameraOk = UseCamera(window, camera);
+        }
+        if (!cameraOk)
+            continue;
+        m_gl.Color4f(line.color.r, line.color.g, line.color.b, 1);
+        m_gl.Begin(GL_LINE_STRIP);
+        for (const Point& p : line.points)
+            m_gl.Vertex3f(p.x, p.y, p.z);
+        m_gl.End();
+    }
+}
+
+void WindowPainter::PixelSpace() {
+    m_gl.Viewport(0, 0, m_width, m_height);
+    m_gl.MatrixMode(GL_PROJECTION);
+    m_gl.LoadIdentity();
+    m_gl.Ortho(0, m_width, 0, m_height, -1, 1);
+    m_gl.MatrixMode(GL_MODELVIEW);
+    m_gl.LoadIdentity();
+}
+
+void WindowPainter::DrawBitmap(GLuint texture, float x0, float y0, float x1, float y1,
+                               bool smooth) {
+    m_gl.Enable(GL_TEXTURE_2D);
+    m_gl.BindTexture(GL_TEXTURE_2D, texture);
+    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    m_gl.Begin(GL_QUADS);
+    m_gl.TexCoord2f(0, 1);
+    m_gl.Vertex2f(x0, y0);
+    m_gl.TexCoord2f(1, 1);
+    m_gl.Vertex2f(x1, y0);
+    m_gl.TexCoord2f(1, 0);
+    m_gl.Vertex2f(x1, y1);
+    m_gl.TexCoord2f(0, 0);
+    m_gl.Vertex2f(x0, y1);
+    m_gl.End();
+    m_gl.BindTexture(GL_TEXTURE_2D, 0);
+    m_gl.Disable(GL_TEXTURE_2D);
+}
+
+namespace {
+// Projects a point into frame pixels; false when it does not project.
+bool ToPixels(const WindowPass& window, int camera, Point p, float& x, float& y) {
+    hoops::CameraFrame frame;
+    Point local;
+    if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
+        !hoops::MakeCameraFrame(window.cameras[std::size_t(camera)], frame) ||
+        !hoops::WorldToLocalWindow(frame, p, local) || !std::isfinite(local.x) ||
+        !std::isfinite(local.y))
+        return false;
+    x = window.rect.x + (local.x + 1) / 2 * window.rect.width;
+    y = window.rect.y + (local.y + 1) / 2 * window.rect.height;
+    return std::fabs(x) < 1e6f && std::fabs(y) < 1e6f;
+}
+} // namespace
+
+void WindowPainter::Pictures(const WindowPass& window) {
+    for (const Picture& picture : window.pictures) {
+        float x = 0, y = 0;
+        if (!ToPixels(window, picture.camera, picture.anchor, x, y))
+            continue;
+        const hoops::Image& image = *picture.image;
+        float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+        bool scaled = false;
+        if (image.size) {
+            w = image.size->first * window.rect.width;
+            h = image.size->second * window.rect.height;
+            scaled = true;
+        }
+        if (!(w >= 0.5f && h >= 0.5f) || w > 1e6f || h > 1e6f)
+            continue;
+        GLuint texture = TextureOf(image);
+        if (!texture)
+            continue;
+        float x0 = scaled ? x - w / 2 : std::round(x - w / 2);
+        float y0 = scaled ? y - h / 2 : std::round(y - h / 2);
+        DrawBitmap(texture, x0, y0, x0 + w, y0 + h, scaled);
+    }
+}
+
+void WindowPainter::Labels(const WindowPass& window) {
+    for (const Label& label : window.labels) {
+        float x = 0, y = 0;
+        if (!ToPixels(window, label.camera, label.anchor, x, y))
+            continue;
+        float size = label.size;
+        if (label.sizeInWorld) {
+            // The projected height of a world-size text at its anchor.
+            hoops::CameraFrame frame;
+            if (!hoops::MakeCameraFrame(window.cameras[std::size_t(label.camera)], frame))
+                continue;
+            Point top{label.anchor.x + frame.up.x * size, label.anchor.y + frame.up.y * size,
+                      label.anchor.z + frame.up.z * size};
+            float tx = 0, ty = 0;
+            if (!ToPixels(window, label.camera, top, tx, ty))
+                continue;
+            size = std::hypot(tx - x, ty - y);
+        }
+        if (!(size >= 1) || size > 4096)
+            continue;
+        RgbaImage bitmap;
+        std::string error;
+        const float rgb[3] = {label.color.r, label.color.g, label.color.b};
+        if (!m_text.Rasterize(label.fontFile, static_cast<int>(std::lround(size)), label.text,
+                              label.horizontal, rgb, bitmap, error) ||
+            bitmap.Empty())
+            continue;
+        float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
+        float left = label.horizontal == '<' ? x : label.horizontal == '>' ? x - w : x - w / 2;
+        float top = label.vertical == '^' ? y : label.vertical == 'v' ? y + h : y + h / 2;
+        left = std::round(left);
+        top = std::round(top);
+        GLuint texture = Upload(bitmap);
+        m_scratch.push_back(texture);
+        DrawBitmap(texture, left, top - h, left + w, top, false);
+    }
+}
+
+void WindowPainter::Frame(const WindowPass& window) {
+    if (!window.frame)
+        return;
+    const PixelRect& r = window.rect;
+    m_gl.Color4f(0.1f, 0.1f, 0.1f, 1);
+    m_gl.Begin(GL_LINE_LOOP);
+    m_gl.Vertex2f(std::round(r.x) + 0.5f, std::round(r.y) + 0.5f);
+    m_gl.Vertex2f(std::round(r.x + r.width) - 0.5f, std::round(r.y) + 0.5f);
+    m_gl.Vertex2f(std::round(r.x + r.width) - 0.5f, std::round(r.y + r.height) - 0.5f);
+    m_gl.Vertex2f(std::round(r.x) + 0.5f, std::round(r.y + r.height) - 0.5f);
+    m_gl.End();
+}
+
+GLuint WindowPainter::Upload(const RgbaImage& image) {
+    GLuint texture = 0;
+    m_gl.GenTextures(1, &texture);
+    m_gl.BindTexture(GL_TEXTURE_2D, texture);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
+                    GL_UNSIGNED_BYTE, image.pixels.data());
+    m_gl.BindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+GLuint WindowPainter::TextureOf(const hoops::Image& image) {
+    auto it = m_textures.find(&image);
+    if (it != m_textures.end())
+        return it->second;
+    GLuint texture = 0;
+    int bytes = hoops::BytesPerPixel(image.format);
+    std::size_t count = std::size_t(image.width) * image.height;
+    if (image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384 &&
+        image.pixels.size() >= count * std::size_t(bytes)) {
+        RgbaImage rgba(image.width, image.height);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* src = image.pixels.data() + i * std::size_t(bytes);
+            std::uint8_t* dst = rgba.pixels.data() + i * 4;
+            if (bytes == 1) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                dst[3] = 255;
+            } else {
+                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+                dst[3] = bytes == 4 ? src[3] : 255;
+            }
+        }
+        texture = Upload(rgba);
+    }
+    m_textures[&image] = texture;
+    return texture;
+}
+
+} // namespace dorv::render

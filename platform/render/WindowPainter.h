@@ -1,0 +1,51 @@
+#pragma once
+
+// The second half of rendering: draws window passes with OpenGL into the current frame.
+
+#include "platform/render/FaceShader.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/SceneWalk.h"
+#include "platform/render/TextRaster.h"
+
+#include <unordered_map>
+
+namespace dorv::render {
+
+class WindowPainter {
+public:
+    WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text, int frameWidth,
+                  int frameHeight);
+    ~WindowPainter(); // releases the textures of the frame
+    WindowPainter(const WindowPainter&) = delete;
+    WindowPainter& operator=(const WindowPainter&) = delete;
+
+    void Paint(const WindowPass& window);
+
+private:
+    struct Clip {
+        int x, y, width, height;
+    };
+    void Paint(const WindowPass& window, Clip clip);
+    void Faces(const WindowPass& window, bool transparent);
+    void Edges(const WindowPass& window);
+    void Lines(const WindowPass& window);
+    void Pictures(const WindowPass& window);
+    void Labels(const WindowPass& window);
+    void Frame(const WindowPass& window);
+    bool UseCamera(const WindowPass& window, int camera);
+    void PixelSpace();
+    void DrawBitmap(GLuint texture, float x0, float y0, float x1, float y1, bool smooth);
+    GLuint TextureOf(const hoops::Image& image);
+    GLuint Upload(const RgbaImage& image);
+
+    const GlApi& m_gl;
+    const FaceShader& m_shader;
+    TextRaster& m_text;
+    int m_width;
+    int m_height;
+    Clip m_clip{};
+    std::unordered_map<const hoops::Image*, GLuint> m_textures;
+    std::vector<GLuint> m_scratch; // text bitmaps of this frame
+};
+
+} // namespace dorv::render

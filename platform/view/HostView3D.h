@@ -1,0 +1,88 @@
+#pragma once
+
+// The host's 3D view: a picture segment in the scene database, the built-in model, the
+// view objects, and pictures of it through the renderer.
+//
+//   auto view = std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{800, 600});
+//   session.AddView(std::move(view));        // the session's current view
+//   std::string error;
+//   view->Resize(1024, 768, error);          // --size, Host.resize(w, h)
+//   view->RenderToPng("view.png", error);    // --png, Host.render("view.png")
+//   for (const auto& e : view->Entities())   // Host.entities(): e.name, e.renderId
+//
+// Picture segment ("/view <n>", key GetPictureKey()):
+//   window -1..1, window colour, perspective camera (field follows the size's aspect)
+//   "dorvlights"      the host's distant lights; the model sits inside, so they light it
+//     "model"         "floor" and one segment per solid ("box", "pyramid", "prism"),
+//                     one per face below ("box/top"): render id {solid, face}
+//   "ViewObjects"     made by the view objects (overlays, notes)
+
+#include "host/hoops/View3DHoops.h"
+
+#include "platform/render/RgbaImage.h"
+#include "platform/view/Entity.h"
+#include "platform/view/ViewObjectList.h"
+#include "platform/view/ViewSegmentManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dorv::render {
+class SceneRenderer;
+}
+
+namespace dorv::view {
+
+struct ViewOptions {
+    int width = 800;
+    int height = 600;
+    bool builtInModel = true;
+};
+
+class HostView3D final : public Dorv::HOOPS::View3DHoops {
+public:
+    static constexpr int kMaxSide = 8192;
+
+    explicit HostView3D(ViewOptions options = {});
+    ~HostView3D() override;
+    HostView3D(const HostView3D&) = delete;
+    HostView3D& operator=(const HostView3D&) = delete;
+
+    // IView3D, View3DHoops, IViewObjectProvider
+    std::string GetViewName() const override { return m_name; }
+    std::int64_t GetPictureKey() override { return m_picture; }
+    void GetWindowSize(int& width, int& height) override;
+    Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return &m_adapter; }
+    DorvCore::ViewObjectContainer* GetViewObjects() override { return &m_objects; }
+
+    // Sizes from 1 to kMaxSide pixels; false with a message otherwise, the size unchanged.
+    // The camera keeps its height of view and follows the new aspect; view objects refresh.
+    bool Resize(int width, int height, std::string& error);
+    // Builds and refreshes the view objects (see ViewObjectList::Update).
+    void Update();
+    // Update, then draw the picture segment at the view's size.
+    bool Render(render::RgbaImage& frame, std::string& error);
+    bool RenderToPng(const std::string& path, std::string& error);
+
+    const std::vector<Entity>& Entities() const { return m_entities; }
+    ViewSegmentManager& Segments() { return m_segments; }
+    ViewObjectList& Objects() { return m_objects; }
+
+private:
+    void BuildPicture(bool model);
+    void ApplyField();
+
+    std::string m_name;
+    std::int64_t m_picture = 0;
+    int m_width;
+    int m_height;
+    std::vector<Entity> m_entities;
+    ViewSegmentManager m_segments{m_picture, m_entities};
+    ViewAdapter m_adapter{m_segments};
+    ViewObjectList m_objects;
+    std::unique_ptr<render::SceneRenderer> m_renderer;
+};
+
+} // namespace dorv::view

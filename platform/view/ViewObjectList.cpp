@@ -1,0 +1,65 @@
+#include "platform/view/ViewObjectList.h"
+
+namespace dorv::view {
+
+DorvCore::AViewObject* ViewObjectList::FindViewObject(const std::string& name) {
+    for (auto& [key, object] : m_objects)
+        if (key == name)
+            return object.get();
+    return nullptr;
+}
+
+void ViewObjectList::AddViewObject(const std::string& name, DorvCore::AViewObject* object) {
+    if (!object)
+        return;
+    std::unique_ptr<DorvCore::AViewObject> owned(object);
+    bool placed = false;
+    for (auto& [key, held] : m_objects) {
+        if (key != name)
+            continue;
+        if (held.get() == object) {
+            owned.release(); // added again: already ours
+            return;
+        }
+        std::unique_ptr<DorvCore::AViewObject> old = std::move(held);
+        held = std::move(owned);
+        old.reset();
+        placed = true;
+        break;
+    }
+    if (!placed)
+        m_objects.emplace_back(name, std::move(owned));
+    if (DorvCore::AViewObject* added = FindViewObject(name))
+        Drive(*added);
+}
+
+void ViewObjectList::Drive(DorvCore::AViewObject& object) {
+    if (object.IsShown())
+        object.Render();
+    else if (object.IsBuilt())
+        object.DoDisplay();
+}
+
+void ViewObjectList::Update() {
+    // By name, so that an object added or replaced while driving another is safe.
+    for (const std::string& name : Names())
+        if (DorvCore::AViewObject* object = FindViewObject(name))
+            Drive(*object);
+}
+
+std::vector<std::string> ViewObjectList::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : m_objects)
+        names.push_back(entry.first);
+    return names;
+}
+
+void ViewObjectList::Clear() {
+    while (!m_objects.empty()) {
+        std::unique_ptr<DorvCore::AViewObject> last = std::move(m_objects.back().second);
+        m_objects.pop_back();
+        last.reset();
+    }
+}
+
+} // namespace dorv::view
