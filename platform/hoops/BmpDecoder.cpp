@@ -19,8 +19,8 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
     int shift = 0;
     while (!((mask >> shift) & 1))
         ++shift;
-    std::uint32_t max = mask >> shift;
-    std::uint32_t value = (pixel & mask) >> shift;
+    std::uint64_t max = mask >> shift;
+    std::uint64_t value = (pixel & mask) >> shift;
     return static_cast<std::uint8_t>((value * 255 + max / 2) / max);
 }
 

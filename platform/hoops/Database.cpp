@@ -1,6 +1,7 @@
 #include "platform/hoops/Database.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace dorv::hoops {
 
@@ -125,7 +126,8 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
     return true;
 }
 
-Segment* Database::Resolve(std::string_view path, bool create, std::string& error) {
+Segment* Database::Resolve(std::string_view path, bool create, std::string& error,
+                           Segment** deepest) {
     PathParts parts;
     if (!SplitPath(path, parts, error))
         return nullptr;
@@ -143,13 +145,28 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
             segment = root_.get();
         break;
     }
+    int depth = 0;
+    for (const Segment* s = segment ? segment->Parent() : nullptr; s; s = s->Parent())
+        ++depth;
+    int steps = 0;
+    for (const auto& step : parts.steps)
+        steps += step.second ? -1 : 1;
+    if (create && depth + steps > kMaxDepth) {
+        error = "segments nest deeper than " + std::to_string(kMaxDepth);
+        return nullptr;
+    }
+    if (deepest)
+        *deepest = segment;
     for (const auto& [name, up] : parts.steps) {
         if (up) {
+            --depth;
             if (!segment->Parent()) {
                 error = "'..' above a top segment in '" + std::string(path) + "'";
                 return nullptr;
             }
             segment = segment->Parent();
+            if (deepest)
+                *deepest = segment;
             continue;
         }
         Segment* child = segment->FindChild(name);
@@ -158,11 +175,38 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
                 error = "no segment '" + std::string(path) + "'";
                 return nullptr;
             }
+            if (depth >= kMaxDepth) {
+                error = "segments nest deeper than " + std::to_string(kMaxDepth);
+                return nullptr;
+            }
             child = &AddSegment(*segment, name);
         }
         segment = child;
+        ++depth;
+        if (deepest)
+            *deepest = segment;
     }
     return segment;
+}
+
+bool Database::Reaches(const Segment& from, const Segment& to) const {
+    std::vector<const Segment*> pending = {&from};
+    std::unordered_set<const Segment*> seen;
+    while (!pending.empty()) {
+        const Segment* s = pending.back();
+        pending.pop_back();
+        if (s == &to)
+            return true;
+        if (!seen.insert(s).second)
+            continue;
+        for (const Item& item : s->items)
+            if (const auto* include = std::get_if<Include>(&item.geometry))
+                if (const Segment* target = FindSegment(include->segment))
+                    pending.push_back(target);
+        for (const auto& child : s->Subsegments())
+            pending.push_back(child.get());
+    }
+    return false;
 }
 
 Segment* Database::Current() const {

@@ -35,7 +35,9 @@ public:
 
     // Resolves a path (see host/hoops/HC.h) from the open segment; with create, missing
     // segments are made. Null with a message in error otherwise.
-    Segment* Resolve(std::string_view path, bool create, std::string& error);
+    // deepest, when given, receives the last existing segment on the way.
+    Segment* Resolve(std::string_view path, bool create, std::string& error,
+                     Segment** deepest = nullptr);
     // A path split into where it starts and its steps: names (unquoted) or ".." for the
     // parent; false with a message on a malformed path.
     struct PathParts {
@@ -50,6 +52,12 @@ public:
     bool Pop();
     const std::vector<Key>& OpenStack() const { return open_; }
     bool IsOpen(const Segment& segment) const; // it or one of its subsegments is open
+
+    // Whether drawing from reaches to, through subsegments and includes (an include of from
+    // into to would make a cycle).
+    bool Reaches(const Segment& from, const Segment& to) const;
+    // Segments nest at most this deep below a top segment.
+    static constexpr int kMaxDepth = 1000;
 
     Key NewKey() { return nextKey_--; }
     Segment& AddSegment(Segment& parent, const std::string& name);

@@ -70,8 +70,22 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
         }
         if (!NoOptions(call, options))
             return;
-        // The target segment is made only once the file has been read in full.
-        auto target = [&](std::string& error) -> Segment* {
+        // The target segment is made only once the file has been read in full. An include of
+        // a segment that reaches the target, or lies inside it, could make a cycle.
+        auto target = [&](const std::vector<Key>& includes, std::string& error) -> Segment* {
+            Segment* existing = nullptr;
+            std::string ignored;
+            bool complete = call.db.Resolve(segment, false, ignored, &existing) != nullptr;
+            for (Key key : includes) {
+                const Segment* included = call.db.FindSegment(key);
+                bool inside = false;
+                for (const Segment* s = included; complete && s; s = s->Parent())
+                    inside |= s == existing;
+                if (!included || inside || (existing && call.db.Reaches(*included, *existing))) {
+                    error = "an include would make a cycle";
+                    return nullptr;
+                }
+            }
             return call.db.Resolve(segment, true, error);
         };
         if (std::string(segment) == "." && !call.Open())
@@ -86,7 +100,7 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             RgbPicture picture;
             bool ok = IsPngData(bytes) ? DecodePng(bytes, picture, error)
                                        : DecodeBmp(bytes, picture, error);
-            Segment* into = ok ? target(error) : nullptr;
+            Segment* into = ok ? target({}, error) : nullptr;
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);
                 return;

@@ -9,27 +9,6 @@
 
 using namespace dorv::hoops;
 
-namespace {
-
-bool ContainsThroughIncludes(const Database& db, const Segment& from, const Segment& target,
-                             int depth) {
-    if (&from == &target)
-        return true;
-    if (depth > 64)
-        return true; // treat absurd depth as a cycle
-    for (const Item& item : from.items)
-        if (const auto* include = std::get_if<Include>(&item.geometry))
-            if (const Segment* s = db.FindSegment(include->segment))
-                if (ContainsThroughIncludes(db, *s, target, depth + 1))
-                    return true;
-    for (const auto& child : from.Subsegments())
-        if (ContainsThroughIncludes(db, *child, target, depth + 1))
-            return true;
-    return false;
-}
-
-} // namespace
-
 extern "C" {
 
 HC_KEY HC_Open_Segment(const char* segment) {
@@ -156,7 +135,7 @@ HC_KEY HC_Include_Segment_By_Key(HC_KEY key) {
         Segment* target = open ? call.SegmentByKey(key) : nullptr;
         if (!target)
             return 0;
-        if (ContainsThroughIncludes(call.db, *target, *open, 0)) {
+        if (call.db.Reaches(*target, *open)) {
             call.Fail("including " + target->Path() + " in " + open->Path() +
                       " would make a cycle");
             return 0;

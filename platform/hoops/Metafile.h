@@ -7,15 +7,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dorv::hoops {
 
 // The metafile text of a segment and everything below it.
 std::string WriteMetafileText(const Segment& segment);
 // Parses text and, once it has all been read, merges it into the segment that target gives
-// (null: fail). On failure nothing changes and error says where and why.
-bool ReadMetafileText(Database& db, const std::string& text,
-                      const std::function<Segment*(std::string& error)>& target,
+// (null: fail); target is told the segments the file includes, to refuse cycles. On failure
+// nothing changes and error says where and why.
+using MetafileTarget =
+    std::function<Segment*(const std::vector<Key>& includes, std::string& error)>;
+bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target,
                       std::string& error);
 // A readable dump of the whole database (both top segments) with keys, for --dump-scene.
 std::string DumpScene(Database& db);

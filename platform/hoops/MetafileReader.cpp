@@ -3,6 +3,7 @@
 #include "platform/hoops/Options.h"
 #include "platform/hoops/TextEncoding.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace dorv::hoops {
@@ -341,10 +342,17 @@ void Merge(Database& db, Segment& into, const Segment& from) {
     }
 }
 
+void CollectIncludes(const Segment& segment, std::vector<Key>& includes) {
+    for (const Item& item : segment.items)
+        if (const auto* include = std::get_if<Include>(&item.geometry))
+            includes.push_back(include->segment);
+    for (const auto& child : segment.Subsegments())
+        CollectIncludes(*child, includes);
+}
+
 } // namespace
 
-bool ReadMetafileText(Database& db, const std::string& text,
-                      const std::function<Segment*(std::string& error)>& target,
+bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target,
                       std::string& error) {
     std::vector<Token> tokens;
     if (!Tokenize(text, tokens, error))
@@ -353,7 +361,9 @@ bool ReadMetafileText(Database& db, const std::string& text,
     Reader reader(db, std::move(tokens));
     if (!reader.Read(staged, error))
         return false;
-    Segment* segment = target(error);
+    std::vector<Key> includes;
+    CollectIncludes(staged, includes);
+    Segment* segment = target(includes, error);
     if (!segment)
         return false;
     Merge(db, *segment, staged);

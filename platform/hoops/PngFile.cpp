@@ -21,7 +21,8 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, RgbPicture& picture, std:
         return false;
     }
     image.format = PNG_FORMAT_RGB;
-    if (image.width < 1 || image.height < 1 || image.width > 32768 || image.height > 32768) {
+    if (image.width < 1 || image.height < 1 || image.width > 32768 || image.height > 32768 ||
+        std::uint64_t(image.width) * image.height > (std::uint64_t(1) << 26)) {
         error = "PNG size out of range";
         png_image_free(&image);
         return false;

@@ -86,6 +86,26 @@ TEST_F(MetafileTest, BadFilesLeaveNothingBehind) {
     EXPECT_EQ(LastErrorFunction(), "HC_Read_Metafile");
 }
 
+TEST_F(MetafileTest, IncludesResolveAndCyclesAreRefused) {
+    HC_KEY lights = HC_Open_Segment("/lights");
+    HC_Close_Segment();
+    std::string path = File("include.txt");
+    Write(path, "dorv-metafile 1\nsegment \"inner\" {\n  include \"/lights\"\n}\n");
+    HC_Read_Metafile(path.c_str(), "/scene", "");
+    ASSERT_EQ(ErrorCount(), 0u) << printed.front();
+    const Segment& inner = *db().Root().FindChild("scene")->FindChild("inner");
+    ASSERT_EQ(inner.items.size(), 1u);
+    EXPECT_EQ(std::get<Include>(inner.items.front().geometry).segment, lights);
+
+    // Read into the included segment itself, or below it: a cycle.
+    for (const char* into : {"/lights", "/lights/new/deeper"}) {
+        size_t before = ErrorCount();
+        HC_Read_Metafile(path.c_str(), into, "");
+        EXPECT_EQ(ErrorCount(), before + 1) << into;
+    }
+    EXPECT_TRUE(db().Root().FindChild("lights")->Subsegments().empty());
+}
+
 TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
     const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
     png_image image{};

@@ -166,3 +166,19 @@ TEST_F(SegmentTest, IncludesAndBringToFront) {
     HC_Delete_By_Key(lights);
     EXPECT_EQ(Status(include), "invalid");
 }
+
+TEST_F(SegmentTest, NestingIsBounded) {
+    std::string path;
+    for (int i = 0; i < Database::kMaxDepth + 1; ++i)
+        path += "/s";
+    EXPECT_EQ(HC_Open_Segment(path.c_str()), 0);
+    EXPECT_EQ(db().Root().FindChild("s"), nullptr); // nothing made on the way
+    path.resize(path.size() - 2);
+    HC_KEY deepest = HC_Open_Segment(path.c_str());
+    EXPECT_LT(deepest, 0);
+    EXPECT_EQ(HC_Open_Segment("s"), 0);
+    HC_Close_Segment();
+    HC_Delete_By_Key(db().Root().FindChild("s")->GetKey());
+    EXPECT_EQ(Status(deepest), "invalid");
+    EXPECT_EQ(ErrorCount(), 2u);
+}
