@@ -2,6 +2,9 @@
 
 #include "host/framework/CommandOptionsConstructor.h"
 #include "notes/SetNoteProperties.h"
+#include "notes/ShowNote.h"
+#include "textures/ApplyTexture.h"
+#include "textures/CreateTexture.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ struct CommandRow {
 
 // The module's commands in registration order.
 const CommandRow kCommands[] = {
+    {Dorv::Demo::MakeShowNote, Dorv::Demo::MakeShowNoteOptions},
+    {Dorv::Demo::MakeApplyTexture, Dorv::Demo::MakeApplyTextureOptions},
+    {Dorv::Demo::MakeCreateTexture, Dorv::Demo::MakeCreateTextureOptions},
     {Dorv::Demo::MakeSetNoteProperties, Dorv::Demo::MakeSetNotePropertiesOptions},
 };
 
