@@ -47,8 +47,9 @@ std::string Expects(const std::string& command, const std::string& name, Propert
            ", got " + value.Describe();
 }
 
-// Runs `step`, turning whatever it throws into a CommandError prefixed with `prefix`.
-template <class Step> void Guarded(const std::string& prefix, Step&& step) {
+// Runs `step`, turning whatever it throws into a CommandError that starts with `prefix`
+// (built only on failure).
+template <class Prefix, class Step> void Guarded(Prefix&& makePrefix, Step&& step) {
     try {
         step();
     } catch (const CommandError&) {
@@ -56,18 +57,19 @@ template <class Step> void Guarded(const std::string& prefix, Step&& step) {
     } catch (ZEPError* error) {
         const std::string message = error ? error->GetMessage() : "unknown error";
         delete error;
-        throw CommandError(prefix + message);
+        throw CommandError(makePrefix() + message);
     } catch (const std::exception& error) {
-        throw CommandError(prefix + error.what());
+        throw CommandError(makePrefix() + error.what());
     } catch (...) {
-        throw CommandError(prefix + "unknown error");
+        throw CommandError(makePrefix() + "unknown error");
     }
 }
 
 void AssignValue(CommandBase& command, PropertyImplBase& impl, const WeakValue& value) {
     bool assigned = false;
-    Guarded(command.GetName() + ": argument '" + impl.GetName() + "': ",
-            [&] { assigned = impl.Assign(std::make_shared<WeakValue>(value)); });
+    Guarded(
+        [&] { return std::string(command.GetName() + ": argument '" + impl.GetName() + "': "); },
+        [&] { assigned = impl.Assign(std::make_shared<WeakValue>(value)); });
     if (!assigned)
         throw CommandError(Expects(command.GetName(), impl.GetName(), impl, value));
 }
@@ -79,7 +81,7 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
         throw CommandError(module.GetShortName() + ": unknown " +
                            (constructor ? "options object '" : "command '") + name + "'");
     std::shared_ptr<CommandBase> command;
-    Guarded(name + ": ", [&] { command = entry->factory(); });
+    Guarded([&] { return std::string(name + ": "); }, [&] { command = entry->factory(); });
     if (!command)
         throw CommandError(name + ": the command's factory made nothing");
     return command;
@@ -131,7 +133,7 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
             auto source = target->GetReflectionInfo().GetProperties().Find(option);
             if (!impl || !source)
                 throw CommandError(name + ": unknown option '" + option + "'");
-            Guarded(name + ": argument '" + option + "': ",
+            Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
                     [&] { impl->AssignFrom(PropertyBase(source)); });
             given.push_back(option);
         }
@@ -157,12 +159,14 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
             found = found || g == impl->GetName();
         if (!found)
             throw CommandError(name + ": missing required argument '" + impl->GetName() +
-                               "' (expects " + impl->GetStrongType().GetExpectation() + ")");
+                               "': expects " + impl->GetStrongType().GetExpectation() +
+                               ", got nothing");
     }
 
-    Guarded(name + ": ", [&] { command->RunImpl(); });
+    Guarded([&] { return std::string(name + ": "); }, [&] { command->RunImpl(); });
     std::shared_ptr<WeakValue> result;
-    Guarded(name + ": reading the result: ", [&] { result = command->GetWeakReturnValue(); });
+    Guarded([&] { return std::string(name + ": reading the result: "); },
+            [&] { result = command->GetWeakReturnValue(); });
     return result ? *result : WeakValue();
 }
 
@@ -183,7 +187,7 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
         throw CommandError(options.GetName() + ": unknown option '" + name + "' (takes " +
                            InputNames(target) + "), got " + value.Describe());
     bool set = false;
-    Guarded(target.GetName() + ": argument '" + name + "': ",
+    Guarded([&] { return std::string(target.GetName() + ": argument '" + name + "': "); },
             [&] { set = options.SetOption(name, value); });
     if (!set)
         throw CommandError(Expects(target.GetName(), name, *impl, value));

@@ -46,7 +46,7 @@ TEST(CommandCall, RunsWithPositionalNamedAndOptionsValues) {
 
 TEST(CommandCall, UndefinedCountsAsNotGiven) {
     EXPECT_EQ(ErrorOf({{WeakValue(), N(1)}, {}, nullptr}),
-              "Probe: missing required argument 'label' (expects a string)");
+              "Probe: missing required argument 'label': expects a string, got nothing");
     const auto module = Probes::MakeProbeModule();
     EXPECT_EQ(CallCommand(*module, "Probe", {{S(L"x"), WeakValue()}, {}, nullptr}),
               WeakValue::FromBool(true));
@@ -77,7 +77,7 @@ TEST(CommandCall, RefusalsAreOneLineNamingCommandArgumentExpectationAndValue) {
           nullptr},
          "Probe: too many arguments: takes at most 6 positional, got 7"},
         {{{}, {{"count", N(1)}}, nullptr},
-         "Probe: missing required argument 'label' (expects a string)"},
+         "Probe: missing required argument 'label': expects a string, got nothing"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.arguments), c.message);

@@ -144,7 +144,7 @@ TEST_F(SetNotePropertiesTest, BadValuesChangeNothing) {
          "SetNoteProperties: argument 'textColor' expects an int, a number up to 0xFFFFFFFF or "
          "null, got \"red\""},
         {{{}, {{"hasFrame", B(true)}}, nullptr},
-         "SetNoteProperties: missing required argument 'font' (expects a string)"},
+         "SetNoteProperties: missing required argument 'font': expects a string, got nothing"},
     };
     for (const auto& [arguments, message] : cases) {
         try {

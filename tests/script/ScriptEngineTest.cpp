@@ -100,7 +100,7 @@ TEST_F(ScriptEngineTest, BadInputIsACatchableOneLineErrorAndTheEngineGoesOn) {
     const std::vector<std::wstring> expected{
         L"SetNoteProperties: argument 'textDir' expects an int, got 2.5",
         L"SetNoteProperties: argument 'textDir' expects an int, got \"2\"",
-        L"SetNoteProperties: missing required argument 'font' (expects a string)",
+        L"SetNoteProperties: missing required argument 'font': expects a string, got nothing",
         L"SetNoteProperties: too many arguments: takes at most 6 positional, got 7",
         L"SetNoteProperties: unknown argument 'size' (takes font, textColor, hasFrame, textDir, "
         L"textUp, frameColor), got 3",
