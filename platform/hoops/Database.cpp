@@ -326,6 +326,30 @@ Window NetWindow(const Segment& segment) {
     return Window{};
 }
 
+std::optional<ColorValue> NetColor(const Segment& segment, const std::string& kind,
+                                   const std::string& channel) {
+    for (const Segment* s = &segment; s; s = s->Parent()) {
+        auto k = s->attributes.color.find(kind);
+        if (k == s->attributes.color.end())
+            continue;
+        auto c = k->second.find(channel);
+        if (c != k->second.end())
+            return c->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> NetOption(const Segment& segment, OptionMap Attributes::*attribute,
+                                     const std::string& name) {
+    for (const Segment* s = &segment; s; s = s->Parent()) {
+        const OptionMap& options = s->attributes.*attribute;
+        auto it = options.find(name);
+        if (it != options.end())
+            return it->second;
+    }
+    return std::nullopt;
+}
+
 namespace {
 bool LocksVisibility(const Segment& segment) {
     auto it = segment.attributes.rendering.find("attribute lock");

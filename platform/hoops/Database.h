@@ -114,6 +114,13 @@ Camera NetCamera(const Segment& segment);
 // The window the segment's local window coordinates refer to (its own, or the nearest
 // ancestor's; the whole view when none).
 Window NetWindow(const Segment& segment);
+// A colour channel of a kind, from the nearest segment that sets it.
+std::optional<ColorValue> NetColor(const Segment& segment, const std::string& kind,
+                                   const std::string& channel);
+// A setting of an option-map attribute (e.g. &Attributes::textFont, "size"), from the nearest
+// segment that sets it.
+std::optional<std::string> NetOption(const Segment& segment, OptionMap Attributes::*attribute,
+                                     const std::string& name);
 // Visibility of a kind ("faces", "text", ...), honouring "attribute lock = (visibility)".
 bool NetVisible(const Segment& segment, const std::string& kind);
 // A texture by name, looked up in the segment and then its ancestors.

@@ -207,8 +207,9 @@ void HC_Set_Window(double left, double right, double bottom, double top) {
         Segment* open = call.Open();
         if (!open)
             return;
-        if (!Finite({left, right, bottom, top}) || !(left < right) || !(bottom < top)) {
-            call.Fail("a window needs left < right and bottom < top");
+        // A window of no area is kept (it shows nothing); an inverted one is refused.
+        if (!Finite({left, right, bottom, top}) || !(left <= right) || !(bottom <= top)) {
+            call.Fail("a window needs left <= right and bottom <= top");
             return;
         }
         open->attributes.window = Window{static_cast<float>(left), static_cast<float>(right),

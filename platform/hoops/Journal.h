@@ -27,7 +27,7 @@ public:
     bool Enabled() const { return enabled_; }
     // Whether a line would go anywhere.
     bool Wanted() const { return enabled_ || listener_; }
-    // Oldest lines are dropped beyond this many (default 1,000,000).
+    // Oldest lines are dropped beyond this many (default 100,000).
     void SetCapacity(std::size_t lines);
     void SetListener(Listener listener) { listener_ = std::move(listener); }
     const std::deque<std::string>& Lines() const { return lines_; }
@@ -36,7 +36,7 @@ public:
 
 private:
     std::deque<std::string> lines_;
-    std::size_t capacity_ = 1000000;
+    std::size_t capacity_ = 100000;
     bool enabled_ = true;
     Listener listener_;
 };

@@ -187,7 +187,7 @@ private:
                 a.textAlignment = value;
             } else if (word == "window") {
                 Window w{Number(), Number(), Number(), Number()};
-                Check(w.left < w.right && w.bottom < w.top, "empty window");
+                Check(w.left <= w.right && w.bottom <= w.top, "inverted window");
                 a.window = w;
             } else if (word == "window-pattern") {
                 std::string value;

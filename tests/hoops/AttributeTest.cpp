@@ -1,5 +1,7 @@
 #include "tests/hoops/DatabaseFixture.h"
 
+#include <cmath>
+
 using namespace dorv::hoops;
 
 using AttributeTest = DatabaseTest;
@@ -101,10 +103,13 @@ TEST_F(AttributeTest, OverlaySettingsAreStored) {
 
     HC_Open_Segment("/s");
     HC_UnSet_Window();
-    HC_Set_Window(0, 0, -1, 1); // no area: refused
-    HC_Close_Segment();
     EXPECT_FALSE(db().FindSegment(seg)->attributes.window);
-    EXPECT_EQ(ErrorCount(), 1u);
+    HC_Set_Window(1, 1, -1, 1);      // no area: kept, shows nothing
+    HC_Set_Window(0.5, -0.5, -1, 1); // inverted: refused
+    HC_Set_Window(-1, 1, NAN, 1);
+    HC_Close_Segment();
+    EXPECT_EQ(db().FindSegment(seg)->attributes.window->left, 1.0f);
+    EXPECT_EQ(ErrorCount(), 2u);
 }
 
 TEST_F(AttributeTest, AttributeLockMakesVisibilityWin) {
@@ -117,6 +122,22 @@ TEST_F(AttributeTest, AttributeLockMakesVisibilityWin) {
     HC_Set_Rendering_Options("attribute lock=(visibility)");
     HC_Close_Segment();
     EXPECT_FALSE(NetVisible(*db().FindSegment(child), "faces"));
+}
+
+TEST_F(AttributeTest, NetValuesComeFromTheNearestSetter) {
+    HC_Open_Segment("/s");
+    HC_Set_Color("faces = (diffuse = red, specular = white)");
+    HC_Set_Text_Font("name = typewriter, size = 10 px");
+    HC_KEY child = HC_Open_Segment("c");
+    HC_Set_Color("faces = (diffuse = wood)");
+    HC_Close_Segment();
+    HC_Close_Segment();
+    const Segment& c = *db().FindSegment(child);
+    EXPECT_EQ(NetColor(c, "faces", "diffuse")->texture, "wood");
+    EXPECT_EQ(NetColor(c, "faces", "specular")->rgb.g, 1.0f);
+    EXPECT_FALSE(NetColor(c, "edges", "diffuse"));
+    EXPECT_EQ(NetOption(c, &Attributes::textFont, "size"), "10 px");
+    EXPECT_FALSE(NetOption(c, &Attributes::textFont, "slant"));
 }
 
 TEST_F(AttributeTest, TexturesNeedAnExistingSource) {
