@@ -7,6 +7,7 @@
 #include "platform/framework/Introspection.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/view/HostView3D.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +58,11 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     if (m_options.trace)
         journal.SetListener([](const std::string& line) { printLine(stderr, "trace: " + line); });
 
+    auto view = std::make_unique<dorv::view::HostView3D>(
+        dorv::view::ViewOptions{m_options.width, m_options.height});
+    m_view = view.get();
+    session.AddView(std::move(view));
+
     m_engine = std::make_unique<DorvScript::DuktapeEngine>();
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
@@ -78,7 +84,17 @@ HostProgram::~HostProgram() {
     m_plugins.reset();
 }
 
+std::string HostProgram::RenderView(const std::string& file) {
+    std::string error;
+    if (!m_view)
+        return "no view";
+    if (!m_view->RenderToPng(file, error))
+        return error.empty() ? "could not render" : error;
+    return {};
+}
+
 void HostProgram::AddHostFunctions() {
+    using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
     m_engine->AddHostFunction(
         "Host", "menu", [](const std::vector<VELCommandsNamespace::WeakValue>& arguments) {
             const std::string label = argumentText(arguments, 0, "Host.menu");
@@ -87,6 +103,37 @@ void HostProgram::AddHostFunctions() {
                 throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
             return VELCommandsNamespace::WeakValue::FromBool(true);
         });
+    m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
+        const std::string file = argumentText(arguments, 0, "Host.render");
+        if (const std::string failure = RenderView(file); !failure.empty())
+            throw std::runtime_error("Host.render: " + failure);
+        return VELCommandsNamespace::WeakValue::FromBool(true);
+    });
+    m_engine->AddHostFunction("Host", "resize", [this](const Arguments& arguments) {
+        if (arguments.size() < 2 || !arguments[0].IsNumber() || !arguments[1].IsNumber())
+            throw std::invalid_argument("Host.resize expects a width and a height");
+        std::string error;
+        if (!m_view || !m_view->Resize(static_cast<int>(arguments[0].AsNumber()),
+                                       static_cast<int>(arguments[1].AsNumber()), error))
+            throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
+        return VELCommandsNamespace::WeakValue::FromBool(true);
+    });
+    m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
+        std::vector<VELCommandsNamespace::WeakValue> list;
+        if (m_view) {
+            for (const dorv::view::Entity& entity : m_view->Entities()) {
+                std::vector<VELCommandsNamespace::WeakValue> id;
+                for (std::uint64_t part : entity.renderId)
+                    id.push_back(
+                        VELCommandsNamespace::WeakValue::FromNumber(static_cast<double>(part)));
+                list.push_back(VELCommandsNamespace::WeakValue::FromArray(
+                    {VELCommandsNamespace::WeakValue::FromString(
+                         Utils::StringToWstring(entity.name)),
+                     VELCommandsNamespace::WeakValue::FromArray(std::move(id))}));
+            }
+        }
+        return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
+    });
     m_engine->AddHostFunction("Host", "clearOutput",
                               [](const std::vector<VELCommandsNamespace::WeakValue>&) {
                                   if (auto* session = HostApplication::Instance().Session())
@@ -154,8 +201,14 @@ int HostProgram::Run() {
     }
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
-        Prompt prompt(*m_engine, nullptr);
+        Prompt prompt(*m_engine, [this](const std::string& file) { return RenderView(file); });
         prompt.Run();
+    }
+    if (!m_options.pngFile.empty()) {
+        if (const std::string failure = RenderView(m_options.pngFile); !failure.empty()) {
+            printLine(stderr, "plugin-host: cannot write " + m_options.pngFile + ": " + failure);
+            ok = false;
+        }
     }
     if (m_options.dumpScene)
         printLine(stdout, dorv::hoops::DumpScene(dorv::hoops::Database::Instance()));

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace dorv::view {
+class HostView3D;
+}
+
 namespace PluginHost {
 
 // The stand-in host as one program run: a session with its output window on standard output,
@@ -26,10 +30,13 @@ private:
     void ListModules();
     bool RunAction(const Action& action);
     void AddHostFunctions();
+    // Renders the view to a PNG file; empty on success, else the reason.
+    std::string RenderView(const std::string& file);
 
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<DorvScript::DuktapeEngine> m_engine;
+    dorv::view::HostView3D* m_view = nullptr; // owned by the session
 };
 
 } // namespace PluginHost
