@@ -15,7 +15,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
     auto [wEnd, wError] = std::from_chars(begin, begin + x, width);
     auto [hEnd, hError] = std::from_chars(begin + x + 1, end, height);
     return wError == std::errc{} && hError == std::errc{} && wEnd == begin + x && hEnd == end &&
-           width > 0 && height > 0 && width <= 16384 && height <= 16384;
+           width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
 } // namespace
@@ -56,7 +56,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text))
                 return result;
             if (!parseSize(text, options.width, options.height)) {
-                result.error = "--size expects WIDTHxHEIGHT (1 to 16384 each), got '" + text + "'";
+                result.error = "--size expects WIDTHxHEIGHT (1 to 8192 each), got '" + text + "'";
                 return result;
             }
         } else if (argument == "-e") {
