@@ -280,6 +280,22 @@ struct DuktapeEngine::Natives {
         });
     }
 
+    // optionNames(id): the option names, in the target's declaration order.
+    static duk_ret_t OptionNames(duk_context* ctx) {
+        return Guarded(ctx, [ctx] {
+            const auto options = Options(Engine(ctx), ctx, 0);
+            const duk_idx_t names = duk_push_array(ctx);
+            duk_uarridx_t i = 0;
+            if (options) {
+                for (const auto& option : options->GetOptionProperties()) {
+                    PushWide(ctx, DorvFramework::Utf8ToUtf16(option.GetName()));
+                    duk_put_prop_index(ctx, names, i++);
+                }
+            }
+            return duk_ret_t(1);
+        });
+    }
+
     // getOption(id, key)
     static duk_ret_t GetOption(duk_context* ctx) {
         return Guarded(ctx, [ctx] {
@@ -390,6 +406,7 @@ DuktapeEngine::DuktapeEngine()
         {"newOptions", &Natives::NewOptions, 2},
         {"hasOption", &Natives::HasOption, 2},
         {"getOption", &Natives::GetOption, 2},
+        {"optionNames", &Natives::OptionNames, 1},
         {"setOption", &Natives::SetOption, 3},
         {"help", &Natives::Help, 2},
         {"host", &Natives::Host, 2},

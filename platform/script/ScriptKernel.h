@@ -57,6 +57,10 @@ inline constexpr const char* kScriptKernel = R"JS(
             return module;
         },
         makeOptions: function (id, target) {
+            // The names sit on the target so that enumeration lists them; values come from get.
+            var names = natives.optionNames(id);
+            for (var i = 0; i < names.length; i++)
+                target[names[i]] = null;
             return new ProxyType(target, {
                 get: function (t, key) {
                     if (typeof key === 'string' && natives.hasOption(id, key))
@@ -66,6 +70,9 @@ inline constexpr const char* kScriptKernel = R"JS(
                 set: function (t, key, value) {
                     natives.setOption(id, toText(key), plain(value, 0));
                     return true;
+                },
+                has: function (t, key) {
+                    return (typeof key === 'string' && natives.hasOption(id, key)) || key in t;
                 }
             });
         },

@@ -151,6 +151,12 @@ TEST_F(ScriptEngineTest, OptionsObjectsReadTheirTargetAndRefuseOtherCommands) {
     EXPECT_EQ(Run("var o = new Demo.SetNotePropertiesOptions(); [o.textDir, o.font, o.textColor, "
                   "typeof o.toString].join(',')"),
               "5,,,function");
+    EXPECT_EQ(
+        Run("var o = new Demo.SetNotePropertiesOptions(); o.hasFrame = true;"
+            "[Object.keys(o).join(' '), 'textUp' in o, 'nope' in o, JSON.stringify(o)].join(';')"),
+        "font textColor hasFrame textDir textUp frameColor;true;false;"
+        "{\"font\":\"\",\"textColor\":null,\"hasFrame\":true,\"textDir\":5,"
+        "\"textUp\":2,\"frameColor\":null}");
     Run("for (var i = 0; i < 200; i++) { var p = new Demo.ProbeOptions(); p.count = i; }");
     EXPECT_EQ(Run("var p = Demo.ProbeOptions(); p.label = 'via'; p.ids = ['18446744073709551615'];"
                   "Demo.Probe(p)"),
