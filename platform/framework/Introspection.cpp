@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/framework/CommandBase.h"
+#include "host/framework/CommandOptionsConstructor.h"
 #include "host/framework/StrongTypes.h"
 #include "host/framework/ZEPError.h"
 #include "platform/framework/TextCodec.h"
@@ -11,6 +12,7 @@
 namespace DorvFramework {
 
 using VELCommandsNamespace::CommandBase;
+using VELCommandsNamespace::CommandOptionsConstructor;
 using VELCommandsNamespace::PropertyBase;
 using VELCommandsNamespace::PropertyImplBase;
 
@@ -55,6 +57,10 @@ CommandInfo DescribeEntry(const VELStrongModule::Entry& entry) {
         return info;
     }
     info.description = command->GetDescription();
+    if (const auto* options = dynamic_cast<const CommandOptionsConstructor*>(command.get())) {
+        for (const auto& option : options->GetOptionProperties())
+            info.optionNames.push_back(option.GetName());
+    }
     auto& reflection = command->GetReflectionInfo();
     for (const PropertyBase& property : reflection.GetProperties().GetAll()) {
         auto impl = PropertyBase::GetImplsPtr(property);
@@ -102,6 +108,12 @@ void AppendCommand(std::ostringstream& out, const std::string& shortName,
         out << "  new " << shortName << "." << command.name << "()\n";
         if (!command.description.empty())
             out << "    " << Narrow(command.description) << "\n";
+        if (!command.optionNames.empty()) {
+            out << "    fields:";
+            for (const std::string& name : command.optionNames)
+                out << " " << name;
+            out << "\n";
+        }
         return;
     }
     out << "  " << Signature(shortName, command) << "\n";
@@ -227,7 +239,11 @@ std::string JsonCommand(const CommandInfo& c, const std::string& indent) {
     out += in + "\"type\": \"object\",\n";
     out += in + "\"description\": " + JsonString(Narrow(c.description)) + ",\n";
     if (c.isOptionsConstructor) {
-        out += in + "\"x-kind\": \"options\"\n";
+        out += in + "\"x-kind\": \"options\",\n";
+        out += in + "\"x-fields\": [";
+        for (std::size_t i = 0; i < c.optionNames.size(); ++i)
+            out += (i ? ", " : "") + JsonString(c.optionNames[i]);
+        out += "]\n";
         return out + indent + "}";
     }
     out += in + "\"x-kind\": \"command\",\n";

@@ -31,7 +31,8 @@ struct CommandInfo {
     std::vector<PropertyInfo> properties; // inputs in declaration order
     bool hasReturnValue = false;
     PropertyInfo returnValue;
-    std::string error; // set when a fresh command could not be made
+    std::vector<std::string> optionNames; // fields of an options object
+    std::string error;                    // set when a fresh command could not be made
 };
 
 struct ModuleInfo {

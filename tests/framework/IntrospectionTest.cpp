@@ -41,6 +41,7 @@ TEST(Introspection, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
     EXPECT_EQ(probe.returnValue.name, "returnValue");
     EXPECT_TRUE(probe.returnValue.output);
     EXPECT_TRUE(info.commands[1].isOptionsConstructor);
+    EXPECT_EQ(info.commands[1].optionNames.size(), 7u);
 }
 
 TEST(Introspection, TextAndSchemaListEveryProperty) {
@@ -53,7 +54,10 @@ TEST(Introspection, TextAndSchemaListEveryProperty) {
     EXPECT_NE(text.find("extra: int, optional, named only, default 0 - Named only"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("new Probe.ProbeOptions()"), std::string::npos) << text;
+    EXPECT_NE(text.find("new Probe.ProbeOptions()\n    Options object for Probe\n    fields: label "
+                        "count ratio flag ids color extra\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(FormatCommandText(DescribeModule(*module), "Nope"), "");
 
     const std::string json = FormatSchemaJson({module});
