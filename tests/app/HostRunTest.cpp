@@ -1,0 +1,79 @@
+// Runs plugin-host as a user would and checks what it prints and how it exits.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+struct HostResult {
+    int status = -1;
+    std::string out; // standard output and standard error together
+};
+
+HostResult host(const std::string& arguments) {
+    const std::string command = std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+    HostResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        run.out += buffer.data();
+    const int raw = pipe ? pclose(pipe) : -1;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(HostRun, ListsTheModuleAndRunsAScriptAndTheMenuItem) {
+    const HostResult run =
+        host("--list -e 'print(Demo.SetNoteProperties(\"DejaVu Sans\", 0xFFFF0000))' "
+             "--menu '&Demo action'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Demo_ScriptStrongCommands"));
+    EXPECT_THAT(run.out, HasSubstr("Demo.SetNoteProperties(font"));
+    EXPECT_THAT(run.out, HasSubstr("true\n"));
+    EXPECT_THAT(run.out, HasSubstr("Output from DemoMenuAction, set up in "
+                                   "DorvDemoScriptCommandsPluginFactory"));
+}
+
+TEST(HostRun, ExitStatusesAScriptRunnerCanRelyOn) {
+    EXPECT_EQ(host("-e 'print(1)'").status, 0);
+    const HostResult thrown = host("-e 'print(1);\nthrow new Error(\"boom\")'");
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_THAT(thrown.out, HasSubstr("<-e>:2"));
+    EXPECT_THAT(thrown.out, HasSubstr("boom"));
+    EXPECT_EQ(host("--nonsense").status, 2);
+    const HostResult missing = host("no-such-script.js");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out, HasSubstr("no-such-script.js"));
+}
+
+TEST(HostRun, AFailingPluginFolderIsReportedByName) {
+    const HostResult run = host("--plugins /nonexistent-folder -e 'print(2)'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("/nonexistent-folder"));
+}
+
+TEST(HostRun, BadArgumentsGetOneErrorPerCallAndTheScriptGoesOn) {
+    const HostResult run =
+        host("-e '"
+             "var calls = [function(){ Demo.SetNoteProperties(); },"
+             "  function(){ Demo.SetNoteProperties(\"f\", {textDir: 2.5}); },"
+             "  function(){ Demo.SetNoteProperties(\"f\", {nope: 1}); },"
+             "  function(){ Demo.SetNoteProperties(1, 2, 3, 4, 5, 6, 7, 8); }];"
+             "calls.forEach(function(f){ try { f(); } catch (e) { print(e.message); } });"
+             "print(\"still here\")'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out,
+                HasSubstr("SetNoteProperties: argument 'textDir' expects an int, got 2.5"));
+    EXPECT_THAT(run.out, HasSubstr("still here"));
+    EXPECT_THAT(run.out, Not(HasSubstr("AddressSanitizer")));
+}
