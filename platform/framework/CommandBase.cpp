@@ -30,12 +30,21 @@ void CommandBase::RegisterCommandInfo(const std::string& name, const std::wstrin
 }
 
 void CommandBase::RegisterArgList(ArgumentList& list, ArgListCallback callback) {
+    for (const std::string& name : list.GetNames()) {
+        if (!m_reflection.GetProperties().Find(name))
+            throw std::logic_error("The argument list of strong command (" + m_name +
+                                   ") names the undeclared property (" + name + ").");
+    }
     m_reflection.SetArgumentList(list);
     if (callback)
         callback(*this);
 }
 
 void CommandBase::Register(const PropertyBase& property) {
+    const auto impl = PropertyBase::GetImplsPtr(property);
+    if (impl && m_reflection.GetProperties().Find(impl->GetName()))
+        throw std::logic_error("The property (" + impl->GetName() + ") of strong command (" +
+                               m_name + ") is declared twice.");
     m_reflection.RegisterProperty(property);
 }
 

@@ -49,6 +49,27 @@ TEST(Declaration, MisdeclaredKindsAreRefusedAndRegisterNothing) {
                                "command (Bare) as a primitive type.");
     }
     EXPECT_EQ(bare.GetReflectionInfo().GetProperties().Size(), 0u);
+
+    Dorv::Demo::DeclareInput<&Bare::SetNumber, &Bare::GetNumber>(&bare, "number", L"n",
+                                                                 CommandBase::Optional);
+    try {
+        Dorv::Demo::DeclareInput<&Bare::SetNumber, &Bare::GetNumber>(&bare, "number", L"n",
+                                                                     CommandBase::Optional);
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "The property (number) of strong command (Bare) is declared twice.");
+    }
+    VELCommandsNamespace::ArgumentList arguments;
+    arguments.AddArgument("number");
+    arguments.AddArgument("text");
+    try {
+        bare.RegisterArgList(arguments, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "The argument list of strong command (Bare) names the undeclared "
+                               "property (text).");
+    }
+    EXPECT_EQ(bare.GetReflectionInfo().GetProperties().Size(), 1u);
 }
 
 TEST(Declaration, PropertiesKeepDeclarationOrderAndTheReturnValueStandsApart) {
