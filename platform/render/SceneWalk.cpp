@@ -24,6 +24,7 @@ struct State {
     std::map<std::string, bool> visible;
     std::set<std::string> locked;
     hoops::OptionMap textFont;
+    hoops::OptionMap rendering;
     std::string alignment = "**";
     hoops::Camera camera;
     int lights = -1;
@@ -118,6 +119,8 @@ Material FaceMaterial(const State& state) {
                 material.repeat = OptionOf(texture->options, "tiling") == "repeat";
                 material.worldParameters =
                     OptionOf(texture->options, "parameterization source") == "world";
+                std::string interpolation = OptionOf(state.rendering, "texture interpolation");
+                material.interpolate = !interpolation.empty() && interpolation != "off";
             }
         }
     }
@@ -227,6 +230,8 @@ private:
                 state.locked.insert(kind);
         for (const auto& [name, value] : a.textFont)
             state.textFont[name] = value;
+        for (const auto& [name, value] : a.rendering)
+            state.rendering[name] = value;
         if (a.textAlignment)
             state.alignment = *a.textAlignment;
         if (a.camera)

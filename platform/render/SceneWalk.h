@@ -28,6 +28,7 @@ struct Material {
     const hoops::Image* texture = nullptr; // replaces the diffuse colour when set
     bool repeat = false;
     bool worldParameters = false;
+    bool interpolate = false; // "texture interpolation": bilinear, else nearest texel
 };
 
 // Lights in scope: directions towards the lights, in world coordinates.

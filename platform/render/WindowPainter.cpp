@@ -209,6 +209,9 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
             GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            GLint filter = m.interpolate ? GL_LINEAR : GL_NEAREST;
+            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         }
         Point low = face.points[0], high = face.points[0];
         for (const Point& p : face.points) {

@@ -1,0 +1,86 @@
+// Each scene against its reference picture in golden/. To take new references after an
+// intended change: DORV_UPDATE_GOLDEN=1 build/bin/render_tests --gtest_filter='*Golden*'
+#include "GoldenScenes.h"
+#include "ImageCompare.h"
+
+#include "platform/hoops/Database.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/view/HostView3D.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dorv;
+
+namespace {
+
+constexpr double kGeometry = 0.98; // pictures of shapes, colours and images
+constexpr double kText = 0.92;     // glyph edges vary a little between FreeType builds
+
+render::SceneRenderer& Renderer() {
+    static render::SceneRenderer renderer;
+    return renderer;
+}
+
+render::RgbaImage Draw(HC_KEY picture, int width = 240, int height = 180) {
+    render::RgbaImage frame;
+    std::string error;
+    EXPECT_TRUE(Renderer().Render(picture, width, height, frame, error)) << error;
+    return frame;
+}
+
+struct GoldenCase {
+    const char* name;
+    std::function<HC_KEY()> build;
+    double threshold;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override { hoops::Database::Instance().Reset(); }
+};
+
+TEST_P(Golden, MatchesReference) {
+    const GoldenCase& c = GetParam();
+    render::RgbaImage frame = Draw(c.build());
+    std::string message;
+    EXPECT_TRUE(test::MatchesGolden(c.name, frame, c.threshold, message)) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, Golden,
+    ::testing::Values(GoldenCase{"nested_windows", [] { return test::NestedWindows(); }, kGeometry},
+                      GoldenCase{"transparent_panes", test::TransparentPanes, kGeometry},
+                      GoldenCase{"images", test::Images, kGeometry},
+                      GoldenCase{"multiline_text", test::MultiLineText, kText},
+                      GoldenCase{"textured_face", test::TexturedFace, kGeometry},
+                      GoldenCase{"order_include_visibility", test::OrderIncludeVisibility,
+                                 kGeometry}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(GoldenModel, BuiltInModelMatchesReference) {
+    hoops::Database::Instance().Reset();
+    view::HostView3D view(view::ViewOptions{400, 300});
+    render::RgbaImage frame;
+    std::string error;
+    ASSERT_TRUE(view.Render(frame, error)) << error;
+    std::string message;
+    EXPECT_TRUE(test::MatchesGolden("builtin_model", frame, kGeometry, message)) << message;
+}
+
+// The comparison is tight enough that one changed colour fails it.
+TEST(GoldenComparison, AChangedColourFails) {
+    hoops::Database::Instance().Reset();
+    render::RgbaImage reference = Draw(test::NestedWindows());
+    hoops::Database::Instance().Reset();
+    render::RgbaImage changed = Draw(test::NestedWindows({0.25, 0.3, 0.75}));
+    EXPECT_DOUBLE_EQ(test::Ssim(reference, reference), 1.0);
+    EXPECT_LT(test::Ssim(reference, changed), kGeometry);
+}
+
+} // namespace

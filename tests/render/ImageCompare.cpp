@@ -1,0 +1,122 @@
+#include "ImageCompare.h"
+
+#include "platform/render/PngFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace dorv::test {
+
+namespace {
+
+// Sums over windows through summed-area tables.
+struct Table {
+    int w, h;
+    std::vector<double> s;
+    Table(int width, int height) : w(width + 1), h(height + 1), s(std::size_t(w) * h, 0) {}
+    double& At(int x, int y) { return s[std::size_t(y) * w + x]; }
+    double Sum(int x0, int y0, int x1, int y1) { // [x0, x1) x [y0, y1)
+        return At(x1, y1) - At(x0, y1) - At(x1, y0) + At(x0, y0);
+    }
+};
+
+double ChannelSsim(const render::RgbaImage& a, const render::RgbaImage& b, int c) {
+    const int w = a.width, h = a.height;
+    Table sa(w, h), sb(w, h), saa(w, h), sbb(w, h), sab(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double p = a.At(x, y)[c], q = b.At(x, y)[c];
+            auto add = [&](Table& t, double v) {
+                t.At(x + 1, y + 1) = v + t.At(x, y + 1) + t.At(x + 1, y) - t.At(x, y);
+            };
+            add(sa, p), add(sb, q), add(saa, p * p), add(sbb, q * q), add(sab, p * q);
+        }
+    const double c1 = std::pow(0.01 * 255, 2), c2 = std::pow(0.03 * 255, 2);
+    const int r = 3;
+    double total = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int x0 = std::max(0, x - r), y0 = std::max(0, y - r);
+            int x1 = std::min(w, x + r + 1), y1 = std::min(h, y + r + 1);
+            double n = double(x1 - x0) * (y1 - y0);
+            double ma = sa.Sum(x0, y0, x1, y1) / n, mb = sb.Sum(x0, y0, x1, y1) / n;
+            double va = saa.Sum(x0, y0, x1, y1) / n - ma * ma;
+            double vb = sbb.Sum(x0, y0, x1, y1) / n - mb * mb;
+            double cov = sab.Sum(x0, y0, x1, y1) / n - ma * mb;
+            total +=
+                ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+        }
+    return total / (double(w) * h);
+}
+
+std::filesystem::path OutputFolder() {
+    std::filesystem::path folder = DORV_GOLDEN_OUTPUT;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+double Ssim(const render::RgbaImage& a, const render::RgbaImage& b) {
+    if (a.width != b.width || a.height != b.height || a.Empty())
+        return 0;
+    double lowest = 1;
+    for (int c = 0; c < 3; ++c)
+        lowest = std::min(lowest, ChannelSsim(a, b, c));
+    return lowest;
+}
+
+render::RgbaImage Difference(const render::RgbaImage& a, const render::RgbaImage& b) {
+    render::RgbaImage d(std::max(a.width, b.width), std::max(a.height, b.height));
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+            std::uint8_t* out = d.At(x, y);
+            bool both = x < a.width && y < a.height && x < b.width && y < b.height;
+            for (int c = 0; c < 3; ++c)
+                out[c] = both ? static_cast<std::uint8_t>(
+                                    std::min(255, 4 * std::abs(a.At(x, y)[c] - b.At(x, y)[c])))
+                              : 255;
+            out[3] = 255;
+        }
+    return d;
+}
+
+bool MatchesGolden(const std::string& name, const render::RgbaImage& frame, double threshold,
+                   std::string& message) {
+    const std::filesystem::path reference =
+        std::filesystem::path(DORV_GOLDEN_DIR) / (name + ".png");
+    std::string error;
+    const char* update = std::getenv("DORV_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        if (!render::WritePng(reference.string(), frame, error)) {
+            message = error;
+            return false;
+        }
+        return true;
+    }
+    render::RgbaImage expected;
+    double similarity = 0;
+    if (render::ReadPng(reference.string(), expected, error)) {
+        similarity = Ssim(frame, expected);
+        if (similarity >= threshold)
+            return true;
+        message = name + ": similarity " + std::to_string(similarity) + " is below " +
+                  std::to_string(threshold);
+    } else {
+        message = name + ": " + error;
+    }
+    const std::filesystem::path out = OutputFolder();
+    render::WritePng((out / (name + "-actual.png")).string(), frame, error);
+    if (!expected.Empty()) {
+        render::WritePng((out / (name + "-expected.png")).string(), expected, error);
+        render::WritePng((out / (name + "-difference.png")).string(), Difference(frame, expected),
+                         error);
+    }
+    message += " (pictures in " + out.string() + ")";
+    return false;
+}
+
+} // namespace dorv::test

@@ -1,0 +1,126 @@
+#include "host/core/SessionMgr.h"
+#include "platform/core/HostApplication.h"
+#include "platform/hoops/Database.h"
+#include "platform/render/PngFile.h"
+#include "platform/view/HostView3D.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace dorv;
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hoops::Database::Instance().Reset();
+        hoops::Database::Instance().GetErrors().SetPrinting(false);
+    }
+    void TearDown() override { hoops::Database::Instance().GetErrors().SetPrinting(true); }
+};
+
+bool LitBy(const hoops::Segment& segment) {
+    for (const hoops::Segment* s = &segment; s; s = s->Parent())
+        for (const hoops::Item& item : s->items)
+            if (std::holds_alternative<hoops::DistantLight>(item.geometry))
+                return true;
+    return false;
+}
+
+TEST_F(ViewTest, BuiltInModelHasOneLitSegmentAndRenderIdPerFace) {
+    view::HostView3D view;
+    const auto& entities = view.Entities();
+    ASSERT_GE(entities.size(), 12u);
+    std::set<std::string> names;
+    std::set<std::vector<std::uint64_t>> ids;
+    std::set<hoops::Key> segments;
+    for (const view::Entity& e : entities) {
+        names.insert(e.name);
+        ids.insert(e.renderId);
+        segments.insert(e.segment);
+        const hoops::Segment* face = hoops::Database::Instance().FindSegment(e.segment);
+        ASSERT_NE(face, nullptr) << e.name;
+        ASSERT_EQ(face->items.size(), 1u) << e.name;
+        EXPECT_TRUE(std::holds_alternative<hoops::Polygon>(face->items.front().geometry));
+        EXPECT_TRUE(LitBy(*face)) << e.name;
+        EXPECT_EQ(e.renderId.size(), 2u);
+    }
+    EXPECT_EQ(names.size(), entities.size());
+    EXPECT_EQ(ids.size(), entities.size());
+    EXPECT_EQ(segments.size(), entities.size());
+
+    view::HostView3D empty(view::ViewOptions{800, 600, false});
+    EXPECT_TRUE(empty.Entities().empty());
+}
+
+TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
+    view::HostView3D byDefault;
+    int w = 0, h = 0;
+    byDefault.GetWindowSize(w, h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+
+    view::HostView3D view(view::ViewOptions{320, 200});
+    view.GetWindowSize(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+
+    std::string error;
+    ASSERT_TRUE(view.Resize(1000, 500, error)) << error;
+    view.GetWindowSize(w, h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 500);
+    const hoops::Camera& camera =
+        *hoops::Database::Instance().FindSegment(view.GetPictureKey())->attributes.camera;
+    EXPECT_FLOAT_EQ(camera.fieldWidth / camera.fieldHeight, 2.0f) << "field follows the aspect";
+
+    for (auto [bw, bh] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, 9000}, {100000, 1}}) {
+        error.clear();
+        EXPECT_FALSE(view.Resize(bw, bh, error)) << bw << "x" << bh;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        view.GetWindowSize(w, h);
+        EXPECT_EQ(w, 1000);
+        EXPECT_EQ(h, 500);
+    }
+}
+
+TEST_F(ViewTest, TheSessionsCurrentViewIsAHoopsView) {
+    DorvCore::HostApplication& host = DorvCore::HostApplication::Instance();
+    DorvCore::HostSession& session = host.OpenSession();
+    auto owned = std::make_unique<view::HostView3D>();
+    view::HostView3D* view = owned.get();
+    session.AddView(std::move(owned));
+    DorvCore::IView3D* current =
+        DorvCore::SessionMgr::Instance().GetCurrentSession()->GetCurrentView();
+    auto* hoopsView = dynamic_cast<Dorv::HOOPS::View3DHoops*>(current);
+    ASSERT_EQ(hoopsView, view);
+    EXPECT_NE(hoopsView->GetPictureKey(), 0);
+    auto* provider = dynamic_cast<DorvCore::IViewObjectProvider*>(current);
+    ASSERT_NE(provider, nullptr);
+    EXPECT_NE(provider->GetViewObjects(), nullptr);
+    host.CloseSession();
+}
+
+TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
+    view::HostView3D view(view::ViewOptions{160, 120});
+    auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
+    std::string error;
+    ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
+    render::RgbaImage read;
+    ASSERT_TRUE(render::ReadPng(path.string(), read, error)) << error;
+    EXPECT_EQ(read.width, 160);
+    EXPECT_EQ(read.height, 120);
+    // The model is there: the centre is not the window colour.
+    const std::uint8_t* corner = read.At(0, 0);
+    const std::uint8_t* centre = read.At(80, 60);
+    EXPECT_NE(std::vector<int>(corner, corner + 3), std::vector<int>(centre, centre + 3));
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(view.RenderToPng("/nonexistent-folder/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+}
+
+} // namespace
