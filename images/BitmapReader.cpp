@@ -1,6 +1,7 @@
 #include "images/BitmapReader.h"
 
 #include "host/win32/Windows.h"
+#include "images/PixelShuffle.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -107,13 +108,6 @@ std::uint64_t uncompressedBytes(const BITMAPINFOHEADER& header) {
         header.biHeight < 0 ? 0 - std::int64_t{header.biHeight} : std::uint64_t(header.biHeight);
     const std::uint64_t stride = (width * header.biBitCount + 31) / 32 * 4;
     return stride * rows;
-}
-
-// Copies the first three bytes of each four-byte pixel; the output block holds a fourth byte
-// per pixel, so the last four-byte store stays inside it.
-void dropFourthBytes(const unsigned char* source, unsigned char* target, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i)
-        std::memcpy(target + 3 * i, source + 4 * i, 4);
 }
 
 void readBitmap(const std::wstring& fileName, BitmapBits& result) {
@@ -259,7 +253,7 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
     r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(targetBytes));
     if (r.output == nullptr)
         fail("could not allocate bits");
-    dropFourthBytes(static_cast<const unsigned char*>(sectionBits),
+    DropFourthBytes(static_cast<const unsigned char*>(sectionBits),
                     static_cast<unsigned char*>(r.output),
                     static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows));
 

@@ -2,6 +2,7 @@
 
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
+#include "images/PixelShuffle.h"
 
 #include <climits>
 #include <cstdint>
@@ -12,40 +13,11 @@
 namespace Dorv::Demo {
 namespace {
 
-std::uint32_t load32(const unsigned char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void store32(unsigned char* p, std::uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 // One row: blue-green-red to red-green-blue, then the last pixel repeated up to `padded`.
 void swapRow(const unsigned char* s, unsigned char* d, std::size_t width, std::size_t padded) {
-    std::size_t i = 0;
-    // Four pixels, twelve bytes, at a time.
-    for (; i + 4 <= width; i += 4, s += 12, d += 12) {
-        const std::uint32_t w0 = load32(s);
-        const std::uint32_t w1 = load32(s + 4);
-        const std::uint32_t w2 = load32(s + 8);
-        store32(d, ((w0 >> 16) & 0xFF) | (w0 & 0xFF00) | ((w0 & 0xFF) << 16) |
-                       (((w1 >> 8) & 0xFF) << 24));
-        store32(d + 4, (w1 & 0xFF) | ((w0 >> 24) << 8) | ((w2 & 0xFF) << 16) | ((w1 >> 24) << 24));
-        store32(d + 8, ((w1 >> 16) & 0xFF) | ((w2 >> 24) << 8) | (((w2 >> 16) & 0xFF) << 16) |
-                           (((w2 >> 8) & 0xFF) << 24));
-    }
-    for (; i < width; ++i, s += 3, d += 3) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-    }
-    for (; i < padded; ++i, d += 3) {
-        d[0] = d[-3];
-        d[1] = d[-2];
-        d[2] = d[-1];
-    }
+    SwapRedBlue(s, d, width);
+    for (std::size_t i = width; i < padded; ++i)
+        std::memcpy(d + 3 * i, d + 3 * (width - 1), 3);
 }
 
 } // namespace
@@ -73,7 +45,7 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
     // Top row first.
     std::unique_ptr<unsigned char[]> flipped(new unsigned char[rowBytes * rows]);
     for (std::size_t y = 0; y < rows; ++y)
-        std::memcpy(flipped.get() + y * rowBytes, pixels + (rows - 1 - y) * rowBytes, rowBytes);
+        CopyBytes(pixels + (rows - 1 - y) * rowBytes, flipped.get() + y * rowBytes, rowBytes);
     delete[] pixels;
     pixels = flipped.release();
     widthOut = padded;

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Dorv::Demo::BitmapBits bits;
     if (Dorv::Demo::ReadBitmapFile(file.name(), bits)) {
         // Every byte of the picture was written.
-        const std::size_t rows = std::size_t(bits.height < 0 ? -std::int64_t{bits.height} : bits.height);
+        const std::size_t rows =
+            std::size_t(bits.height < 0 ? -std::int64_t{bits.height} : bits.height);
         unsigned sum = 0;
         for (std::size_t i = 0; i < std::size_t(bits.width) * rows * 3; i += 61)
             sum += bits.pixels[i];

@@ -19,7 +19,14 @@ std::uint64_t load64(const std::uint8_t* p) {
 
 void indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     const std::uint32_t* palette = f.palette.data();
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+    // Four lookups, one 16-byte store.
+    using Quad = std::uint32_t __attribute__((vector_size(16)));
+    for (; i + 4 <= n; i += 4) {
+        const Quad q = {palette[s[i]], palette[s[i + 1]], palette[s[i + 2]], palette[s[i + 3]]};
+        std::memcpy(d + i, &q, sizeof q);
+    }
+    for (; i < n; ++i)
         d[i] = palette[s[i]];
 }
 
@@ -69,8 +76,37 @@ void bitFields(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std:
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// Four pixels a step: a 16-byte load of twelve bytes' worth, one shuffle, the fourth bytes
+// cleared.
+__attribute__((target("ssse3"))) std::size_t rgb24Shuffle(const std::uint8_t* s, std::uint32_t* d,
+                                                          std::size_t n) {
+    const Bytes16 order = {0, 1, 2, 15, 3, 4, 5, 15, 6, 7, 8, 15, 9, 10, 11, 15};
+    const Bytes16 keep = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+    std::size_t i = 0;
+    for (; 3 * i + 16 <= 3 * n; i += 4) {
+        Bytes16 v;
+        std::memcpy(&v, s + 3 * i, 16);
+        v = __builtin_shuffle(v, order) & keep;
+        std::memcpy(d + i, &v, 16);
+    }
+    return i;
+}
+
+bool hasShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     std::size_t i = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (hasShuffle())
+        i = rgb24Shuffle(s, d, n);
+#endif
     // Four pixels from twelve bytes; the wide loads stay inside the row's pixels.
     for (; i + 4 <= n && 3 * i + 16 <= 3 * n; i += 4) {
         const std::uint64_t a = load64(s + 3 * i);

@@ -134,8 +134,9 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
         length = mapping->size - offset;
     if (length > mapping->size - offset)
         return nullptr;
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED,
-                           mapping->fd.get(), static_cast<off_t>(offset));
+    void* address =
+        ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE,
+               mapping->fd.get(), static_cast<off_t>(offset));
     if (address == MAP_FAILED)
         return nullptr;
     views().add(address, static_cast<std::size_t>(length));

@@ -1,6 +1,7 @@
 #include "platform/win32/RleDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dorv::win32 {
 namespace {
@@ -11,6 +12,24 @@ public:
         : palette_(format.palette.data()), width_(static_cast<std::size_t>(format.width)),
           height_(format.height), writeWidth_(std::min(writeWidth, width_)), rowOf_(rowOf) {
         row_ = rowOf_(0);
+    }
+
+    // n pixels of one palette entry, cut at the row's end.
+    void fill(std::size_t n, std::uint8_t index) {
+        const std::size_t end = std::min(x_ + n, width_);
+        if (row_ != nullptr) {
+            const std::uint32_t colour = palette_[index];
+            const std::size_t writeEnd = std::min(end, writeWidth_);
+            std::size_t i = x_;
+            // Four pixels a store.
+            using Quad = std::uint32_t __attribute__((vector_size(16)));
+            const Quad quad = {colour, colour, colour, colour};
+            for (; i + 4 <= writeEnd; i += 4)
+                std::memcpy(row_ + i, &quad, sizeof quad);
+            for (; i < writeEnd; ++i)
+                row_[i] = colour;
+        }
+        x_ = end;
     }
 
     // Pixels from x to x + n, cut at the row's end; colour(i) gives the palette index of the
@@ -67,7 +86,7 @@ void decodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t 
                 decoder.run(count,
                             [value](std::size_t i) { return i % 2 ? value & 15 : value >> 4; });
             else
-                decoder.run(count, [value](std::size_t) { return value; });
+                decoder.fill(count, value);
             continue;
         }
         if (value == 0) {

@@ -1,0 +1,93 @@
+#include "images/PixelShuffle.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Dorv::Demo {
+namespace {
+
+void swapPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, s += 3, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+    }
+}
+
+void dropPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        std::memcpy(d + 3 * i, s + 4 * i, 3);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DORV_SHUFFLE 1
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+bool hasShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// Five pixels a step: one 16-byte load, one shuffle, one 16-byte store whose last byte the
+// next step rewrites.
+__attribute__((target("ssse3"))) void swapShuffle(const unsigned char* s, unsigned char* d,
+                                                  std::size_t n) {
+    const Bytes16 order = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
+    std::size_t i = 0;
+    for (; i + 6 <= n; i += 5, s += 15, d += 15) {
+        Bytes16 v;
+        std::memcpy(&v, s, 16);
+        v = __builtin_shuffle(v, order);
+        std::memcpy(d, &v, 16);
+    }
+    swapPlain(s, d, n - i);
+}
+
+// Four pixels a step: 16 bytes in, 12 out, a 16-byte store.
+__attribute__((target("ssse3"))) void dropShuffle(const unsigned char* s, unsigned char* d,
+                                                  std::size_t n) {
+    const Bytes16 order = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4, s += 16, d += 12) {
+        Bytes16 v;
+        std::memcpy(&v, s, 16);
+        v = __builtin_shuffle(v, order);
+        std::memcpy(d, &v, 16);
+    }
+    dropPlain(s, d, n - i);
+}
+#endif
+
+} // namespace
+
+void CopyBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
+#ifdef DORV_SHUFFLE
+    std::size_t k = 0;
+    for (; k + 64 <= count; k += 64) {
+        Bytes16 v[4];
+        std::memcpy(v, source + k, 64);
+        std::memcpy(target + k, v, 64);
+    }
+    std::memcpy(target + k, source + k, count - k);
+#else
+    std::memcpy(target, source, count);
+#endif
+}
+
+void SwapRedBlue(const unsigned char* source, unsigned char* target, std::size_t count) {
+#ifdef DORV_SHUFFLE
+    if (hasShuffle())
+        return swapShuffle(source, target, count);
+#endif
+    swapPlain(source, target, count);
+}
+
+void DropFourthBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
+#ifdef DORV_SHUFFLE
+    if (hasShuffle())
+        return dropShuffle(source, target, count);
+#endif
+    dropPlain(source, target, count);
+}
+
+} // namespace Dorv::Demo
