@@ -3,6 +3,8 @@
 #include "host/framework/CommandOptionsConstructor.h"
 #include "notes/SetNoteProperties.h"
 #include "notes/ShowNote.h"
+#include "overlays/SetOutput3D.h"
+#include "overlays/SetPicture2D.h"
 #include "textures/ApplyTexture.h"
 #include "textures/CreateTexture.h"
 
@@ -19,6 +21,8 @@ struct CommandRow {
 
 // The module's commands in registration order.
 const CommandRow kCommands[] = {
+    {Dorv::Demo::MakeSetOutput3D, Dorv::Demo::MakeSetOutput3DOptions},
+    {Dorv::Demo::MakeSetPicture2D, Dorv::Demo::MakeSetPicture2DOptions},
     {Dorv::Demo::MakeShowNote, Dorv::Demo::MakeShowNoteOptions},
     {Dorv::Demo::MakeApplyTexture, Dorv::Demo::MakeApplyTextureOptions},
     {Dorv::Demo::MakeCreateTexture, Dorv::Demo::MakeCreateTextureOptions},
