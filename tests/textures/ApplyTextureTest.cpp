@@ -1,0 +1,157 @@
+#include "tests/textures/CommandFixture.h"
+#include "tests/textures/FakeViews.h"
+
+#include "textures/ApplyTexture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Dorv::Demo::ApplyTexture;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+void Register(VELCommandsNamespace::VELStrongModule& module) {
+    module.Register(*Dorv::Demo::MakeApplyTexture(), &Dorv::Demo::MakeApplyTexture);
+    module.Register(*Dorv::Demo::MakeApplyTextureOptions(), &Dorv::Demo::MakeApplyTextureOptions);
+}
+
+class ApplyTextureTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        MakeModule(&Register);
+        view = std::make_unique<fakes::HoopsView>();
+        session->SetCurrentView(view.get());
+        start = JournalSize();
+    }
+    void TearDown() override {
+        session->SetCurrentView(nullptr);
+        CommandTest::TearDown();
+    }
+
+    WeakValue Apply(const std::wstring& name, const std::wstring& properties = L"") {
+        DorvFramework::CallArguments arguments;
+        arguments.positional = {Ids({3, 7}), S(name)};
+        if (!properties.empty())
+            arguments.positional.push_back(S(properties));
+        return Call("ApplyTexture", arguments);
+    }
+    std::string ErrorOf(const std::wstring& name) {
+        try {
+            Apply(name);
+        } catch (const DorvFramework::CommandError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    std::unique_ptr<fakes::HoopsView> view;
+    std::size_t start = 0;
+};
+
+TEST_F(ApplyTextureTest, SetsTheFixedColourStringWhateverItsProperties) {
+    struct Case {
+        std::wstring name;
+        std::string color;
+    } cases[] = {
+        {L"wood", "HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")"},
+        {L"", "HC_Set_Color(\"faces = (specular=white, diffuse=)\")"},
+        {L"Wood Grain", "HC_Set_Color(\"faces = (specular=white, diffuse=Wood Grain)\")"},
+    };
+    for (const Case& c : cases)
+        for (const std::wstring properties : {L"", L"diffuse = red"}) {
+            SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+            const std::size_t from = JournalSize();
+            EXPECT_EQ(Apply(c.name, properties), B(true));
+            EXPECT_THAT(JournalOf(from, {"HC_Set_Color"}), ElementsAre(c.color));
+            EXPECT_TRUE(OpenStack().empty());
+        }
+}
+
+TEST_F(ApplyTextureTest, TheEntitysFacesTakeTheTextureAsDiffuseColour) {
+    ASSERT_EQ(Apply(L"wood"), B(true));
+    const auto* face = db().Root().FindChild("picture")->FindChild("face 3");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->attributes.color.at("faces").at("diffuse").texture, "wood");
+    EXPECT_EQ(view->segments.lastParts, (std::vector<std::uint64_t>{3, 7}));
+    EXPECT_EQ(view->segments.lastOrigin, DorvCore::RenderId::OriginModel);
+}
+
+TEST_F(ApplyTextureTest, OpensPictureThenEntityAndClosesBothInOrder) {
+    ASSERT_EQ(Apply(L"wood"), B(true));
+    EXPECT_THAT(view->segments.calls,
+                ElementsAre("OpenPicture", "OpenSegment", "CloseAllOpenSegments", "ClosePicture"));
+    EXPECT_THAT(JournalOf(start, {"HC_Open", "HC_Close", "HC_Set_Color"}),
+                ElementsAre(::testing::StartsWith("HC_Open_Segment_By_Key("),
+                            "HC_Open_Segment(\"face 3\")",
+                            "HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")",
+                            "HC_Close_Segment()", "HC_Close_Segment()"));
+    EXPECT_TRUE(OpenStack().empty());
+}
+
+TEST_F(ApplyTextureTest, AThrowingOpenSegmentStillClosesEverything) {
+    view->segments.throwInOpenSegment = true;
+    EXPECT_THAT(ErrorOf(L"wood"), HasSubstr("no such entity"));
+    EXPECT_THAT(view->segments.calls,
+                ElementsAre("OpenPicture", "OpenSegment", "CloseAllOpenSegments", "ClosePicture"));
+    EXPECT_TRUE(JournalOf(start, {"HC_Set_Color"}).empty());
+    EXPECT_TRUE(OpenStack().empty());
+
+    // The flag is false after a throwing run, also when an earlier run succeeded.
+    ApplyTexture command;
+    command.SetTextureName(L"wood");
+    view->segments.throwInOpenSegment = false;
+    command.RunImpl();
+    EXPECT_TRUE(command.GetSuccess());
+    view->segments.throwInOpenSegment = true;
+    EXPECT_THROW(command.RunImpl(), std::runtime_error);
+    EXPECT_FALSE(command.GetSuccess());
+    EXPECT_TRUE(OpenStack().empty());
+}
+
+TEST_F(ApplyTextureTest, AThrowingOpenPicturePassesOnWithoutClosing) {
+    view->segments.throwInOpenPicture = true;
+    EXPECT_THAT(ErrorOf(L"wood"), HasSubstr("picture refused"));
+    EXPECT_THAT(view->segments.calls, ElementsAre("OpenPicture"));
+    EXPECT_TRUE(OpenStack().empty());
+}
+
+TEST_F(ApplyTextureTest, WithoutAHoopsViewItFailsBeforeOpeningAnything) {
+    fakes::PlainView plain;
+    fakes::ObjectView objects;
+    struct Case {
+        const char* what;
+        DorvCore::IView3D* view;
+        bool closeSession;
+    } cases[] = {
+        {"no session", nullptr, true},
+        {"no view", nullptr, false},
+        {"a view of another kind", &plain, false},
+        {"view objects but no HOOPS view", &objects, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session = &DorvCore::HostApplication::Instance().OpenSession();
+        session->SetCurrentView(c.view);
+        if (c.closeSession)
+            DorvCore::HostApplication::Instance().CloseSession();
+        const std::size_t from = JournalSize();
+        EXPECT_EQ(ErrorOf(L"wood"), "ApplyTexture: not a HOOPS view");
+        EXPECT_EQ(JournalSize(), from);
+        EXPECT_TRUE(OpenStack().empty());
+    }
+    EXPECT_TRUE(view->segments.calls.empty());
+    session = &DorvCore::HostApplication::Instance().OpenSession();
+}
+
+TEST_F(ApplyTextureTest, AVeryLongTextureNameMakesTheWholeString) {
+    const std::wstring name(100000, L'w');
+    ASSERT_EQ(Apply(name), B(true));
+    const auto colors = JournalOf(start, {"HC_Set_Color"});
+    ASSERT_EQ(colors.size(), 1u);
+    EXPECT_EQ(colors[0], "HC_Set_Color(\"faces = (specular=white, diffuse=" +
+                             std::string(100000, 'w') + ")\")");
+}
+
+} // namespace
