@@ -7,8 +7,9 @@
 // ignored. A call that cannot be carried out (bad key, nothing open, unknown option...) reports
 // an error and returns without effect; functions returning a key then return 0.
 // Segment paths: "/a/b" from the root, "?include library/x" in the include library, "." the open
-// segment, ".." its parent, anything else relative to the open segment. A name quoted with ' or "
-// is one segment name even if it holds '/' ("'a/b'"); a doubled quote inside stands for itself.
+// segment, ".." its parent, anything else relative to the open segment (the root when none is
+// open). Names are case-insensitive. A name quoted with ' or " is one segment name even if it
+// holds '/' ("'a/b'"); a doubled quote inside stands for itself.
 
 #include <cstdint>
 
@@ -56,6 +57,8 @@ HC_API void HC_Set_Visibility(const char* options);
 HC_API void HC_Set_Rendering_Options(const char* options);
 HC_API void HC_Set_Heuristics(const char* options);
 HC_API void HC_Set_Selectability(const char* options);
+// In the parent window's -1..1 coordinates; bounds past 1 are kept, a window of no area shows
+// nothing, an inverted one is refused.
 HC_API void HC_Set_Window(double left, double right, double bottom, double top);
 HC_API void HC_UnSet_Window(void);
 HC_API void HC_Set_Window_Pattern(const char* pattern);
