@@ -1,0 +1,200 @@
+// A small HOOPS view for the overlay tests: a picture segment "/view" made through HC_
+// calls, a size that the test sets, and a container that owns its objects and drives them as
+// the host's view does (built with DoRender while not built, refreshed with DoDisplay, when
+// added and on every update).
+#pragma once
+
+#include "host/hoops/HC.h"
+#include "host/hoops/View3DHoops.h"
+#include "platform/hoops/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace dorv::test {
+
+class FakeObjects final : public DorvCore::ViewObjectContainer {
+public:
+    ~FakeObjects() override {
+        while (!objects.empty())
+            objects.pop_back();
+    }
+    DorvCore::AViewObject* FindViewObject(const std::string& name) override {
+        for (auto& [key, object] : objects)
+            if (key == name)
+                return object.get();
+        return nullptr;
+    }
+    void AddViewObject(const std::string& name, DorvCore::AViewObject* object) override {
+        objects.emplace_back(name, std::unique_ptr<DorvCore::AViewObject>(object));
+        Drive(*object);
+        ++added;
+    }
+    void Update() {
+        for (auto& entry : objects)
+            Drive(*entry.second);
+    }
+    static void Drive(DorvCore::AViewObject& object) {
+        if (object.IsShown())
+            object.Render();
+        else if (object.IsBuilt())
+            object.DoDisplay();
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<DorvCore::AViewObject>>> objects;
+    int added = 0;
+};
+
+class FakeView final : public Dorv::HOOPS::View3DHoops {
+public:
+    explicit FakeView(bool withPicture = true) {
+        if (withPicture) {
+            picture = HC_Open_Segment("/view");
+            HC_Open_Segment("model");
+            HC_KEY lights = HC_Insert_Distant_Light(1, 1, 1);
+            (void)lights;
+            HC_Close_Segment();
+            HC_Close_Segment();
+        }
+    }
+    std::string GetViewName() const override { return "fake"; }
+    std::int64_t GetPictureKey() override { return picture; }
+    void GetWindowSize(int& w, int& h) override {
+        w = width;
+        h = height;
+    }
+    Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return nullptr; }
+    DorvCore::ViewObjectContainer* GetViewObjects() override { return &objects; }
+
+    HC_KEY picture = 0;
+    int width = 800;
+    int height = 600;
+    FakeObjects objects;
+};
+
+// Each test starts from an empty, journalled database; errors are collected, not printed.
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db().Reset();
+        db().GetJournal().Enable(true);
+        db().GetErrors().SetPrinter([this](const std::string& line) { errors.push_back(line); });
+        view = std::make_unique<FakeView>();
+        ClearJournal();
+    }
+    void TearDown() override {
+        view.reset();
+        db().GetErrors().SetPrinter({});
+        db().Reset();
+    }
+
+    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static const std::deque<std::string>& Journal() { return db().GetJournal().Lines(); }
+    static void ClearJournal() { db().GetJournal().Clear(); }
+    static bool Journalled(const std::string& line) {
+        const auto& lines = Journal();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // Journal lines that are not key checks.
+    static std::vector<std::string> CallsBesidesKeyChecks() {
+        std::vector<std::string> calls;
+        for (const std::string& line : Journal())
+            if (line.rfind("HC_Show_Key_Status", 0) != 0)
+                calls.push_back(line);
+        return calls;
+    }
+    static dorv::hoops::Segment* Path(const std::string& path) {
+        std::string error;
+        return db().Resolve(path, false, error);
+    }
+    template <class T> static std::vector<const T*> ItemsOf(const dorv::hoops::Segment& segment) {
+        std::vector<const T*> found;
+        for (const auto& item : segment.items)
+            if (const T* geometry = std::get_if<T>(&item.geometry))
+                found.push_back(geometry);
+        return found;
+    }
+
+    std::vector<std::string> errors;
+    std::unique_ptr<FakeView> view;
+};
+
+// A 24-bit BMP of one colour, written to the test's temporary folder.
+inline std::string WriteBmp(const std::string& name, int width, int height,
+                            std::uint32_t rgb = 0x3366CC) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bytes;
+    auto put = [&bytes](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
+    put(0x4D42, 2);
+    put(54 + pixelBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixelBytes, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            put(rgb, 3); // little-endian: blue, green, red
+        for (int pad = width * 3; pad < rowBytes; ++pad)
+            bytes.push_back(0);
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+inline std::wstring Wide(const std::string& narrow) {
+    return std::wstring(narrow.begin(), narrow.end());
+}
+
+} // namespace dorv::test
+
+#include "platform/core/HostApplication.h"
+
+namespace dorv::test {
+
+// The fake view as the current view of a fresh host session, which owns it.
+class SessionTest : public OverlayTest {
+protected:
+    void SetUp() override {
+        OverlayTest::SetUp();
+        session = &DorvCore::HostApplication::Instance().OpenSession();
+        fake = view.get();
+        session->AddView(std::move(view));
+    }
+    void TearDown() override {
+        DorvCore::HostApplication::Instance().CloseSession();
+        OverlayTest::TearDown();
+    }
+
+    DorvCore::HostSession* session = nullptr;
+    FakeView* fake = nullptr;
+};
+
+} // namespace dorv::test
