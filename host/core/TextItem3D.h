@@ -10,6 +10,10 @@ namespace DorvCore {
 // Directions of a note's text and of its characters' up side, in world axes.
 // The reading direction and the up direction must differ in axis; where they do not,
 // or where a value is not listed, the note falls back to PlusX and PlusY.
+// The host draws note text facing the viewer, left to right and upright on screen; the two
+// directions, as they appear on screen at the note's point, decide on which side of the point
+// the text lies: it runs from the point the way the reading direction points and rises the way
+// the up direction points (PlusX, PlusY: the point is the text's lower-left corner).
 enum TextDirection : int {
     TextPlusX = 1,  // along +x (ordinary left-to-right text when up is PlusY)
     TextPlusY = 2,  // along +y
