@@ -32,12 +32,11 @@ bool hasShuffle() {
 // next step rewrites.
 __attribute__((target("ssse3"))) void swapShuffle(const unsigned char* s, unsigned char* d,
                                                   std::size_t n) {
-    const Bytes16 order = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
     std::size_t i = 0;
     for (; i + 6 <= n; i += 5, s += 15, d += 15) {
         Bytes16 v;
         std::memcpy(&v, s, 16);
-        v = __builtin_shuffle(v, order);
+        v = __builtin_shufflevector(v, v, 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
         std::memcpy(d, &v, 16);
     }
     swapPlain(s, d, n - i);
@@ -46,12 +45,11 @@ __attribute__((target("ssse3"))) void swapShuffle(const unsigned char* s, unsign
 // Four pixels a step: 16 bytes in, 12 out, a 16-byte store.
 __attribute__((target("ssse3"))) void dropShuffle(const unsigned char* s, unsigned char* d,
                                                   std::size_t n) {
-    const Bytes16 order = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4, s += 16, d += 12) {
         Bytes16 v;
         std::memcpy(&v, s, 16);
-        v = __builtin_shuffle(v, order);
+        v = __builtin_shufflevector(v, v, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
         std::memcpy(d, &v, 16);
     }
     dropPlain(s, d, n - i);

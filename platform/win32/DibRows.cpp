@@ -83,13 +83,13 @@ using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 // cleared.
 __attribute__((target("ssse3"))) std::size_t rgb24Shuffle(const std::uint8_t* s, std::uint32_t* d,
                                                           std::size_t n) {
-    const Bytes16 order = {0, 1, 2, 15, 3, 4, 5, 15, 6, 7, 8, 15, 9, 10, 11, 15};
     const Bytes16 keep = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
     std::size_t i = 0;
     for (; 3 * i + 16 <= 3 * n; i += 4) {
         Bytes16 v;
         std::memcpy(&v, s + 3 * i, 16);
-        v = __builtin_shuffle(v, order) & keep;
+        v = __builtin_shufflevector(v, v, 0, 1, 2, 15, 3, 4, 5, 15, 6, 7, 8, 15, 9, 10, 11, 15) &
+            keep;
         std::memcpy(d + i, &v, 16);
     }
     return i;
