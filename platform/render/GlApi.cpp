@@ -18,6 +18,15 @@ bool GlApi::Load(RenderTarget& target, std::string& error) {
     }
     DORV_GL_FUNCTIONS(DORV_GL_LOAD)
 #undef DORV_GL_LOAD
+    multisample = true;
+#define DORV_GL_LOAD_OPTIONAL(ret, name, ...)                                                      \
+    {                                                                                              \
+        void* address = target.ProcAddress("gl" #name);                                            \
+        multisample = multisample && address;                                                      \
+        std::memcpy(&name, &address, sizeof address);                                              \
+    }
+    DORV_GL_OPTIONAL_FUNCTIONS(DORV_GL_LOAD_OPTIONAL)
+#undef DORV_GL_LOAD_OPTIONAL
     return true;
 }
 

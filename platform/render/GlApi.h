@@ -62,10 +62,26 @@ class RenderTarget;
     X(void, Uniform3f, GLint, GLfloat, GLfloat, GLfloat)                                           \
     X(void, Uniform3fv, GLint, GLsizei, const GLfloat*)
 
+// Entry points the renderer can do without (multisampled drawing).
+#define DORV_GL_OPTIONAL_FUNCTIONS(X)                                                              \
+    X(void, GenFramebuffers, GLsizei, GLuint*)                                                     \
+    X(void, DeleteFramebuffers, GLsizei, const GLuint*)                                            \
+    X(void, BindFramebuffer, GLenum, GLuint)                                                       \
+    X(void, GenRenderbuffers, GLsizei, GLuint*)                                                    \
+    X(void, DeleteRenderbuffers, GLsizei, const GLuint*)                                           \
+    X(void, BindRenderbuffer, GLenum, GLuint)                                                      \
+    X(void, RenderbufferStorageMultisample, GLenum, GLsizei, GLenum, GLsizei, GLsizei)             \
+    X(void, FramebufferRenderbuffer, GLenum, GLenum, GLenum, GLuint)                               \
+    X(GLenum, CheckFramebufferStatus, GLenum)                                                      \
+    X(void, BlitFramebuffer, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,   \
+      GLenum)
+
 struct GlApi {
 #define DORV_GL_MEMBER(ret, name, ...) ret (*name)(__VA_ARGS__) = nullptr;
     DORV_GL_FUNCTIONS(DORV_GL_MEMBER)
+    DORV_GL_OPTIONAL_FUNCTIONS(DORV_GL_MEMBER)
 #undef DORV_GL_MEMBER
+    bool multisample = false; // every optional entry point is there
 
     // Takes every entry point from the target's current context; false naming a missing one.
     bool Load(RenderTarget& target, std::string& error);

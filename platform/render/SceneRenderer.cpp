@@ -3,6 +3,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/render/FaceShader.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/MultisampleBuffer.h"
 #include "platform/render/SceneWalk.h"
 #include "platform/render/TextRaster.h"
 #include "platform/render/WindowPainter.h"
@@ -13,8 +14,13 @@ namespace dorv::render {
 struct SceneRenderer::Gpu {
     GlApi gl;
     FaceShader shader{gl};
+    MultisampleBuffer samples{gl};
     TextRaster text;
 };
+
+namespace {
+constexpr int kSamples = 4;
+}
 
 SceneRenderer::SceneRenderer(std::unique_ptr<RenderTarget> target) : m_target(std::move(target)) {}
 
@@ -35,10 +41,13 @@ bool SceneRenderer::Render(const hoops::Segment& picture, int width, int height,
         m_gpu = std::move(gpu);
     }
     WindowPass scene = WalkScene(picture, width, height);
+    bool multisampled = m_gpu->samples.Bind(width, height, kSamples);
     {
         WindowPainter painter(m_gpu->gl, m_gpu->shader, m_gpu->text, width, height);
         painter.Paint(scene);
     }
+    if (multisampled)
+        m_gpu->samples.Resolve();
     return m_target->End(frame, error);
 }
 
