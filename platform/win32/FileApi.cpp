@@ -134,9 +134,11 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
         length = mapping->size - offset;
     if (length > mapping->size - offset)
         return nullptr;
-    void* address =
-        ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED | MAP_POPULATE,
-               mapping->fd.get(), static_cast<off_t>(offset));
+    // Views of a moderate size are read in at once rather than page by page.
+    constexpr std::uint64_t populateLimit = std::uint64_t{256} << 20;
+    const int flags = MAP_SHARED | (length <= populateLimit ? MAP_POPULATE : 0);
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags,
+                           mapping->fd.get(), static_cast<off_t>(offset));
     if (address == MAP_FAILED)
         return nullptr;
     views().add(address, static_cast<std::size_t>(length));
