@@ -22,6 +22,11 @@
 
 namespace dorv::test {
 
+// Where the tests write their files; removed after each test.
+inline std::filesystem::path TestFolder() {
+    return std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
+}
+
 class FakeObjects final : public DorvCore::ViewObjectContainer {
 public:
     ~FakeObjects() override {
@@ -93,6 +98,8 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(TestFolder(), ignored);
         db().GetErrors().SetPrinter({});
         db().Reset();
     }
@@ -131,8 +138,7 @@ protected:
 // A 24-bit BMP of one colour, written to the test's temporary folder.
 inline std::string WriteBmp(const std::string& name, int width, int height,
                             std::uint32_t rgb = 0x3366CC) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
+    const auto folder = TestFolder();
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
     const int rowBytes = (width * 3 + 3) / 4 * 4;

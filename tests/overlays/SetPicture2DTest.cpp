@@ -1,0 +1,174 @@
+#include "overlays/SetPicture2D.h"
+#include "overlays/Picture2DViewObjectHoops.h"
+#include "tests/overlays/OverlayFixture.h"
+
+#include <string>
+
+using Dorv::Demo::Picture2DViewObjectHoops;
+using Dorv::Demo::SetPicture2D;
+using dorv::hoops::Image;
+using dorv::hoops::Include;
+using dorv::hoops::Segment;
+using dorv::test::Wide;
+using dorv::test::WriteBmp;
+
+namespace {
+
+struct Settings {
+    int height = -1;
+    int width = -1;
+    int posx = -1;
+    int posy = -1;
+    std::wstring bmpfile;
+    bool onback = false;
+    bool fitWindow = false;
+};
+
+class SetPicture2DTest : public dorv::test::SessionTest {
+protected:
+    bool Run(const std::wstring& name, bool on, const Settings& s = {}) {
+        SetPicture2D command;
+        command.SetName(name);
+        command.SetOn(on);
+        command.SetHeight(s.height);
+        command.SetWidth(s.width);
+        command.SetPosX(s.posx);
+        command.SetPosY(s.posy);
+        command.SetBmpFile(s.bmpfile);
+        command.SetOnBack(s.onback);
+        command.SetFitWindow(s.fitWindow);
+        command.RunImpl();
+        fake->objects.Update();
+        return command.GetSuccess();
+    }
+    Picture2DViewObjectHoops* Picture(const std::string& objectName) {
+        return dynamic_cast<Picture2DViewObjectHoops*>(fake->objects.FindViewObject(objectName));
+    }
+    HC_KEY SegmentKeyOf(const std::string& objectName) {
+        Picture2DViewObjectHoops* picture = Picture(objectName);
+        return picture ? picture->SegmentKey() : 0;
+    }
+    // The object's segment, found by its exact name among the children of "ViewObjects".
+    static Segment* ObjectSegment(const std::string& objectName) {
+        Segment* parent = Path("/view/ViewObjects");
+        if (!parent)
+            return nullptr;
+        for (const auto& child : parent->Subsegments())
+            if (child->Name() == objectName)
+                return child.get();
+        return nullptr;
+    }
+    std::wstring Bmp(const std::string& name, int w = 8, int h = 4) {
+        return Wide(WriteBmp(name, w, h));
+    }
+};
+
+TEST_F(SetPicture2DTest, NameOnAndFileShowAPictureOverTheWholeView) {
+    EXPECT_TRUE(Run(L"logo", true, {.bmpfile = Bmp("logo.bmp")}));
+    Picture2DViewObjectHoops* picture = Picture("Picture2D_logo");
+    ASSERT_NE(picture, nullptr);
+    Segment* segment = ObjectSegment("Picture2D_logo");
+    ASSERT_NE(segment, nullptr);
+    const dorv::hoops::Window w = *segment->attributes.window;
+    EXPECT_EQ(std::make_tuple(w.left, w.right, w.bottom, w.top), std::make_tuple(-1, 1, -1, 1));
+    EXPECT_EQ(ItemsOf<Image>(*segment).size(), 1u);
+    EXPECT_TRUE(dorv::hoops::NetVisible(*segment, "images") ||
+                dorv::hoops::NetVisible(*segment, "faces"));
+    EXPECT_TRUE(db().OpenStack().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SetPicture2DTest, LaterRunsMoveClearOrSwitchBackAsTheirSettingsSay) {
+    const std::wstring file = Bmp("a.bmp");
+    Run(L"p", true, {.bmpfile = file, .onback = true});
+    const HC_KEY built = SegmentKeyOf("Picture2D_p");
+    ASSERT_EQ(ItemsOf<Include>(*Path("/view/1")).size(), 1u);
+
+    // Same file, a rectangle: moved, not rebuilt; the left-out onback switches it back.
+    Run(L"p", true, {.height = 60, .width = 100, .posx = 10, .posy = 10, .bmpfile = file});
+    EXPECT_TRUE(ItemsOf<Include>(*Path("/view/1")).empty());
+    EXPECT_NEAR(ObjectSegment("Picture2D_p")->attributes.window->right, -0.55f, 1e-6);
+
+    const HC_KEY moved = SegmentKeyOf("Picture2D_p");
+    Run(L"p", true, {.height = 60, .width = 100, .posx = 20, .posy = 10, .bmpfile = file});
+    EXPECT_EQ(SegmentKeyOf("Picture2D_p"), moved);
+    EXPECT_NEAR(ObjectSegment("Picture2D_p")->attributes.window->left, -0.6f, 1e-6);
+    EXPECT_NE(moved, built) << "the on-back switch rebuilt it";
+
+    // Leaving out the file empties it: rebuilt without an image.
+    Run(L"p", true);
+    EXPECT_NE(SegmentKeyOf("Picture2D_p"), moved);
+    EXPECT_TRUE(ItemsOf<Image>(*ObjectSegment("Picture2D_p")).empty());
+    EXPECT_EQ(fake->objects.added, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SetPicture2DTest, OffHidesAShownPictureAndIgnoresAnUnknownOne) {
+    Run(L"p", true, {.bmpfile = Bmp("a.bmp")});
+    EXPECT_FALSE(Run(L"p", false));
+    ASSERT_NE(ObjectSegment("Picture2D_p"), nullptr);
+    EXPECT_FALSE(dorv::hoops::NetVisible(*ObjectSegment("Picture2D_p"), "faces"));
+    EXPECT_EQ(ItemsOf<Image>(*ObjectSegment("Picture2D_p")).size(), 1u);
+
+    EXPECT_FALSE(Run(L"never", false));
+    EXPECT_EQ(Picture("Picture2D_never"), nullptr);
+    EXPECT_EQ(fake->objects.added, 1);
+}
+
+TEST_F(SetPicture2DTest, NamesDifferingOnlyInHighBytesAddressOnePicture) {
+    Run(L"abc", true);
+    Run(L"\u0161bc", true); // low byte 0x61, 'a'
+    Run(L"xyz", true);
+    EXPECT_EQ(fake->objects.added, 2);
+    EXPECT_NE(Picture("Picture2D_abc"), nullptr);
+    EXPECT_NE(Picture("Picture2D_xyz"), nullptr);
+    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 2u);
+}
+
+TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
+    const std::string names[] = {"a/b",  "..",      "?include library", "/../../model",
+                                 "it's", "x, rgba", "\"both' quotes\"", "/"};
+    const std::wstring first = Bmp("first.bmp");
+    const std::wstring second = Bmp("second.bmp", 12, 4);
+    for (const std::string& name : names) {
+        const std::string objectName = "Picture2D_" + name;
+        EXPECT_TRUE(Run(Wide(name), true, {.bmpfile = first})) << name;
+        Segment* segment = ObjectSegment(objectName);
+        ASSERT_NE(segment, nullptr) << name;
+        EXPECT_TRUE(segment->Subsegments().empty()) << name;
+        const auto images = ItemsOf<Image>(*segment);
+        ASSERT_EQ(images.size(), 1u) << name;
+        EXPECT_EQ(images[0]->format, dorv::hoops::ImageFormat::Rgb) << name;
+
+        // Another file clears and rebuilds: only this picture's own segment goes.
+        Run(Wide(name), true, {.bmpfile = second});
+        ASSERT_NE(ObjectSegment(objectName), nullptr) << name;
+        ASSERT_NE(Path("/view/model"), nullptr) << name;
+        EXPECT_EQ(Path("/view/model")->items.size(), 1u) << name;
+        EXPECT_TRUE(db().IncludeLibrary().Subsegments().empty()) << name;
+        EXPECT_EQ(db().Root().Subsegments().size(), 1u) << name;
+    }
+    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), std::size(names));
+    EXPECT_TRUE(db().OpenStack().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SetPicture2DTest, RefusedWithoutAHoopsView) {
+    session->SetCurrentView(nullptr);
+    SetPicture2D command;
+    command.SetName(L"p");
+    command.SetOn(true);
+    EXPECT_THROW(
+        {
+            try {
+                command.RunImpl();
+            } catch (const std::exception& e) {
+                EXPECT_STREQ(e.what(), "not a HOOPS view");
+                throw;
+            }
+        },
+        std::exception);
+    EXPECT_FALSE(command.GetSuccess());
+}
+
+} // namespace
