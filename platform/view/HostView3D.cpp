@@ -4,6 +4,7 @@
 #include "platform/hoops/HCExtra.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
 
 #include <cstring>
@@ -37,7 +38,8 @@ HostView3D::HostView3D(ViewOptions options)
         m_height = 600;
     }
     BuildPicture(options.builtInModel);
-    // The host's own view objects (the "TextNote" note holder) join m_objects here.
+    // The host's own view objects: the "TextNote" note holder.
+    m_objects.AddViewObject(textnote::TextNoteHolder::kName, new textnote::TextNoteHolder(*this));
 }
 
 HostView3D::~HostView3D() {

@@ -111,7 +111,7 @@ TEST_F(ViewObjectsTest, ANameHoldsOneObjectAndTheContainerOwnsIt) {
 
     Objects().AddViewObject("null", nullptr);
     EXPECT_EQ(Objects().FindViewObject("null"), nullptr);
-    EXPECT_EQ(view.Objects().Names(), std::vector<std::string>{"same"});
+    EXPECT_EQ(view.Objects().Names(), (std::vector<std::string>{"TextNote", "same"}));
 }
 
 TEST(ViewObjectsLifetime, ObjectsGoWhileThePictureIsStillThere) {
