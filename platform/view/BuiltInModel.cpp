@@ -9,6 +9,9 @@ namespace dorv::view {
 
 namespace {
 
+// The model stands on y = kGround, around the origin, where the view's camera looks.
+constexpr float kGround = -0.75f;
+
 struct FaceSpec {
     const char* name;
     std::vector<HC_POINT> points;
@@ -21,23 +24,25 @@ struct Solid {
 };
 
 Solid Box(float cx, float cz, float side) {
-    float h = side / 2, x0 = cx - h, x1 = cx + h, z0 = cz - h, z1 = cz + h, y1 = side;
+    float h = side / 2, x0 = cx - h, x1 = cx + h, z0 = cz - h, z1 = cz + h;
+    float y0 = kGround, y1 = kGround + side;
     return {"box",
             0.33,
             0.55,
             0.85,
-            {{"front", {{x0, 0, z0}, {x1, 0, z0}, {x1, y1, z0}, {x0, y1, z0}}},
-             {"back", {{x1, 0, z1}, {x0, 0, z1}, {x0, y1, z1}, {x1, y1, z1}}},
-             {"left", {{x0, 0, z1}, {x0, 0, z0}, {x0, y1, z0}, {x0, y1, z1}}},
-             {"right", {{x1, 0, z0}, {x1, 0, z1}, {x1, y1, z1}, {x1, y1, z0}}},
+            {{"front", {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}},
+             {"back", {{x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}}},
+             {"left", {{x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}}},
+             {"right", {{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}},
              {"top", {{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}},
-             {"bottom", {{x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}}}}};
+             {"bottom", {{x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0}}}}};
 }
 
 Solid Pyramid(float cx, float cz, float side, float height) {
     float h = side / 2;
-    HC_POINT a{cx - h, 0, cz - h}, b{cx + h, 0, cz - h}, c{cx + h, 0, cz + h}, d{cx - h, 0, cz + h};
-    HC_POINT apex{cx, height, cz};
+    const float y = kGround;
+    HC_POINT a{cx - h, y, cz - h}, b{cx + h, y, cz - h}, c{cx + h, y, cz + h}, d{cx - h, y, cz + h};
+    HC_POINT apex{cx, y + height, cz};
     return {"pyramid",
             0.95,
             0.58,
@@ -55,16 +60,17 @@ Solid Prism(float cx, float cz, float radius, float height) {
     std::vector<HC_POINT> ring;
     for (int i = 0; i < 6; ++i) {
         double angle = std::numbers::pi / 3 * i + std::numbers::pi / 6;
-        ring.push_back({cx + radius * static_cast<float>(std::cos(angle)), 0,
+        ring.push_back({cx + radius * static_cast<float>(std::cos(angle)), kGround,
                         cz + radius * static_cast<float>(std::sin(angle))});
     }
     for (int i = 0; i < 6; ++i) {
         HC_POINT p = ring[std::size_t(i)], q = ring[std::size_t((i + 1) % 6)];
-        solid.faces.push_back({kSides[i], {p, q, {q.x, height, q.z}, {p.x, height, p.z}}});
+        const float y = kGround + height;
+        solid.faces.push_back({kSides[i], {p, q, {q.x, y, q.z}, {p.x, y, p.z}}});
     }
     FaceSpec top{"top", {}}, bottom{"bottom", {}};
     for (int i = 0; i < 6; ++i) {
-        top.points.push_back({ring[std::size_t(i)].x, height, ring[std::size_t(i)].z});
+        top.points.push_back({ring[std::size_t(i)].x, kGround + height, ring[std::size_t(i)].z});
         bottom.points.push_back(ring[std::size_t(5 - i)]);
     }
     solid.faces.push_back(top);
@@ -82,8 +88,9 @@ std::vector<Entity> BuildModel() {
     HC_Open_Segment("floor");
     HC_Set_Color_By_Value("faces", "RGB", 0.78, 0.78, 0.76);
     HC_Set_Visibility("no edges");
+    const float y = kGround - 0.01f;
     const HC_POINT floor[] = {
-        {-3.9f, -0.01f, -1.5f}, {3.9f, -0.01f, -1.5f}, {3.9f, -0.01f, 1.7f}, {-3.9f, -0.01f, 1.7f}};
+        {-3.9f, y, -1.5f}, {3.9f, y, -1.5f}, {3.9f, y, 1.7f}, {-3.9f, y, 1.7f}};
     HC_Insert_Polygon(4, floor);
     HC_Close_Segment();
 

@@ -55,8 +55,9 @@ void HostView3D::BuildPicture(bool model) {
     HC_Set_Window_Pattern("solid");
     HC_Set_Color_By_Value("windows", "RGB", 0.86, 0.89, 0.93);
     HC_Set_Camera_Projection("perspective");
-    HC_Set_Camera_Position(5.2, 4.6, -9.0);
-    HC_Set_Camera_Target(0, 0.55, 0);
+    // Looking at the origin, so that what view objects place at (0, 0, 0) lands in the middle.
+    HC_Set_Camera_Position(5.2, 4.05, -9.0);
+    HC_Set_Camera_Target(0, 0, 0);
     HC_Set_Camera_Up_Vector(0, 1, 0);
     HC_Set_Heuristics("hidden surfaces");
     HC_Open_Segment("dorvlights");
