@@ -1,6 +1,7 @@
 #include "platform/render/WindowPainter.h"
 
 #include "platform/hoops/Coordinates.h"
+#include "platform/render/Triangulate.h"
 
 #include <GL/glext.h>
 
@@ -219,8 +220,9 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
             high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
         }
         Point size{high.x - low.x, high.y - low.y, high.z - low.z};
-        m_gl.Begin(GL_POLYGON);
-        for (const Point& p : face.points) {
+        m_gl.Begin(GL_TRIANGLES);
+        for (int index : Triangulate(face.points, face.normal)) {
+            const Point& p = face.points[std::size_t(index)];
             if (texture) {
                 float s = 0, t = 0;
                 TexCoord(face, p, s, t, low, size);

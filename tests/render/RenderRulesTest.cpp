@@ -91,6 +91,20 @@ TEST_F(RenderRules, TransmissionLetsItsShareThrough) {
     EXPECT_EQ(f.At(100, 80)[3], 255);
 }
 
+TEST_F(RenderRules, ConcavePolygonsLeaveTheirNotchEmpty) {
+    HC_KEY key = OpenPicture();
+    HC_Set_Color("faces = black");
+    // Starting at a corner that does not see the whole outline, so a fan would fill the notch.
+    const HC_POINT l[] = {{0.8f, 0, 0},     {0, 0, 0},         {0, 0.8f, 0},
+                          {-0.8f, 0.8f, 0}, {-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}};
+    HC_Insert_Polygon(6, l);
+    HC_Close_Segment();
+    render::RgbaImage f = Draw(key);
+    ExpectNear(At(f, 0.3, 0.3), {255, 255, 255}, "the notch");
+    ExpectNear(At(f, -0.4, 0.4), {0, 0, 0}, "upper arm");
+    ExpectNear(At(f, 0.4, -0.4), {0, 0, 0}, "lower arm");
+}
+
 TEST_F(RenderRules, WindowsNestWithTheirPatterns) {
     HC_KEY key = OpenPicture();
     HC_Set_Color("faces = red");

@@ -1,0 +1,15 @@
+#pragma once
+
+// Triangles of a planar polygon, convex or not, by ear clipping in the plane it most faces.
+
+#include "platform/hoops/Scene.h"
+
+#include <vector>
+
+namespace dorv::render {
+
+// Index triples into points. A polygon that clipping cannot finish (self-intersecting)
+// falls back to a fan of what is left.
+std::vector<int> Triangulate(const std::vector<hoops::Point>& points, hoops::Point normal);
+
+} // namespace dorv::render
