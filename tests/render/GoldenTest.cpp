@@ -15,8 +15,10 @@ using namespace dorv;
 
 namespace {
 
-constexpr double kGeometry = 0.98; // pictures of shapes, colours and images
-constexpr double kText = 0.92;     // glyph edges vary a little between FreeType builds
+// Tight for shapes, colours and images; looser where glyph edges may vary between FreeType
+// builds.
+using test::kGeometry;
+using test::kText;
 
 render::SceneRenderer& Renderer() {
     static render::SceneRenderer renderer;
@@ -33,7 +35,7 @@ render::RgbaImage Draw(HC_KEY picture, int width = 240, int height = 180) {
 struct GoldenCase {
     const char* name;
     std::function<HC_KEY()> build;
-    double threshold;
+    test::Tolerance tolerance;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) {
@@ -49,7 +51,7 @@ TEST_P(Golden, MatchesReference) {
     const GoldenCase& c = GetParam();
     render::RgbaImage frame = Draw(c.build());
     std::string message;
-    EXPECT_TRUE(test::MatchesGolden(c.name, frame, c.threshold, message)) << message;
+    EXPECT_TRUE(test::MatchesGolden(c.name, frame, c.tolerance, message)) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,14 +75,17 @@ TEST(GoldenModel, BuiltInModelMatchesReference) {
     EXPECT_TRUE(test::MatchesGolden("builtin_model", frame, kGeometry, message)) << message;
 }
 
-// The comparison is tight enough that one changed colour fails it.
+// The comparison is tight enough that one changed colour fails it, even a modest one.
 TEST(GoldenComparison, AChangedColourFails) {
     hoops::Database::Instance().Reset();
     render::RgbaImage reference = Draw(test::NestedWindows());
-    hoops::Database::Instance().Reset();
-    render::RgbaImage changed = Draw(test::NestedWindows({0.25, 0.3, 0.75}));
-    EXPECT_DOUBLE_EQ(test::Ssim(reference, reference), 1.0);
-    EXPECT_LT(test::Ssim(reference, changed), kGeometry);
+    std::string why;
+    EXPECT_TRUE(test::Alike(reference, reference, kGeometry, why)) << why;
+    for (test::SceneColor changed : {test::SceneColor{0.25, 0.3, 0.75}, {0.2, 0.64, 0.3}}) {
+        hoops::Database::Instance().Reset();
+        render::RgbaImage other = Draw(test::NestedWindows(changed));
+        EXPECT_FALSE(test::Alike(reference, other, kGeometry, why)) << changed.g;
+    }
 }
 
 } // namespace

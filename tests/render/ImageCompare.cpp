@@ -69,6 +69,38 @@ double Ssim(const render::RgbaImage& a, const render::RgbaImage& b) {
     return lowest;
 }
 
+double ShareDifferent(const render::RgbaImage& a, const render::RgbaImage& b, int levels) {
+    if (a.width != b.width || a.height != b.height || a.Empty())
+        return 1;
+    std::size_t off = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a.At(x, y)[c] - b.At(x, y)[c]) > levels) {
+                    ++off;
+                    break;
+                }
+    return double(off) / (double(a.width) * a.height);
+}
+
+bool Alike(const render::RgbaImage& a, const render::RgbaImage& b, const Tolerance& tolerance,
+           std::string& why) {
+    if (a.width != b.width || a.height != b.height) {
+        why = "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
+              std::to_string(b.width) + "x" + std::to_string(b.height);
+        return false;
+    }
+    double similarity = Ssim(a, b);
+    double share = ShareDifferent(a, b, tolerance.levels);
+    if (similarity >= tolerance.ssim && share <= tolerance.share)
+        return true;
+    why = "similarity " + std::to_string(similarity) + " (at least " +
+          std::to_string(tolerance.ssim) + "), " + std::to_string(share * 100) +
+          " % of the pixels off by more than " + std::to_string(tolerance.levels) +
+          " levels (at most " + std::to_string(tolerance.share * 100) + " %)";
+    return false;
+}
+
 render::RgbaImage Difference(const render::RgbaImage& a, const render::RgbaImage& b) {
     render::RgbaImage d(std::max(a.width, b.width), std::max(a.height, b.height));
     for (int y = 0; y < d.height; ++y)
@@ -84,8 +116,8 @@ render::RgbaImage Difference(const render::RgbaImage& a, const render::RgbaImage
     return d;
 }
 
-bool MatchesGolden(const std::string& name, const render::RgbaImage& frame, double threshold,
-                   std::string& message) {
+bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
+                   const Tolerance& tolerance, std::string& message) {
     const std::filesystem::path reference =
         std::filesystem::path(DORV_GOLDEN_DIR) / (name + ".png");
     std::string error;
@@ -98,13 +130,11 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame, doub
         return true;
     }
     render::RgbaImage expected;
-    double similarity = 0;
     if (render::ReadPng(reference.string(), expected, error)) {
-        similarity = Ssim(frame, expected);
-        if (similarity >= threshold)
+        std::string why;
+        if (Alike(frame, expected, tolerance, why))
             return true;
-        message = name + ": similarity " + std::to_string(similarity) + " is below " +
-                  std::to_string(threshold);
+        message = name + ": " + why;
     } else {
         message = name + ": " + error;
     }
