@@ -3,6 +3,7 @@
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
+#include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/Introspection.h"
 #include "platform/hoops/Database.h"
@@ -43,6 +44,27 @@ std::string argumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
         throw std::invalid_argument(std::string(function) + " expects a string");
     return Utils::WstringToString(arguments[index].AsString());
 }
+
+// While scripts and menu actions run, the host keeps its view's picture segment open, as an
+// application with a current view does; commands that set attributes on "the open segment"
+// set them there.
+class OpenPicture {
+public:
+    explicit OpenPicture(dorv::view::HostView3D* view)
+        : m_open(view && view->GetPictureKey() != 0) {
+        if (m_open)
+            HC_Open_Segment_By_Key(view->GetPictureKey());
+    }
+    ~OpenPicture() {
+        if (m_open)
+            HC_Close_Segment();
+    }
+    OpenPicture(const OpenPicture&) = delete;
+    OpenPicture& operator=(const OpenPicture&) = delete;
+
+private:
+    bool m_open;
+};
 
 } // namespace
 
@@ -134,6 +156,11 @@ void HostProgram::AddHostFunctions() {
         }
         return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
     });
+    m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
+        const std::string dir =
+            m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;
+        return VELCommandsNamespace::WeakValue::FromString(Utils::StringToWstring(dir));
+    });
     m_engine->AddHostFunction("Host", "clearOutput",
                               [](const std::vector<VELCommandsNamespace::WeakValue>&) {
                                   if (auto* session = HostApplication::Instance().Session())
@@ -167,10 +194,13 @@ void HostProgram::ListModules() {
 }
 
 bool HostProgram::RunAction(const Action& action) {
+    const OpenPicture picture(m_view);
     DorvScript::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
+        m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
         result = m_engine->RunFile(action.text);
+        m_scriptDir.clear();
         break;
     case Action::Code:
         result = m_engine->RunString(action.text, "<-e>");
@@ -201,6 +231,7 @@ int HostProgram::Run() {
     }
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
+        const OpenPicture picture(m_view);
         Prompt prompt(*m_engine, [this](const std::string& file) { return RenderView(file); });
         prompt.Run();
     }

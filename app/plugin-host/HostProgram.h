@@ -37,6 +37,7 @@ private:
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<DorvScript::DuktapeEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
+    std::string m_scriptDir;                  // of the script file running, if any
 };
 
 } // namespace PluginHost
