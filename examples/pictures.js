@@ -1,9 +1,9 @@
 // Shows BMP pictures over the 3D view: one fitted, one in a rectangle, one on back.
-// Run from the repository root:
+// Run with:
 //   build/bin/plugin-host examples/pictures.js --png pictures.png
 // (examples/pictures/make-pictures.py draws the BMP files.)
 
-var folder = "examples/pictures/";
+var folder = Host.scriptDir() + "/pictures/";
 
 // Fitted: the 128 x 96 picture shown at 128 / 800 of the view's width (size 0.16).
 print("fitted: " + Demo.setPicture2D("sunset", true,
