@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# The main job: set up, build, load the plug-ins and run the example.
+# The main job: set up, build, load the plug-ins and run the tour (writes tour.png).
 # Arguments, when given, go to plugin-host instead (see build/bin/plugin-host --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build -DDORV_BUILD_BENCH=OFF -DDORV_BUILD_TESTS=OFF
-if (($#)); then
-    exec build/bin/plugin-host "$@"
-fi
-exec build/bin/plugin-host --list examples/note-style.js --menu "&Demo action"
+exec build/bin/plugin-host "$@"

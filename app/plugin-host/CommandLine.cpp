@@ -83,7 +83,9 @@ std::string HelpText() {
     return R"(usage: plugin-host [options] [script.js ...]
 
 Loads every plug-in of the plug-in folder, then runs the scripts, code and menu items
-in the order given; the output window goes to standard output.
+in the order given; the output window goes to standard output. With none of them (and no
+--list) it runs examples/tour.js, which writes tour.png; then, when standard input is a
+terminal, it offers a prompt.
 
   script.js          run a script file
   -e CODE            run CODE as a script

@@ -223,7 +223,11 @@ int HostProgram::Run() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
-    for (const Action& action : m_options.actions) {
+    // With nothing else to do, the host shows what the plug-in does.
+    std::vector<Action> actions = m_options.actions;
+    if (actions.empty() && !m_options.list)
+        actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
+    for (const Action& action : actions) {
         if (!RunAction(action)) {
             ok = false;
             break;
