@@ -23,17 +23,13 @@ bool Valid(HC_KEY key) {
     return key != 0 && std::strcmp(status, "valid") == 0;
 }
 
-std::string SizeError(int width, int height) {
-    return "view size " + std::to_string(width) + "x" + std::to_string(height) +
-           " is out of range (1 to " + std::to_string(HostView3D::kMaxSide) + " pixels a side)";
-}
-
 } // namespace
 
 HostView3D::HostView3D(ViewOptions options)
     : m_name("View " + std::to_string(++g_views)), m_width(options.width),
       m_height(options.height) {
-    if (m_width < 1 || m_height < 1 || m_width > kMaxSide || m_height > kMaxSide) {
+    std::string error;
+    if (!ValidSize(m_width, m_height, error)) {
         m_width = 800;
         m_height = 600;
     }
@@ -86,11 +82,17 @@ void HostView3D::GetWindowSize(int& width, int& height) {
     height = m_height;
 }
 
+bool HostView3D::ValidSize(int width, int height, std::string& error) {
+    if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide)
+        return true;
+    error = "view size " + std::to_string(width) + "x" + std::to_string(height) +
+            " is out of range (1 to " + std::to_string(kMaxSide) + " pixels a side)";
+    return false;
+}
+
 bool HostView3D::Resize(int width, int height, std::string& error) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-        error = SizeError(width, height);
+    if (!ValidSize(width, height, error))
         return false;
-    }
     m_width = width;
     m_height = height;
     ApplyField();

@@ -45,6 +45,7 @@ class HostView3D final : public Dorv::HOOPS::View3DHoops {
 public:
     static constexpr int kMaxSide = 8192;
 
+    // A size out of range (see ValidSize) gives the default 800 x 600.
     explicit HostView3D(ViewOptions options = {});
     ~HostView3D() override;
     HostView3D(const HostView3D&) = delete;
@@ -57,7 +58,9 @@ public:
     Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return &m_adapter; }
     DorvCore::ViewObjectContainer* GetViewObjects() override { return &m_objects; }
 
-    // Sizes from 1 to kMaxSide pixels; false with a message otherwise, the size unchanged.
+    // Sizes from 1 to kMaxSide pixels a side; false with a message otherwise.
+    static bool ValidSize(int width, int height, std::string& error);
+    // False with ValidSize's message for a bad size, which is then left unchanged.
     // The camera keeps its height of view and follows the new aspect; view objects refresh.
     bool Resize(int width, int height, std::string& error);
     // Builds and refreshes the view objects (see ViewObjectList::Update).

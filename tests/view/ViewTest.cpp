@@ -63,6 +63,11 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
 
+    view::HostView3D tooWide(view::ViewOptions{9000, 100});
+    tooWide.GetWindowSize(w, h);
+    EXPECT_EQ(w, 800) << "out of range: the default";
+    EXPECT_EQ(h, 600);
+
     view::HostView3D view(view::ViewOptions{320, 200});
     view.GetWindowSize(w, h);
     EXPECT_EQ(w, 320);
