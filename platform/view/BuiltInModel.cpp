@@ -12,7 +12,7 @@ namespace {
 // The model stands on y = kGround, around the origin, where the view's camera looks.
 constexpr float kGround = -0.75f;
 
-struct FaceSpec {
+struct FaceOutline {
     const char* name;
     std::vector<HC_POINT> points;
 };
@@ -20,7 +20,7 @@ struct FaceSpec {
 struct Solid {
     const char* name;
     double r, g, b;
-    std::vector<FaceSpec> faces;
+    std::vector<FaceOutline> faces;
 };
 
 Solid Box(float cx, float cz, float side) {
@@ -68,7 +68,7 @@ Solid Prism(float cx, float cz, float radius, float height) {
         const float y = kGround + height;
         solid.faces.push_back({kSides[i], {p, q, {q.x, y, q.z}, {p.x, y, p.z}}});
     }
-    FaceSpec top{"top", {}}, bottom{"bottom", {}};
+    FaceOutline top{"top", {}}, bottom{"bottom", {}};
     for (int i = 0; i < 6; ++i) {
         top.points.push_back({ring[std::size_t(i)].x, kGround + height, ring[std::size_t(i)].z});
         bottom.points.push_back(ring[std::size_t(5 - i)]);
@@ -101,7 +101,7 @@ std::vector<Entity> BuildModel() {
         HC_Open_Segment(solid.name);
         HC_Set_Color_By_Value("faces", "RGB", solid.r, solid.g, solid.b);
         std::uint64_t faceNumber = 0;
-        for (const FaceSpec& face : solid.faces) {
+        for (const FaceOutline& face : solid.faces) {
             ++faceNumber;
             Entity entity;
             entity.name = std::string(solid.name) + "/" + face.name;
