@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace dorv::textnote {
 
@@ -48,10 +49,10 @@ std::string FontOptions(const std::wstring& font) {
 }
 
 void InsertPolyline(const Vec3* points, int count) {
-    HC_POINT line[5];
+    std::vector<HC_POINT> line;
     for (int i = 0; i < count; ++i)
-        line[i] = HC_POINT{points[i].x, points[i].y, points[i].z};
-    HC_Insert_Polyline(count, line);
+        line.push_back(HC_POINT{points[i].x, points[i].y, points[i].z});
+    HC_Insert_Polyline(count, line.data());
 }
 
 } // namespace
