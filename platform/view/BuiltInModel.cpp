@@ -90,7 +90,7 @@ std::vector<Entity> BuildModel() {
     HC_Set_Visibility("no edges");
     const float y = kGround - 0.01f;
     const HC_POINT floor[] = {
-        {-3.9f, y, -1.5f}, {3.9f, y, -1.5f}, {3.9f, y, 1.7f}, {-3.9f, y, 1.7f}};
+        {-3.6f, y, -1.3f}, {3.6f, y, -1.3f}, {3.6f, y, 1.6f}, {-3.6f, y, 1.6f}};
     HC_Insert_Polygon(4, floor);
     HC_Close_Segment();
 
