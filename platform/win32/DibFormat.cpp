@@ -48,6 +48,7 @@ std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
     DWORD colorsUsed = 0;
     std::size_t entrySize = 4;
     std::size_t tableOffset = headerSize;
+    WORD planes = 0;
     const void* base = &info;
 
     if (headerSize == sizeof(BITMAPCOREHEADER)) {
@@ -55,9 +56,9 @@ std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
         format.width = core.bcWidth;
         format.height = core.bcHeight;
         format.bitCount = core.bcBitCount;
+        planes = core.bcPlanes;
         entrySize = 3;
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-               headerSize == 124) {
+    } else if (headerSize >= sizeof(BITMAPINFOHEADER)) {
         const BITMAPINFOHEADER& header = info.bmiHeader;
         if (header.biHeight == INT32_MIN)
             return std::nullopt;
@@ -65,13 +66,15 @@ std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
         format.height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
         format.topDown = header.biHeight < 0;
         format.bitCount = header.biBitCount;
+        planes = header.biPlanes;
         compression = header.biCompression;
         colorsUsed = header.biClrUsed;
         format.streamBytes = header.biSizeImage;
     } else {
         return std::nullopt;
     }
-    if (format.width <= 0 || format.height <= 0)
+    // Any plane count but zero passes.
+    if (format.width <= 0 || format.height <= 0 || planes == 0)
         return std::nullopt;
     const unsigned bits = format.bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -97,9 +100,9 @@ std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
     case BI_BITFIELDS: {
         if (bits != 16 && bits != 32)
             return std::nullopt;
-        // A 40-byte header is followed by the masks; later headers hold them.
+        // Headers shorter than 52 bytes are followed by the masks; longer ones hold them.
         const std::size_t maskOffset = 40;
-        if (headerSize == 40)
+        if (headerSize < 52)
             tableOffset += 12;
         const std::uint32_t red = readAt<std::uint32_t>(base, maskOffset);
         const std::uint32_t green = readAt<std::uint32_t>(base, maskOffset + 4);

@@ -121,9 +121,9 @@ void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_
                std::uint32_t{s[3 * i + 2]} << 16;
 }
 
+// The fourth byte goes along.
 void rgb32(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        d[i] = load32(s + 4 * i) & 0xFFFFFF;
+    std::memcpy(d, s, 4 * n);
 }
 
 } // namespace

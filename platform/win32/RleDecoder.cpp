@@ -2,33 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dorv::win32 {
 namespace {
 
+// Pixels go to a line buffer and reach the target row when the stream finishes the line (end of
+// line, end of bitmap or a delta); pixels of a line the stream leaves unfinished are dropped.
 class Decoder {
 public:
     Decoder(const DibFormat& format, std::size_t writeWidth, const RowTarget& rowOf)
         : palette_(format.palette.data()), width_(static_cast<std::size_t>(format.width)),
-          height_(format.height), writeWidth_(std::min(writeWidth, width_)), rowOf_(rowOf) {
+          height_(format.height), writeWidth_(std::min(writeWidth, width_)), rowOf_(rowOf),
+          line_(writeWidth_) {
         row_ = rowOf_(0);
     }
 
     // n pixels of one palette entry, cut at the row's end.
     void fill(std::size_t n, std::uint8_t index) {
         const std::size_t end = std::min(x_ + n, width_);
-        if (row_ != nullptr) {
-            const std::uint32_t colour = palette_[index];
-            const std::size_t writeEnd = std::min(end, writeWidth_);
-            std::size_t i = x_;
-            // Four pixels a store.
-            using Quad = std::uint32_t __attribute__((vector_size(16)));
-            const Quad quad = {colour, colour, colour, colour};
-            for (; i + 4 <= writeEnd; i += 4)
-                std::memcpy(row_ + i, &quad, sizeof quad);
-            for (; i < writeEnd; ++i)
-                row_[i] = colour;
-        }
+        const std::uint32_t colour = palette_[index];
+        const std::size_t writeEnd = std::min(end, writeWidth_);
+        std::uint32_t* line = line_.data();
+        std::size_t i = x_;
+        // Four pixels a store.
+        using Quad = std::uint32_t __attribute__((vector_size(16)));
+        const Quad quad = {colour, colour, colour, colour};
+        for (; i + 4 <= writeEnd; i += 4)
+            std::memcpy(line + i, &quad, sizeof quad);
+        for (; i < writeEnd; ++i)
+            line[i] = colour;
         x_ = end;
     }
 
@@ -36,21 +39,35 @@ public:
     // i-th pixel of the run.
     template <class Colour> void run(std::size_t n, Colour colour) {
         const std::size_t end = std::min(x_ + n, width_);
-        if (row_ != nullptr) {
-            const std::size_t writeEnd = std::min(end, writeWidth_);
-            for (std::size_t i = x_; i < writeEnd; ++i)
-                row_[i] = palette_[colour(i - x_)];
-        }
+        for (std::size_t i = x_, writeEnd = std::min(end, writeWidth_); i < writeEnd; ++i)
+            line_[i] = palette_[colour(i - x_)];
         x_ = end;
     }
 
     // False when decoding ends.
-    bool endOfLine() { return moveTo(0, 1); }
-    bool delta(std::size_t dx, std::int32_t dy) { return moveTo(std::min(x_ + dx, width_), dy); }
+    bool endOfLine() {
+        commit();
+        return moveTo(0, 1);
+    }
+    bool delta(std::size_t dx, std::int32_t dy) {
+        commit();
+        return moveTo(std::min(x_ + dx, width_), dy);
+    }
+    // Writes the line's pending pixels; decoding ends.
+    void endOfBitmap() { commit(); }
 
 private:
+    void commit() {
+        const std::size_t end = std::min(x_, writeWidth_);
+        if (row_ != nullptr && pendingFrom_ < end)
+            std::memcpy(row_ + pendingFrom_, line_.data() + pendingFrom_,
+                        (end - pendingFrom_) * sizeof(std::uint32_t));
+        pendingFrom_ = x_;
+    }
+
     bool moveTo(std::size_t x, std::int32_t dy) {
         x_ = x;
+        pendingFrom_ = x;
         if (dy == 0)
             return true;
         y_ += dy;
@@ -65,7 +82,9 @@ private:
     std::int32_t height_;
     std::size_t writeWidth_;
     const RowTarget& rowOf_;
+    std::vector<std::uint32_t> line_;
     std::size_t x_ = 0;
+    std::size_t pendingFrom_ = 0;
     std::int32_t y_ = 0;
     std::uint32_t* row_ = nullptr;
 };
@@ -93,10 +112,14 @@ void decodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t 
             if (!decoder.endOfLine())
                 return;
         } else if (value == 1) {
+            decoder.endOfBitmap();
             return;
         } else if (value == 2) {
-            if (size - p < 2)
+            // A delta cut off by the stream's end still finishes the line.
+            if (size - p < 2) {
+                decoder.endOfBitmap();
                 return;
+            }
             const std::size_t dx = stream[p];
             const std::int32_t dy = stream[p + 1];
             p += 2;

@@ -1,7 +1,9 @@
 // Decoding of RLE8 and RLE4 streams as GDI decodes them: end-of-line, end-of-bitmap, delta and
 // absolute runs. A run past the row's end is cut there, a delta past the right edge clamps to
 // it, a delta or end-of-line past the last row ends decoding, and so does the end of the
-// stream's bytes. Pixels the stream never writes are left alone.
+// stream's bytes. A line's pixels are written when the stream finishes the line with an
+// end-of-line, end-of-bitmap or delta; those of a line the stream breaks off are dropped.
+// Pixels the stream never writes are left alone.
 #pragma once
 
 #include "platform/win32/DibFormat.h"

@@ -13,32 +13,21 @@ using dorv::win32::DibFormat;
 
 namespace {
 
-// Maps scan lines of the source to rows of the target's memory. Scan lines count from the
-// bottom of a bottom-up source and from the top of a top-down one, and are placed against the
-// same edge of the target.
-class ScanMap {
+// Places source rows in the target. Rows are numbered from the source's top edge, whatever its
+// orientation, and land on the target row of the same number from the target's top edge.
+class RowMap {
 public:
-    ScanMap(const DibFormat& source, const BitmapObject& target, std::int32_t first,
-            std::int32_t last)
-        : source_(source), target_(target), first_(first), last_(last) {}
+    explicit RowMap(const BitmapObject& target) : target_(target) {}
 
-    std::uint32_t* rowOf(std::int32_t scan) const {
-        if (scan < first_ || scan >= last_)
+    std::uint32_t* rowFromTop(std::int64_t y) const {
+        if (y < 0 || y >= target_.height)
             return nullptr;
-        // Row from the target's top edge.
-        const std::int64_t fromTop =
-            source_.topDown ? scan : std::int64_t{target_.height} - 1 - scan;
-        if (fromTop < 0 || fromTop >= target_.height)
-            return nullptr;
-        const auto row = static_cast<std::int32_t>(fromTop);
+        const auto row = static_cast<std::int32_t>(y);
         return target_.row(target_.topDown ? row : target_.height - 1 - row);
     }
 
 private:
-    const DibFormat& source_;
     const BitmapObject& target_;
-    std::int32_t first_;
-    std::int32_t last_;
 };
 
 } // namespace
@@ -52,28 +41,39 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
     const auto format = dorv::win32::parseDibFormat(*lpbmi);
     if (!format)
         return 0;
-    const auto rows = static_cast<std::uint32_t>(format->height);
-    if (start >= rows || cLines == 0)
-        return 0;
-    const std::uint32_t lines = std::min(cLines, rows - start);
-    const auto first = static_cast<std::int32_t>(start);
-    const auto last = static_cast<std::int32_t>(start + lines);
-    const ScanMap map(*format, *target, first, last);
+    const std::int64_t rows = format->height;
+    const RowMap map(*target);
     const std::size_t writeWidth = static_cast<std::size_t>(std::min(format->width, target->width));
     const auto* bits = static_cast<const std::uint8_t*>(lpBits);
 
+    // An RLE stream always describes the whole bitmap, whatever the scan lines asked for.
     if (format->encoding == DibEncoding::Rle8 || format->encoding == DibEncoding::Rle4) {
-        dorv::win32::decodeRle(*format, bits, format->streamBytes, writeWidth,
-                               [&map](std::int32_t scan) { return map.rowOf(scan); });
-        return static_cast<int>(lines);
+        if (cLines == 0 || format->streamBytes == 0)
+            return 0;
+        dorv::win32::decodeRle(
+            *format, bits, format->streamBytes, writeWidth,
+            [&map, rows](std::int32_t scan) { return map.rowFromTop(rows - 1 - scan); });
+        return static_cast<int>(rows);
     }
-    // The bits begin with scan line `start`.
-    for (std::int32_t scan = first; scan < last; ++scan) {
-        std::uint32_t* row = map.rowOf(scan);
+    // Scan lines count from the bottom in either orientation; the bits hold scan lines `start`
+    // to `start + lines`, in the source's row order.
+    // A top-down source is placed by the line count asked for, clipped or not, holds up to its
+    // height of rows, and reports the count asked for;
+    // a bottom-up one reports the lines copied, none when `start` is its height, and the count
+    // asked for when `start` lies beyond.
+    if (cLines == 0)
+        return 0;
+    const std::int64_t present = format->topDown ? std::min<std::int64_t>(cLines, rows)
+                                 : start >= rows ? 0
+                                                 : std::min<std::int64_t>(cLines, rows - start);
+    const std::int64_t placed = format->topDown ? std::int64_t{cLines} : present;
+    const std::int64_t reported = format->topDown || start > rows ? std::int64_t{cLines} : present;
+    for (std::int64_t k = 0; k < present; ++k) {
+        const std::int64_t y = format->topDown ? rows - start - placed + k : rows - 1 - (start + k);
+        std::uint32_t* row = map.rowFromTop(y);
         if (row != nullptr)
-            dorv::win32::convertRow(*format,
-                                    bits + format->stride * static_cast<std::size_t>(scan - first),
+            dorv::win32::convertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
                                     row, writeWidth);
     }
-    return static_cast<int>(lines);
+    return static_cast<int>(std::min<std::int64_t>(reported, INT32_MAX));
 }

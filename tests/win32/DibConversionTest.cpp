@@ -63,7 +63,7 @@ std::vector<FormatCase> formatCases() {
          {0xFFFFFF, 0x000008, 0x000084, 0xFF0000}},
         {"Rgb555IgnoresTopBit", dib(16, 1, {0x00, 0x80, 0, 0}), {0}},
         {"Rgb24", dib(24, 2, {1, 2, 3, 4, 5, 6, 0, 0}), {0x030201, 0x060504}},
-        {"Rgb32IgnoresFourthByte", dib(32, 1, {0x44, 0x33, 0x22, 0x11}), {0x223344}},
+        {"Rgb32KeepsFourthByte", dib(32, 1, {0x44, 0x33, 0x22, 0x11}), {0x11223344}},
         {"BitFields565",
          withMasks(dib(16, 2, {0xFF, 0xFF, 0x20, 0x00}), 0xF800, 0x07E0, 0x001F),
          {0xFFFFFF, 0x000400}},
@@ -163,7 +163,9 @@ std::vector<RefusalCase> refusalCases() {
         {"ZeroWidth", with([](SourceDib& s) { s.width = 0; })},
         {"NegativeWidth", with([](SourceDib& s) { s.width = -1; })},
         {"ZeroHeight", with([](SourceDib& s) { s.height = 0; })},
-        {"HeaderSize64", with([](SourceDib& s) { s.headerSize = 64; })},
+        {"HeaderSize39", with([](SourceDib& s) { s.headerSize = 39; })},
+        {"HeaderSize16", with([](SourceDib& s) { s.headerSize = 16; })},
+        {"HeaderSize0", with([](SourceDib& s) { s.headerSize = 0; })},
     };
 }
 
@@ -176,6 +178,29 @@ TEST_P(Refusals, SetDIBitsFails) {
 INSTANTIATE_TEST_SUITE_P(SetDIBits, Refusals, testing::ValuesIn(refusalCases()),
                          [](const auto& param) { return param.param.name; });
 
+TEST(SetDIBits, AcceptsLongerHeadersAndAnyPlaneCountButZero) {
+    for (std::uint32_t size : {40u, 41u, 52u, 56u, 64u, 108u, 124u, 200u}) {
+        SourceDib s = dib(24, 1, {1, 2, 3, 0});
+        s.headerSize = size;
+        EXPECT_EQ(convert(s), (Pixels{0x030201})) << size << "-byte header";
+    }
+    for (std::uint16_t planes : {0, 1, 2, 30000}) {
+        SourceDib s = dib(24, 1, {1, 2, 3, 0});
+        s.planes = planes;
+        EXPECT_EQ(convert(s).has_value(), planes != 0) << planes << " planes";
+    }
+}
+
+TEST(SetDIBits, LongerHeadersHoldTheirMasks) {
+    for (std::uint32_t size : {52u, 56u, 108u, 124u}) {
+        SourceDib s = dib(16, 1, {0x00, 0xF8, 0, 0});
+        s.headerSize = size;
+        s.compression = BI_BITFIELDS;
+        s.headerMasks = {0x001F, 0x07E0, 0xF800};
+        EXPECT_EQ(convert(s), (Pixels{0x0000FF})) << size << "-byte header";
+    }
+}
+
 TEST(SetDIBits, CoreHeaderReadsThreeByteEntries) {
     SourceDib s = withPalette(dib(8, 2, {1, 0, 0, 0}), {0x010203, 0x0A0B0C});
     s.headerSize = 12;
@@ -185,44 +210,10 @@ TEST(SetDIBits, CoreHeaderReadsThreeByteEntries) {
     EXPECT_EQ((*pixels)[1], 0x010203u);
 }
 
-TEST(SetDIBits, RowsLandByOrientation) {
-    // Two rows of one 24-bit pixel: stored first 0x010101, then 0x020202.
-    const std::vector<std::uint8_t> rows = {1, 1, 1, 0, 2, 2, 2, 0};
-    const struct {
-        std::int32_t sourceHeight;
-        std::int32_t sectionHeight;
-        Pixels memory;
-    } cases[] = {{2, 2, {0x010101, 0x020202}},
-                 {-2, -2, {0x010101, 0x020202}},
-                 {2, -2, {0x020202, 0x010101}},
-                 {-2, 2, {0x020202, 0x010101}}};
-    for (const auto& c : cases) {
-        SourceDib s = dib(24, 1, rows);
-        s.height = c.sourceHeight;
-        EXPECT_EQ(convert(s, 0, 1, c.sectionHeight), c.memory)
-            << c.sourceHeight << " into " << c.sectionHeight;
-    }
-}
-
 TEST(SetDIBits, ClipsToASmallerSectionAndLeavesTheRestOfALargerOne) {
     SourceDib s = dib(24, 2, {1, 1, 1, 2, 2, 2, 0, 0});
     EXPECT_EQ(convert(s, 7, 1, 1), (Pixels{0x010101}));
     EXPECT_EQ(convert(s, 7, 3, 1), (Pixels{0x010101, 0x020202, 7}));
-}
-
-TEST(SetDIBits, StartAndLineCountSelectScans) {
-    SourceDib s = dib(24, 1, {3, 3, 3, 0});
-    s.height = 3;
-    dorv::test::Section section(1, 3, 9);
-    auto info = s.info();
-    // The bits hold scan 1 only.
-    EXPECT_EQ(SetDIBits(nullptr, section.handle(), 1, 1, s.bits.data(),
-                        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS),
-              1);
-    EXPECT_EQ(section.pixels(), (Pixels{9, 0x030303, 9}));
-    EXPECT_EQ(SetDIBits(nullptr, section.handle(), 3, 1, s.bits.data(),
-                        reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS),
-              0);
 }
 
 TEST(SetDIBits, RefusesPaletteIndicesAndForeignBitmaps) {

@@ -18,8 +18,10 @@ struct SourceDib {
     std::uint32_t compression = BI_RGB;
     std::uint32_t sizeImage = 0;
     std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;   // written after a 40-byte header
-    std::vector<std::uint32_t> palette; // 0x00RRGGBB entries
+    std::uint16_t planes = 1;
+    std::vector<std::uint32_t> masks;       // written after the header
+    std::vector<std::uint32_t> headerMasks; // written at offset 40 of a longer header
+    std::vector<std::uint32_t> palette;     // 0x00RRGGBB entries
     std::vector<std::uint8_t> bits;
 
     // Header, masks and colour table, with room behind for what a reader may look at.
@@ -27,7 +29,6 @@ struct SourceDib {
         std::vector<std::uint8_t> out(4096, 0);
         std::uint8_t* p = out.data();
         auto put = [p](std::size_t at, const void* v, std::size_t n) { std::memcpy(p + at, v, n); };
-        const std::uint16_t planes = 1;
         put(0, &headerSize, 4);
         if (headerSize == 12) {
             auto w = static_cast<std::uint16_t>(width);
@@ -45,6 +46,8 @@ struct SourceDib {
             put(20, &sizeImage, 4);
             put(32, &colorsUsed, 4);
         }
+        for (std::size_t i = 0; i < headerMasks.size(); ++i)
+            put(40 + 4 * i, &headerMasks[i], 4);
         std::size_t at = headerSize;
         for (std::uint32_t m : masks) {
             put(at, &m, 4);
