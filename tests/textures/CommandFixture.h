@@ -26,6 +26,8 @@ protected:
         session = &DorvCore::HostApplication::Instance().OpenSession();
     }
     void TearDown() override {
+        // Whatever a test ran, every segment opened is closed again.
+        EXPECT_TRUE(OpenStack().empty());
         DorvCore::HostApplication::Instance().CloseSession();
         db().GetErrors().SetPrinter({});
         db().Reset();
