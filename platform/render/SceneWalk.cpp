@@ -14,7 +14,7 @@ namespace {
 
 using hoops::Segment;
 
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = 256; // deeper content is not drawn (and cannot overflow the stack)
 const Rgb kBlack{0, 0, 0};
 const Rgb kWhite{1, 1, 1};
 

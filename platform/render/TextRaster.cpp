@@ -121,7 +121,11 @@ bool TextRaster::Rasterize(const std::string& fontFile, int sizePx, const std::u
     int width = 0;
     for (int w : lineWidths)
         width = std::max(width, w);
-    const int height = lineHeight * static_cast<int>(lines.size());
+    // Beyond what a texture holds the block is cut.
+    constexpr int kMaxSide = 8192;
+    width = std::min(width, kMaxSide);
+    const int height = static_cast<int>(
+        std::min<long long>(kMaxSide, static_cast<long long>(lineHeight) * lines.size()));
     if (width <= 0)
         return true;
 

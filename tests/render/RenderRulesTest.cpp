@@ -329,6 +329,14 @@ TEST_F(RenderRules, BadRequestsFailWithAMessage) {
     const HC_POINT points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const int faces[] = {3, 0, 1, 7, 4, 0, 1, 2};
     HC_Insert_Shell(3, points, 8, faces);
+    // Nesting far deeper than anything drawn, and a very long line of text.
+    for (int i = 0; i < 2000; ++i)
+        HC_Open_Segment("deeper");
+    HC_Insert_Polygon(3, points);
+    for (int i = 0; i < 2000; ++i)
+        HC_Close_Segment();
+    std::u16string longText(100000, u'W');
+    HC_Insert_Text_With_Encoding(0, 0, 0, "utf16", longText.c_str());
     HC_Close_Segment();
     render::RgbaImage frame;
     std::string error;
