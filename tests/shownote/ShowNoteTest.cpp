@@ -5,6 +5,7 @@
 #include "notes/NoteStyle.h"
 #include "notes/ShowNote.h"
 #include "platform/textnote/TextNoteHolder.h"
+#include "platform/view/HostView3D.h"
 
 #include <gmock/gmock.h>
 
@@ -236,6 +237,29 @@ TEST_F(ShowNoteTest, TheHostsHolderDrawsTheNote) {
     EXPECT_EQ(db().FindSegment(real->SegmentKey()), nullptr);
     ASSERT_EQ(real->Notes().size(), 1u);
     EXPECT_FALSE(real->Notes()[0]->shown);
+}
+
+} // namespace
+
+namespace {
+
+// The host's own view holds the note holder from its construction on.
+TEST_F(ShowNoteTest, TheHostViewHoldsATextNoteHolder) {
+    dorv::view::HostView3D hostView(dorv::view::ViewOptions{320, 240, false});
+    session->SetCurrentView(&hostView);
+    ASSERT_NE(dynamic_cast<dorv::textnote::TextNoteHolder*>(
+                  hostView.GetViewObjects()->FindViewObject("TextNote")),
+              nullptr);
+    ASSERT_EQ(Show({S(L"label"), B(true), S(L"Hi"), N(0), N(1), N(0)}), B(true));
+    hostView.Update();
+    const auto* picture = db().FindSegment(hostView.GetPictureKey());
+    ASSERT_NE(picture, nullptr);
+    const auto* objects = picture->FindChild("ViewObjects");
+    ASSERT_NE(objects, nullptr);
+    const auto* holderSegment = objects->FindChild("TextNote");
+    ASSERT_NE(holderSegment, nullptr);
+    EXPECT_NE(holderSegment->FindChild("label"), nullptr);
+    session->SetCurrentView(nullptr);
 }
 
 } // namespace
