@@ -230,6 +230,24 @@ TEST_F(RenderRules, DistantLightsShadeFacesAndNoLightMeansUnlit) {
     EXPECT_GT(slanted.r, 60) << "but not black";
 }
 
+TEST_F(RenderRules, SpecularColourAddsAHighlight) {
+    HC_KEY key = OpenPicture();
+    HC_Set_Color("light = white");
+    HC_Insert_Distant_Light(0, 0, -1); // mirrored straight into the camera
+    HC_Set_Color_By_Value("faces", "RGB", 0.4, 0.4, 0.4);
+    HC_Open_Segment("matt");
+    Rect(-1, -1, 0, 1);
+    HC_Close_Segment();
+    HC_Open_Segment("shiny");
+    HC_Set_Color("faces = (specular = white)");
+    Rect(0, -1, 1, 1);
+    HC_Close_Segment();
+    HC_Close_Segment();
+    render::RgbaImage f = Draw(key);
+    ExpectNear(At(f, -0.5, 0), {102, 102, 102}, "fully lit, no highlight");
+    EXPECT_GT(At(f, 0.5, 0).r, 200) << "highlight";
+}
+
 TEST_F(RenderRules, ImagesSitCentredOnTheirPointAtTheirSize) {
     HC_KEY key = OpenPicture();
     std::vector<std::uint8_t> red(20 * 10 * 3);
