@@ -215,7 +215,6 @@ public:
         pass.frame = segment.attributes.windowFrame.value_or(false);
     }
 
-private:
     static void Inherit(const Segment& segment, State& state) {
         const hoops::Attributes& a = segment.attributes;
         for (const auto& [kind, channels] : a.color)
@@ -238,6 +237,7 @@ private:
             state.camera = *a.camera;
     }
 
+private:
     static void Lights(const Segment& segment, State& state, WindowPass& window) {
         if (!Visible(state, "lights"))
             return;
@@ -350,15 +350,11 @@ WindowPass WalkScene(const hoops::Segment& picture, int width, int height) {
     WindowPass root;
     PixelRect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
     Walker walker;
-    State state;
     // The picture's own window (or the whole frame) is the outermost pass.
-    State top = state;
-    top.color = {};
-    for (const auto& [kind, channels] : picture.attributes.color)
-        for (const auto& [channel, value] : channels)
-            top.color[kind][channel] = value;
-    walker.OpenWindow(picture, top, frame, root);
-    walker.Walk(picture, state, root, 0);
+    State own;
+    Walker::Inherit(picture, own);
+    walker.OpenWindow(picture, own, frame, root);
+    walker.Walk(picture, State{}, root, 0);
     return root;
 }
 
