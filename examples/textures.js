@@ -1,8 +1,8 @@
 // Defines a texture from the PNG beside this script and puts it on faces of the built-in model.
-// Run from the repository root:
 //   build/bin/plugin-host examples/textures.js --png textures.png
 
-print("CreateTexture wood: " + Demo.CreateTexture("wood", "examples/textures.png"));
+var folder = Host.scriptDir() + "/";
+print("CreateTexture wood: " + Demo.CreateTexture("wood", folder + "textures.png"));
 
 // Host.entities() lists each face of the model as [name, renderId].
 var textured = 0;
@@ -22,7 +22,7 @@ print("ApplyTexture with named arguments: " +
 
 // A file that holds no image defines nothing and says which file it was.
 try {
-    Demo.CreateTexture("missing", "examples/no-such-texture.png");
+    Demo.CreateTexture("missing", folder + "no-such-texture.png");
 } catch (e) {
     print("refused: " + e.message);
 }
