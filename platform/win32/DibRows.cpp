@@ -1,5 +1,7 @@
 #include "platform/win32/DibRows.h"
 
+#include "platform/win32/CopyPixels.h"
+
 #include <cstring>
 
 namespace dorv::win32 {
@@ -123,7 +125,7 @@ void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_
 
 // The fourth byte goes along.
 void rgb32(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
-    std::memcpy(d, s, 4 * n);
+    copyPixels(d, s, n);
 }
 
 } // namespace
