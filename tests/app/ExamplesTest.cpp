@@ -1,0 +1,100 @@
+// Each example script run through plugin-host as a user runs it: its picture against a
+// committed reference, and lines of its trace.
+#include "platform/render/PngFile.h"
+#include "tests/render/ImageCompare.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using testing::HasSubstr;
+
+namespace {
+
+struct Example {
+    const char* name;
+    std::vector<const char*> traceLines; // each must appear as a whole line
+};
+
+std::string Describe(const testing::TestParamInfo<Example>& info) {
+    return info.param.name;
+}
+
+struct Output {
+    int status = -1;
+    std::string text;
+};
+
+Output runIn(const std::filesystem::path& folder, const std::string& arguments) {
+    const std::string command =
+        "cd '" + folder.string() + "' && " + PLUGIN_HOST + " " + arguments + " 2>&1 </dev/null";
+    Output output;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        output.text += buffer.data();
+    const int raw = pipe ? pclose(pipe) : -1;
+    output.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return output;
+}
+
+void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
+    dorv::render::RgbaImage frame;
+    std::string error;
+    ASSERT_TRUE(dorv::render::ReadPng(png.string(), frame, error)) << error;
+    EXPECT_EQ(frame.width, 800);
+    EXPECT_EQ(frame.height, 600);
+    std::string message;
+    EXPECT_TRUE(dorv::test::MatchesGolden(name, frame, dorv::test::kText, message)) << message;
+}
+
+class Examples : public testing::TestWithParam<Example> {};
+
+} // namespace
+
+TEST_P(Examples, RunThroughPluginHostAndDrawTheirReferencePicture) {
+    const Example& example = GetParam();
+    const std::filesystem::path output = std::filesystem::path(OUTPUT_DIR) / "examples";
+    std::filesystem::create_directories(output);
+    const std::filesystem::path png = output / (std::string(example.name) + ".png");
+    std::filesystem::remove(png);
+
+    const Output run = runIn(SOURCE_DIR, "--trace examples/" + std::string(example.name) +
+                                             ".js --png '" + png.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.text.substr(0, 4000);
+    EXPECT_EQ(run.text.find("plugin-host:"), std::string::npos);
+    for (const char* line : example.traceLines)
+        EXPECT_NE(run.text.find(std::string("\ntrace: ") + line + "\n"), std::string::npos)
+            << "no trace line " << line;
+    expectPictureMatches(std::string("example_") + example.name, png);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PluginHost, Examples,
+    testing::Values(
+        Example{"textures", {"HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")"}},
+        Example{"notes", {"HC_Insert_Text_With_Encoding(-3.4, 1.75, -0.8, \"wcs\", u\"Box\")"}},
+        Example{"output3d",
+                {"HC_Set_Window(-1, 0, 0.25, 1)",
+                 "HC_Set_Color(\"faces = (transmission = (r=0.900000 g=0.900000 b=0.900000))\")",
+                 "HC_Set_Window(-0.19999999, 0.84999996, -0.7666667, -0.100000024)"}},
+        Example{"pictures", {"HC_Edit_Image_Options(-56, \"size = (0.160000, 0.160000)\")"}}),
+    Describe);
+
+TEST(Tour, WithNothingElseToDoTheHostRunsTheTourAndWritesItsPicture) {
+    const std::filesystem::path folder = std::filesystem::path(OUTPUT_DIR) / "tour";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "tour.png");
+
+    const Output run = runIn(folder, "");
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_THAT(run.text, HasSubstr("Output from DemoMenuAction"));
+    EXPECT_THAT(run.text, HasSubstr("wrote tour.png"));
+    expectPictureMatches("tour", folder / "tour.png");
+}
