@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -76,4 +77,31 @@ TEST(HostRun, BadArgumentsGetOneErrorPerCallAndTheScriptGoesOn) {
                 HasSubstr("SetNoteProperties: argument 'textDir' expects an int, got 2.5"));
     EXPECT_THAT(run.out, HasSubstr("still here"));
     EXPECT_THAT(run.out, Not(HasSubstr("AddressSanitizer")));
+}
+
+TEST(HostRun, ThePromptRunsEachLineShowsErrorsAndRendersOnRequest) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs script(1) to give plugin-host a terminal";
+    const std::string png = testing::TempDir() + "prompt.png";
+    std::remove(png.c_str());
+    // script(1) runs plugin-host on a pseudo-terminal fed from the pipe.
+    const std::string command =
+        "printf 'print(6*7)\\nDemo.SetNoteProperties()\\nprint(\"after\")\\n.render " + png +
+        "\\n.quit\\n' | HOME=" + testing::TempDir() + " script -qec \"" + PLUGIN_HOST +
+        " -e 'print(1)' -i\" /dev/null 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        out += buffer.data();
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    EXPECT_THAT(out, HasSubstr("42"));
+    EXPECT_THAT(out, HasSubstr("SetNoteProperties: missing required argument 'font'"));
+    EXPECT_THAT(out, HasSubstr("after"));
+    EXPECT_THAT(out, HasSubstr("rendered " + png));
+    FILE* picture = std::fopen(png.c_str(), "rb");
+    EXPECT_NE(picture, nullptr);
+    if (picture)
+        std::fclose(picture);
 }
