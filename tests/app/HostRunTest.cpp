@@ -105,3 +105,13 @@ TEST(HostRun, ThePromptRunsEachLineShowsErrorsAndRendersOnRequest) {
     if (picture)
         std::fclose(picture);
 }
+
+TEST(HostRun, BadArgumentsToEveryCommandAreEachOneClearErrorAndNothingBreaks) {
+    const HostResult run = host(std::string("'") + APP_TESTS_DIR + "/bad-arguments.js'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("refused 24 of 24"));
+    EXPECT_THAT(run.out, HasSubstr("afterwards: true true"));
+    EXPECT_THAT(run.out, Not(HasSubstr("NOT REFUSED")));
+    EXPECT_THAT(run.out, Not(HasSubstr("UNCLEAR")));
+    EXPECT_THAT(run.out, Not(HasSubstr("Sanitizer")));
+}
