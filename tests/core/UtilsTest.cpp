@@ -13,12 +13,15 @@ TEST(Utils, NarrowsToUtf8AndBack) {
         {L"plain", "plain"},
         {L"caf\u00e9", "caf\xc3\xa9"},
         {L"\u20ac", "\xe2\x82\xac"},
-        {std::wstring(1, static_cast<wchar_t>(0x1F600)), "\xf0\x9f\x98\x80"},
+        {{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)}, "\xf0\x9f\x98\x80"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utils::WstringToString(c.wide), c.narrow);
         EXPECT_EQ(Utils::StringToWstring(c.narrow), c.wide);
     }
+    // A whole code point in one unit narrows as well.
+    EXPECT_EQ(Utils::WstringToString(std::wstring(1, static_cast<wchar_t>(0x1F600))),
+              "\xf0\x9f\x98\x80");
 }
 
 TEST(Utils, JoinsSurrogatePairsAndReplacesLoneOnes) {
