@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -42,9 +43,12 @@ protected:
         MakeModule(&Register);
     }
 
-    // A text metafile in the test's temporary folder.
+    // A text metafile in the temporary folder, named for this process and test so that
+    // tests running side by side never share one.
     static std::string WriteFile(const std::string& name, const std::string& text) {
-        const std::string path = ::testing::TempDir() + name;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = ::testing::TempDir() + "textures-" + std::to_string(getpid()) +
+                                 "-" + (test ? test->name() : "none") + "-" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
