@@ -101,6 +101,19 @@ TEST_F(GeometryTest, WideTextKeepsLineBreaks) {
     EXPECT_EQ(ErrorCount(), 2u);
 }
 
+TEST_F(GeometryTest, WideTextTakesUtf16UnitsAndWholeCodePoints) {
+    // Script strings reach the host as UTF-16 units: a surrogate pair stays a pair; a whole
+    // code point in one unit becomes one.
+    const wchar_t pair[] = {L'a', static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00), 0};
+    const wchar_t whole[] = {L'a', static_cast<wchar_t>(0x1F600), 0};
+    HC_Open_Segment("/t");
+    HC_KEY fromPair = HC_Insert_Text_With_Encoding(0, 0, 0, "wcs", pair);
+    HC_KEY fromWhole = HC_Insert_Text_With_Encoding(0, 0, 0, "wcs", whole);
+    HC_Close_Segment();
+    EXPECT_EQ(std::get<Text>(db().FindItem(fromPair)->geometry).text, u"a\U0001F600");
+    EXPECT_EQ(std::get<Text>(db().FindItem(fromWhole)->geometry).text, u"a\U0001F600");
+}
+
 TEST_F(GeometryTest, PolygonsShellsAndLinesCheckTheirInput) {
     HC_Open_Segment("/g");
     HC_POINT tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
