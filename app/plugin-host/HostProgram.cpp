@@ -5,7 +5,7 @@
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
-#include "platform/framework/Introspection.h"
+#include "platform/framework/ModuleDescription.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"

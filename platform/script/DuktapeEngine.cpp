@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/framework/CommandCall.h"
-#include "platform/framework/Introspection.h"
+#include "platform/framework/ModuleDescription.h"
 #include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptKernel.h"
 

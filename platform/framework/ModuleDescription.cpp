@@ -1,4 +1,4 @@
-#include "platform/framework/Introspection.h"
+#include "platform/framework/ModuleDescription.h"
 
 #include <exception>
 #include <sstream>

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/framework/Introspection.h"
+#include "platform/framework/ModuleDescription.h"
 #include "tests/commands/ProbeCommand.h"
 
 namespace {
 
 using namespace DorvFramework;
 
-TEST(Introspection, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
+TEST(ModuleDescription, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
     const ModuleInfo info = DescribeModule(*Probes::MakeProbeModule());
     EXPECT_EQ(info.shortName, "Probe");
     ASSERT_EQ(info.commands.size(), 2u);
@@ -44,7 +44,7 @@ TEST(Introspection, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
     EXPECT_EQ(info.commands[1].optionNames.size(), 7u);
 }
 
-TEST(Introspection, TextAndSchemaListEveryProperty) {
+TEST(ModuleDescription, TextAndSchemaListEveryProperty) {
     const auto module = Probes::MakeProbeModule();
     const std::string text = FormatModuleText(DescribeModule(*module));
     EXPECT_NE(text.find("Probe.Probe(label, [count], [ratio], [flag], [ids], [color], {options}) "
