@@ -55,12 +55,10 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
             [&map, rows](std::int32_t scan) { return map.rowFromTop(rows - 1 - scan); });
         return static_cast<int>(rows);
     }
-    // Scan lines count from the bottom in either orientation; the bits hold scan lines `start`
-    // to `start + lines`, in the source's row order.
-    // A top-down source is placed by the line count asked for, clipped or not, holds up to its
-    // height of rows, and reports the count asked for;
-    // a bottom-up one reports the lines copied, none when `start` is its height, and the count
-    // asked for when `start` lies beyond.
+    // Scan lines count from the bottom in either orientation; the bits hold the lines from
+    // `start` on, in the source's row order. A top-down source is placed by the line count asked
+    // for, clipped or not, and reports that count. A bottom-up one reports the lines copied,
+    // none when `start` is its height, and the count asked for when `start` lies beyond.
     if (cLines == 0)
         return 0;
     const std::int64_t present = format->topDown ? std::min<std::int64_t>(cLines, rows)
