@@ -215,6 +215,23 @@ TEST(Rle, IndexPastColorsUsedIsBlack) {
     EXPECT_EQ(convert(s, S), (Pixels{c(1), 0}));
 }
 
+// Wine reads the data of a 255-pixel absolute run again as codes; the format says to step over
+// it and its padding byte.
+TEST(Rle, AbsoluteRunOf255PixelsIsSteppedOver) {
+    SourceDib s = rleSource(false, 300, 1);
+    s.bits = {0, 255, 2, 7};
+    s.bits.resize(2 + 255 + 1, 1);
+    s.bits.insert(s.bits.end(), {0, 1});
+    s.sizeImage = static_cast<std::uint32_t>(s.bits.size());
+    const auto pixels = convert(s, S);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ((*pixels)[0], c(2));
+    EXPECT_EQ((*pixels)[1], c(7));
+    EXPECT_EQ((*pixels)[254], c(1));
+    EXPECT_EQ((*pixels)[255], S);
+    EXPECT_EQ((*pixels)[256], S);
+}
+
 TEST(Rle, EmptyStreamFailsAndEveryStreamCoversTheWholeBitmap) {
     SourceDib s = rleSource(false, 1, 3);
     dorv::test::Section section(1, 3, S);
