@@ -17,13 +17,15 @@ g++ -std=c++20 -O1 -I"$root" -o "$work/read" "${sources[@]}" -L"$build/lib" -ldo
     -Wl,-rpath,"$build/lib"
 cd "$folder"
 mapfile -t files < <(find . -type f | sort)
-WINEDEBUG=-all WINEPREFIX="$work/prefix" "$wine" "$work/read.exe" "${files[@]}" 2>/dev/null |
+printf '%s\n' "${files[@]}" > "$work/files.txt"
+WINEDEBUG=-all WINEPREFIX="$work/prefix" "$wine" "$work/read.exe" < "$work/files.txt" 2>/dev/null |
     tr -d '\r' > "$work/gdi.txt"
-"$work/read" "${files[@]}" > "$work/ours.txt"
+"$work/read" < "$work/files.txt" > "$work/ours.txt"
 if diff "$work/gdi.txt" "$work/ours.txt" > "$work/diff.txt"; then
     echo "all ${#files[@]} files read alike"
 else
     echo "$(grep -c '^<' "$work/diff.txt") of ${#files[@]} files differ (< GDI, > ours):"
     head -20 "$work/diff.txt"
+    [ -n "${KEEP:-}" ] && cp "$work/diff.txt" "$KEEP"
     exit 1
 fi

@@ -1,16 +1,19 @@
-// Reads each file named on the command line with the plug-in's ReadBitmapFile and prints its
-// size and a hash of its blue-green-red bytes, or "refused". Built for Windows it runs the
+// Reads each file named on standard input, one a line, with the plug-in's ReadBitmapFile and prints
+// its size and a hash of its blue-green-red bytes, or "refused". Built for Windows it runs the
 // reader on the system's file mapping and GDI; built here, on the stand-in.
 #include "host/win32/Windows.h"
 #include "images/BitmapReader.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
+int main() {
+    std::string name;
+    while (std::getline(std::cin, name)) {
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
         Dorv::Demo::BitmapBits bits;
         if (!Dorv::Demo::ReadBitmapFile(std::wstring(name.begin(), name.end()), bits)) {
             std::printf("%s refused\n", name.c_str());
