@@ -4,6 +4,7 @@
 #include "overlays/LiveKey.h"
 #include "overlays/OptionText.h"
 #include "overlays/Output3DCb.h"
+#include "overlays/OverlaySegment.h"
 
 #include <algorithm>
 #include <string>
@@ -56,15 +57,7 @@ void OutputViewObjectHoops::SetVisible(bool const& on) {
     m_isShown = on;
     if (!m_isBuilt)
         Render();
-    if (!IsLiveKey(m_segmentKey))
-        return;
-    HC_Open_Segment_By_Key(m_segmentKey);
-    if (on)
-        HC_Set_Visibility("faces, polygons, text, lights, no edges, no lines, no markers");
-    else
-        HC_Set_Visibility("no geometry");
-    HC_Set_Rendering_Options("attribute lock=(visibility)");
-    HC_Close_Segment();
+    ShowOverlaySegment(m_segmentKey, on);
 }
 
 bool OutputViewObjectHoops::DoRender() {
@@ -197,14 +190,8 @@ void OutputViewObjectHoops::DoClear() {
     // flush to "ViewObjects", the other overlays' parent.
     if (m_segmentKey != 0 && picture != 0 && IsLiveKey(m_segmentKey)) {
         HC_Open_Segment_By_Key(picture);
-        HC_Open_Segment("ViewObjects");
-        HC_Open_Segment_By_Key(m_segmentKey);
-        HC_UnSet_Window();
-        HC_Flush_Contents(".", "everything");
-        HC_Close_Segment();
-        HC_Delete_By_Key(m_segmentKey);
+        DeleteOverlaySegment(m_segmentKey);
         m_segmentKey = 0;
-        HC_Close_Segment(); // ViewObjects
         HC_Close_Segment(); // picture
     }
     if (!IsLiveKey(m_segmentKey))

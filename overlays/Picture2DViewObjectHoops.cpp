@@ -4,6 +4,7 @@
 #include "images/RgbImage.h"
 #include "overlays/LiveKey.h"
 #include "overlays/OptionText.h"
+#include "overlays/OverlaySegment.h"
 
 #include <algorithm>
 #include <memory>
@@ -80,15 +81,7 @@ void Picture2DViewObjectHoops::SetVisible(bool const& on) {
     m_changed = true;
     if (on)
         Render();
-    if (!IsLiveKey(m_segmentKey))
-        return;
-    HC_Open_Segment_By_Key(m_segmentKey);
-    if (on)
-        HC_Set_Visibility("faces, polygons, text, lights, no edges, no lines, no markers");
-    else
-        HC_Set_Visibility("no geometry");
-    HC_Set_Rendering_Options("attribute lock=(visibility)");
-    HC_Close_Segment();
+    ShowOverlaySegment(m_segmentKey, on);
 }
 
 bool Picture2DViewObjectHoops::DoRender() {
@@ -222,15 +215,8 @@ void Picture2DViewObjectHoops::DoClear() {
         // flush to "ViewObjects", the other overlays' parent.
         const bool live = IsLiveKey(m_segmentKey);
         HC_Open_Segment_By_Key(picture);
-        if (live) {
-            HC_Open_Segment("ViewObjects");
-            HC_Open_Segment_By_Key(m_segmentKey);
-            HC_UnSet_Window();
-            HC_Flush_Contents(".", "everything");
-            HC_Close_Segment();
-            HC_Delete_By_Key(m_segmentKey);
-            HC_Close_Segment(); // ViewObjects
-        }
+        if (live)
+            DeleteOverlaySegment(m_segmentKey);
         m_segmentKey = 0;
         if (m_onBack && m_includeKey < 0 && IsLiveKey(m_includeKey)) {
             HC_Open_Segment("1");
