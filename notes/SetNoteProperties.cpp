@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "notes/NoteStyle.h"
 
 namespace Dorv::Demo {
@@ -76,10 +76,7 @@ std::shared_ptr<CommandBase> MakeSetNoteProperties() {
 }
 
 std::shared_ptr<CommandBase> MakeSetNotePropertiesOptions() {
-    std::shared_ptr<CommandBase> target = MakeSetNoteProperties();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeSetNoteProperties>();
 }
 
 } // namespace Dorv::Demo

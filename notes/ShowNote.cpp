@@ -6,13 +6,13 @@
 #include <string>
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/core/IView3D.h"
 #include "host/core/Session.h"
 #include "host/core/SessionMgr.h"
 #include "host/core/TextItem3D.h"
 #include "host/core/ViewObjects.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "notes/NoteStyle.h"
 
 namespace Dorv::Demo {
@@ -129,10 +129,7 @@ std::shared_ptr<CommandBase> MakeShowNote() {
 }
 
 std::shared_ptr<CommandBase> MakeShowNoteOptions() {
-    std::shared_ptr<CommandBase> target = MakeShowNote();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeShowNote>();
 }
 
 } // namespace Dorv::Demo

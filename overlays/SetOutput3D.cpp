@@ -1,10 +1,10 @@
 #include "overlays/SetOutput3D.h"
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/core/Session.h"
 #include "host/core/ViewObjects.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "overlays/CurrentHoopsView.h"
 #include "overlays/Output3DCb.h"
 #include "overlays/OutputViewObjectHoops.h"
@@ -83,10 +83,7 @@ std::shared_ptr<CommandBase> MakeSetOutput3D() {
 }
 
 std::shared_ptr<CommandBase> MakeSetOutput3DOptions() {
-    std::shared_ptr<CommandBase> target = MakeSetOutput3D();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeSetOutput3D>();
 }
 
 } // namespace Dorv::Demo

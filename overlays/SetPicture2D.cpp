@@ -1,9 +1,9 @@
 #include "overlays/SetPicture2D.h"
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/core/ViewObjects.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "overlays/CurrentHoopsView.h"
 #include "overlays/Picture2DViewObjectHoops.h"
 
@@ -97,10 +97,7 @@ std::shared_ptr<CommandBase> MakeSetPicture2D() {
 }
 
 std::shared_ptr<CommandBase> MakeSetPicture2DOptions() {
-    std::shared_ptr<CommandBase> target = MakeSetPicture2D();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeSetPicture2D>();
 }
 
 } // namespace Dorv::Demo

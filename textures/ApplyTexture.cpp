@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/core/RenderId.h"
 #include "host/core/Session.h"
 #include "host/core/SessionMgr.h"
 #include "host/core/Utils.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "host/hoops/HC.h"
 #include "host/hoops/SegmentManager.h"
 #include "host/hoops/View3DAdapterHoops.h"
@@ -92,10 +92,7 @@ std::shared_ptr<CommandBase> MakeApplyTexture() {
 }
 
 std::shared_ptr<CommandBase> MakeApplyTextureOptions() {
-    std::shared_ptr<CommandBase> target = MakeApplyTexture();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeApplyTexture>();
 }
 
 } // namespace Dorv::Demo

@@ -1,9 +1,9 @@
 #include "textures/CreateTexture.h"
 
 #include "commands/AccessorFamily.h"
+#include "commands/OptionsFactory.h"
 #include "host/core/Utils.h"
 #include "host/framework/ArgumentList.h"
-#include "host/framework/CommandOptionsConstructor.h"
 #include "host/hoops/HC.h"
 #include "textures/OptionString.h"
 #include "textures/SegmentScope.h"
@@ -66,10 +66,7 @@ std::shared_ptr<CommandBase> MakeCreateTexture() {
 }
 
 std::shared_ptr<CommandBase> MakeCreateTextureOptions() {
-    std::shared_ptr<CommandBase> target = MakeCreateTexture();
-    std::shared_ptr<CommandBase> options(
-        new VELCommandsNamespace::CommandOptionsConstructor(target));
-    return options;
+    return MakeOptionsFor<MakeCreateTexture>();
 }
 
 } // namespace Dorv::Demo
