@@ -101,6 +101,10 @@ terminal, it offers a prompt.
   --dump-scene       print the scene's segment tree after everything ran
   -h, --help         this text
 
+Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),
+and the host: Host.render("file.png"), Host.resize(w, h), Host.entities() (the model's
+faces as [name, renderId]), Host.menu("&Demo action"), Host.clearOutput(), Host.scriptDir().
+
 Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,
 2 for bad command-line use.
 )";
