@@ -62,6 +62,13 @@ TEST(Files, NonAsciiNamesAreNarrowedToUtf8) {
     HANDLE h = open(file.dir().wstring() + L"/b\u00e9ton-\u6f22.bmp");
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(h));
+
+    // Script strings arrive as UTF-16 units: a surrogate pair names one character.
+    TempFile emoji("x", "\xf0\x9f\x98\x80.bmp");
+    const std::wstring pair = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    h = open(emoji.dir().wstring() + L"/" + pair + L".bmp");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(h));
 }
 
 TEST(Files, RefusesWhatCannotBeOpenedOrMapped) {
