@@ -3,8 +3,22 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
+
+namespace {
+
+// Large blocks (pictures, sections) come from the heap and freed memory stays with the
+// process, so a later picture reuses pages already touched instead of faulting in new ones.
+void setUpAllocator() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    setUpAllocator();
     const PluginHost::ParseResult parsed =
         PluginHost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
