@@ -1,10 +1,25 @@
 #include "platform/view/ViewObjectList.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace dorv::view {
+
+namespace {
+
+// Names compare as the scene database compares segment names: without regard to ASCII case.
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
 
 DorvCore::AViewObject* ViewObjectList::FindViewObject(const std::string& name) {
     for (auto& [key, object] : m_objects)
-        if (key == name)
+        if (sameName(key, name))
             return object.get();
     return nullptr;
 }
@@ -15,7 +30,7 @@ void ViewObjectList::AddViewObject(const std::string& name, DorvCore::AViewObjec
     std::unique_ptr<DorvCore::AViewObject> owned(object);
     bool placed = false;
     for (auto& [key, held] : m_objects) {
-        if (key != name)
+        if (!sameName(key, name))
             continue;
         if (held.get() == object) {
             owned.release(); // added again: already ours

@@ -9,7 +9,9 @@
 
 namespace dorv::view {
 
-// The view objects of one view, in the order they were first added; owns them.
+// The view objects of one view, in the order they were first added; owns them. Names compare
+// without regard to ASCII case, as segment names do, so that two objects never share the
+// segment their names lead to.
 class ViewObjectList final : public DorvCore::ViewObjectContainer {
 public:
     ViewObjectList() = default;

@@ -122,4 +122,34 @@ TEST_F(OverlayRenderTest, FittedPictureTakesItsShareOfTheView) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(OverlayRenderTest, NamesDifferingOnlyInCaseAddressOnePicture) {
+    // The scene reads segment names without regard to case, and so does the host's list of
+    // view objects: "Logo" and "logo" are one picture with one segment.
+    const std::string file = dorv::test::WriteBmp("red.bmp", 10, 10, 0xFF0000);
+    for (const wchar_t* name : {L"Logo", L"logo"}) {
+        Dorv::Demo::SetPicture2D command;
+        command.SetName(name);
+        command.SetOn(true);
+        command.SetBmpFile(dorv::test::Wide(file));
+        command.RunImpl();
+    }
+    Dorv::Demo::SetPicture2D hide;
+    hide.SetName(L"LOGO");
+    hide.SetOn(false);
+    hide.RunImpl();
+
+    auto* objects = view->GetViewObjects();
+    DorvCore::AViewObject* picture = objects->FindViewObject("Picture2D_Logo");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(objects->FindViewObject("Picture2D_logo"), picture);
+    EXPECT_FALSE(picture->IsShown());
+    const auto* segments = db().FindSegment(view->GetPictureKey())->FindChild("ViewObjects");
+    ASSERT_NE(segments, nullptr);
+    int pictures = 0;
+    for (const auto& child : segments->Subsegments())
+        pictures += child->Name().rfind("Picture2D_", 0) == 0;
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 } // namespace
