@@ -10,9 +10,9 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -117,14 +117,13 @@ std::string HostProgram::RenderView(const std::string& file) {
 
 void HostProgram::AddHostFunctions() {
     using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
-    m_engine->AddHostFunction(
-        "Host", "menu", [](const std::vector<VELCommandsNamespace::WeakValue>& arguments) {
-            const std::string label = argumentText(arguments, 0, "Host.menu");
-            DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
-            if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
-                throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
-            return VELCommandsNamespace::WeakValue::FromBool(true);
-        });
+    m_engine->AddHostFunction("Host", "menu", [](const Arguments& arguments) {
+        const std::string label = argumentText(arguments, 0, "Host.menu");
+        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+        if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
+            throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
+        return VELCommandsNamespace::WeakValue::FromBool(true);
+    });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
         const std::string file = argumentText(arguments, 0, "Host.render");
         if (const std::string failure = RenderView(file); !failure.empty())
@@ -132,11 +131,18 @@ void HostProgram::AddHostFunctions() {
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "resize", [this](const Arguments& arguments) {
-        if (arguments.size() < 2 || !arguments[0].IsNumber() || !arguments[1].IsNumber())
-            throw std::invalid_argument("Host.resize expects a width and a height");
+        const auto side = [&arguments](std::size_t index) {
+            const double value = index < arguments.size() ? arguments[index].AsNumber() : 0;
+            if (index >= arguments.size() || !arguments[index].IsNumber() ||
+                !std::isfinite(value) || value < 1 || value > dorv::view::HostView3D::kMaxSide ||
+                value != std::floor(value))
+                throw std::invalid_argument(
+                    "Host.resize expects a width and a height in whole pixels, 1 to " +
+                    std::to_string(dorv::view::HostView3D::kMaxSide));
+            return static_cast<int>(value);
+        };
         std::string error;
-        if (!m_view || !m_view->Resize(static_cast<int>(arguments[0].AsNumber()),
-                                       static_cast<int>(arguments[1].AsNumber()), error))
+        if (!m_view || !m_view->Resize(side(0), side(1), error))
             throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });

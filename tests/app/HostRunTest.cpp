@@ -115,3 +115,19 @@ TEST(HostRun, BadArgumentsToEveryCommandAreEachOneClearErrorAndNothingBreaks) {
     EXPECT_THAT(run.out, Not(HasSubstr("UNCLEAR")));
     EXPECT_THAT(run.out, Not(HasSubstr("Sanitizer")));
 }
+
+TEST(HostRun, HostFunctionsRefuseBadArgumentsWithAMessage) {
+    const HostResult run = host(
+        "-e 'var bad = [function(){ Host.resize(1e20, 5); }, function(){ Host.resize(NaN, 5); },"
+        " function(){ Host.resize(10.5, 5); }, function(){ Host.render(); },"
+        " function(){ Host.menu(\"&Nothing\"); }];"
+        "bad.forEach(function(f){ try { f(); print(\"NOT REFUSED\"); }"
+        " catch (e) { print(e.message); } });"
+        "print(Host.resize(300, 200) + \" \" + Host.entities().length)'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Host.resize expects a width and a height in whole pixels"));
+    EXPECT_THAT(run.out, HasSubstr("Host.render expects a string"));
+    EXPECT_THAT(run.out, HasSubstr("Host.menu: no menu item '&Nothing'"));
+    EXPECT_THAT(run.out, Not(HasSubstr("NOT REFUSED")));
+    EXPECT_THAT(run.out, HasSubstr("true 19"));
+}
