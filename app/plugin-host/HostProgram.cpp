@@ -247,7 +247,7 @@ int HostProgram::Run() {
     }
     if (!m_options.pngFile.empty()) {
         if (const std::string failure = RenderView(m_options.pngFile); !failure.empty()) {
-            printLine(stderr, "plugin-host: cannot write " + m_options.pngFile + ": " + failure);
+            printLine(stderr, "plugin-host: --png: " + failure);
             ok = false;
         }
     }
