@@ -5,24 +5,12 @@
 #include "overlays/OptionText.h"
 #include "overlays/Output3DCb.h"
 #include "overlays/OverlaySegment.h"
+#include "overlays/Placement.h"
 
 #include <algorithm>
 #include <string>
 
 namespace Dorv::Demo {
-
-namespace {
-
-int Limited(int value) {
-    return std::clamp(value, -1, 100);
-}
-
-// A size in pixels as a fraction of the view, between 1 % and the whole.
-float Fraction(int pixels, int view) {
-    return std::clamp(static_cast<float>(pixels) / static_cast<float>(view), 0.01f, 1.0f);
-}
-
-} // namespace
 
 OutputViewObjectHoops::OutputViewObjectHoops(Dorv::HOOPS::View3DHoops* view,
                                              const std::string& name)
@@ -48,8 +36,8 @@ void OutputViewObjectHoops::SetSize(int width, int height) {
 }
 
 void OutputViewObjectHoops::SetPosition(int x, int y) {
-    m_x = Limited(x);
-    m_y = Limited(y);
+    m_x = LimitPercent(x);
+    m_y = LimitPercent(y);
     DoClear();
 }
 
@@ -122,11 +110,11 @@ OutputViewObjectHoops::WindowPlacement OutputViewObjectHoops::ComputeWindow(bool
         if (m_width == -1)
             window.right = window.left >= 0 ? 1.0f : 0.0f;
         else
-            window.right = window.left + 2.0f * Fraction(m_width, w);
+            window.right = window.left + 2.0f * ViewFraction(m_width, w);
         if (m_height == -1)
             window.bottom = 0.25f >= window.top ? -1.0f : 0.25f;
         else
-            window.bottom = window.top - 2.0f * Fraction(m_height, h);
+            window.bottom = window.top - 2.0f * ViewFraction(m_height, h);
         window.right = std::min(window.right, 1.0f);
         window.left = std::max(window.left, -1.0f);
         window.top = std::min(window.top, 1.0f);

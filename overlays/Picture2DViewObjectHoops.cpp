@@ -5,25 +5,13 @@
 #include "overlays/LiveKey.h"
 #include "overlays/OptionText.h"
 #include "overlays/OverlaySegment.h"
+#include "overlays/Placement.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
 namespace Dorv::Demo {
-
-namespace {
-
-int Limited(int value) {
-    return std::clamp(value, -1, 100);
-}
-
-// A size in pixels as a fraction of the view, between 1 % and the whole.
-float Fraction(int pixels, int view) {
-    return std::clamp(static_cast<float>(pixels) / static_cast<float>(view), 0.01f, 1.0f);
-}
-
-} // namespace
 
 Picture2DViewObjectHoops::Picture2DViewObjectHoops(Dorv::HOOPS::View3DHoops* view,
                                                    const std::string& name)
@@ -45,8 +33,8 @@ void Picture2DViewObjectHoops::SetSize(int width, int height) {
 }
 
 void Picture2DViewObjectHoops::SetPosition(int x, int y) {
-    m_x = Limited(x);
-    m_y = Limited(y);
+    m_x = LimitPercent(x);
+    m_y = LimitPercent(y);
     m_changed = true;
 }
 
@@ -146,8 +134,8 @@ bool Picture2DViewObjectHoops::ComputeWindow() {
         m_left = 2.0f * static_cast<float>(m_x) / 100.0f - 1.0f;
         m_top = 1.0f - 2.0f * static_cast<float>(m_y) / 100.0f;
         // Not limited to the view: the picture may reach past its right or bottom edge.
-        m_right = m_left + 2.0f * Fraction(m_width, w);
-        m_bottom = m_top - 2.0f * Fraction(m_height, h);
+        m_right = m_left + 2.0f * ViewFraction(m_width, w);
+        m_bottom = m_top - 2.0f * ViewFraction(m_height, h);
     } else {
         m_left = -1;
         m_right = 1;
