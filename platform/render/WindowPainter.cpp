@@ -238,6 +238,14 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
+    m_gl.Color4f(color.r, color.g, color.b, 1);
+    m_gl.Begin(mode);
+    for (const Point& p : points)
+        m_gl.Vertex3f(p.x, p.y, p.z);
+    m_gl.End();
+}
+
 void WindowPainter::Edges(const WindowPass& window) {
     int camera = -1;
     bool cameraOk = false;
@@ -250,11 +258,7 @@ void WindowPainter::Edges(const WindowPass& window) {
         }
         if (!cameraOk)
             continue;
-        m_gl.Color4f(face.edgeColor.r, face.edgeColor.g, face.edgeColor.b, 1);
-        m_gl.Begin(GL_LINE_LOOP);
-        for (const Point& p : face.points)
-            m_gl.Vertex3f(p.x, p.y, p.z);
-        m_gl.End();
+        Stroke(GL_LINE_LOOP, face.edgeColor, face.points);
     }
 }
 
@@ -268,11 +272,7 @@ void WindowPainter::Lines(const WindowPass& window) {
         }
         if (!cameraOk)
             continue;
-        m_gl.Color4f(line.color.r, line.color.g, line.color.b, 1);
-        m_gl.Begin(GL_LINE_STRIP);
-        for (const Point& p : line.points)
-            m_gl.Vertex3f(p.x, p.y, p.z);
-        m_gl.End();
+        Stroke(GL_LINE_STRIP, line.color, line.points);
     }
 }
 

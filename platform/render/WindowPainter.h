@@ -29,6 +29,8 @@ private:
     void Faces(const WindowPass& window, bool transparent);
     void Edges(const WindowPass& window);
     void Lines(const WindowPass& window);
+    // An opaque line loop or strip through points.
+    void Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points);
     void Pictures(const WindowPass& window);
     void Labels(const WindowPass& window);
     void Frame(const WindowPass& window);
