@@ -23,7 +23,7 @@ void dropPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
 #define DORV_SHUFFLE 1
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-bool hasShuffle() {
+bool HasShuffle() {
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
@@ -74,7 +74,7 @@ void CopyBytes(const unsigned char* source, unsigned char* target, std::size_t c
 
 void SwapRedBlue(const unsigned char* source, unsigned char* target, std::size_t count) {
 #ifdef DORV_SHUFFLE
-    if (hasShuffle())
+    if (HasShuffle())
         return swapShuffle(source, target, count);
 #endif
     swapPlain(source, target, count);
@@ -82,7 +82,7 @@ void SwapRedBlue(const unsigned char* source, unsigned char* target, std::size_t
 
 void DropFourthBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
 #ifdef DORV_SHUFFLE
-    if (hasShuffle())
+    if (HasShuffle())
         return dropShuffle(source, target, count);
 #endif
     dropPlain(source, target, count);

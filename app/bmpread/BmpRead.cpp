@@ -16,13 +16,13 @@
 
 namespace {
 
-int usage() {
+int Usage() {
     std::cerr << "usage: bmpread FILE [--png OUT] [--bgr OUT]\n";
     return 2;
 }
 
 // A UTF-8 argument as a wide string; false for malformed text.
-bool toWide(const std::string& text, std::wstring& out) {
+bool ToWide(const std::string& text, std::wstring& out) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const int extra = lead < 0x80       ? 0
@@ -63,16 +63,16 @@ int main(int argc, char** argv) {
         if ((arg == "--png" || arg == "--bgr") && i + 1 < argc)
             (arg == "--png" ? pngOut : bgrOut) = argv[++i];
         else if (arg == "-h" || arg == "--help")
-            return usage(), 0;
+            return Usage(), 0;
         else if (!arg.empty() && arg[0] != '-' && file.empty())
             file = arg;
         else
-            return usage();
+            return Usage();
     }
     if (file.empty())
-        return usage();
+        return Usage();
     std::wstring wide;
-    if (!toWide(file, wide)) {
+    if (!ToWide(file, wide)) {
         std::cerr << "bmpread: " << file << ": the name is not valid UTF-8\n";
         return 1;
     }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         }
         const std::unique_ptr<unsigned char[]> rgb(raw);
         const std::string error =
-            bmpread::writeRgbPng(pngOut, rgb.get(), bits.width, height, width);
+            dorv::bmpread::WriteRgbPng(pngOut, rgb.get(), bits.width, height, width);
         if (!error.empty()) {
             std::cerr << "bmpread: " << pngOut << ": " << error << "\n";
             return 1;

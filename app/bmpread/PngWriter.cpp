@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-namespace bmpread {
+namespace dorv::bmpread {
 
-std::string writeRgbPng(const std::string& path, const unsigned char* rgb, int width, int height,
+std::string WriteRgbPng(const std::string& path, const unsigned char* rgb, int width, int height,
                         int stride) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -22,4 +22,4 @@ std::string writeRgbPng(const std::string& path, const unsigned char* rgb, int w
     return {};
 }
 
-} // namespace bmpread
+} // namespace dorv::bmpread

@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace bmpread {
+namespace dorv::bmpread {
 
 // `rgb` holds `height` rows of `stride` pixels, of which the first `width` are written.
 // Returns an error message, empty on success.
-std::string writeRgbPng(const std::string& path, const unsigned char* rgb, int width, int height,
+std::string WriteRgbPng(const std::string& path, const unsigned char* rgb, int width, int height,
                         int stride);
 
-} // namespace bmpread
+} // namespace dorv::bmpread

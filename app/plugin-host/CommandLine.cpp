@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 namespace {
 
-bool parseSize(const std::string& text, int& width, int& height) {
+bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos)
         return false;
@@ -55,7 +55,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--size") {
             if (!value(text))
                 return result;
-            if (!parseSize(text, options.width, options.height)) {
+            if (!ParseSize(text, options.width, options.height)) {
                 result.error = "--size expects WIDTHxHEIGHT (1 to 8192 each), got '" + text + "'";
                 return result;
             }
@@ -110,4 +110,4 @@ Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not 
 )";
 }
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 // One thing to do after the plug-ins are loaded, in command-line order.
 struct Action {
@@ -35,4 +35,4 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
 std::string HelpText();
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

@@ -16,14 +16,14 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 namespace {
 
 using DorvCore::HostApplication;
 using DorvCore::Utils;
 
-std::filesystem::path defaultPluginFolder() {
+std::filesystem::path DefaultPluginFolder() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
@@ -31,14 +31,14 @@ std::filesystem::path defaultPluginFolder() {
     return exe.parent_path().parent_path() / "plugins";
 }
 
-void printLine(std::FILE* stream, const std::string& text) {
+void PrintLine(std::FILE* stream, const std::string& text) {
     std::fputs(text.c_str(), stream);
     if (text.empty() || text.back() != '\n')
         std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-std::string argumentText(const std::vector<VELCommandsNamespace::WeakValue>& arguments,
+std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arguments,
                          std::size_t index, const char* function) {
     if (index >= arguments.size() || !arguments[index].IsString())
         throw std::invalid_argument(std::string(function) + " expects a string");
@@ -72,20 +72,20 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
-        printLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
+        PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
     });
 
-    auto& journal = dorv::hoops::Database::Instance().GetJournal();
+    auto& journal = dorv::scenedb::Database::Instance().GetJournal();
     journal.Enable(m_options.trace);
     if (m_options.trace)
-        journal.SetListener([](const std::string& line) { printLine(stderr, "trace: " + line); });
+        journal.SetListener([](const std::string& line) { PrintLine(stderr, "trace: " + line); });
 
     auto view = std::make_unique<dorv::view::HostView3D>(
         dorv::view::ViewOptions{m_options.width, m_options.height});
     m_view = view.get();
     session.AddView(std::move(view));
 
-    m_engine = std::make_unique<DorvScript::DuktapeEngine>();
+    m_engine = std::make_unique<dorv::script::DuktapeEngine>();
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -94,7 +94,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     AddHostFunctions();
 
     const std::filesystem::path folder = m_options.pluginFolder.empty()
-                                             ? defaultPluginFolder()
+                                             ? DefaultPluginFolder()
                                              : std::filesystem::path(m_options.pluginFolder);
     m_plugins = std::make_unique<DorvCore::PluginManager>(folder);
 }
@@ -118,14 +118,14 @@ std::string HostProgram::RenderView(const std::string& file) {
 void HostProgram::AddHostFunctions() {
     using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
     m_engine->AddHostFunction("Host", "menu", [](const Arguments& arguments) {
-        const std::string label = argumentText(arguments, 0, "Host.menu");
+        const std::string label = ArgumentText(arguments, 0, "Host.menu");
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
             throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
-        const std::string file = argumentText(arguments, 0, "Host.render");
+        const std::string file = ArgumentText(arguments, 0, "Host.render");
         if (const std::string failure = RenderView(file); !failure.empty())
             throw std::runtime_error("Host.render: " + failure);
         return VELCommandsNamespace::WeakValue::FromBool(true);
@@ -178,11 +178,11 @@ void HostProgram::AddHostFunctions() {
 bool HostProgram::LoadPlugins() {
     bool ok = true;
     for (const std::string& failure : m_plugins->LoadAll()) {
-        printLine(stderr, "plugin-host: " + failure);
+        PrintLine(stderr, "plugin-host: " + failure);
         ok = false;
     }
     if (m_plugins->Plugins().empty()) {
-        printLine(stderr,
+        PrintLine(stderr,
                   "plugin-host: no plug-in loaded from '" + m_plugins->Folder().string() + "'");
         ok = false;
     }
@@ -192,16 +192,17 @@ bool HostProgram::LoadPlugins() {
 void HostProgram::ListModules() {
     const auto& modules = m_engine->GetModules();
     if (m_options.json) {
-        printLine(stdout, DorvFramework::FormatSchemaJson(modules));
+        PrintLine(stdout, dorv::framework::FormatSchemaJson(modules));
         return;
     }
     for (const auto& module : modules)
-        printLine(stdout, DorvFramework::FormatModuleText(DorvFramework::DescribeModule(*module)));
+        PrintLine(stdout,
+                  dorv::framework::FormatModuleText(dorv::framework::DescribeModule(*module)));
 }
 
 bool HostProgram::RunAction(const Action& action) {
     const OpenPicture picture(m_view);
-    DorvScript::ScriptResult result;
+    dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
         m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
@@ -214,14 +215,14 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Menu: {
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            printLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+            PrintLine(stderr, "plugin-host: no menu item '" + action.text + "'");
             return false;
         }
         return true;
     }
     }
     if (!result.ok)
-        printLine(stderr, "plugin-host: " + result.message);
+        PrintLine(stderr, "plugin-host: " + result.message);
     return result.ok;
 }
 
@@ -247,13 +248,13 @@ int HostProgram::Run() {
     }
     if (!m_options.pngFile.empty()) {
         if (const std::string failure = RenderView(m_options.pngFile); !failure.empty()) {
-            printLine(stderr, "plugin-host: --png: " + failure);
+            PrintLine(stderr, "plugin-host: --png: " + failure);
             ok = false;
         }
     }
     if (m_options.dumpScene)
-        printLine(stdout, dorv::hoops::DumpScene(dorv::hoops::Database::Instance()));
+        PrintLine(stdout, dorv::scenedb::DumpScene(dorv::scenedb::Database::Instance()));
     return ok ? 0 : 1;
 }
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

@@ -11,7 +11,7 @@ namespace dorv::view {
 class HostView3D;
 }
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 // The stand-in host as one program run: a session with its output window on standard output,
 // the script engine, the plug-ins, then the actions of the command line.
@@ -35,9 +35,9 @@ private:
 
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
-    std::unique_ptr<DorvScript::DuktapeEngine> m_engine;
+    std::unique_ptr<dorv::script::DuktapeEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
 };
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

@@ -9,7 +9,7 @@
 
 #include <editline/readline.h>
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 namespace {
 
@@ -24,12 +24,12 @@ Commands of the prompt:
   .quit                           leave (or end of input)
 )";
 
-std::string historyFile() {
+std::string HistoryFile() {
     const char* home = std::getenv("HOME");
     return home ? std::string(home) + "/.plugin-host_history" : std::string();
 }
 
-std::string trimmed(const std::string& text) {
+std::string Trimmed(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos)
         return {};
@@ -39,7 +39,7 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
-Prompt::Prompt(DorvScript::DuktapeEngine& engine, RenderFunction render)
+Prompt::Prompt(dorv::script::DuktapeEngine& engine, RenderFunction render)
     : m_engine(engine), m_render(std::move(render)) {}
 
 bool Prompt::RunCommand(const std::string& line) {
@@ -48,7 +48,7 @@ bool Prompt::RunCommand(const std::string& line) {
     if (line == ".help") {
         std::fputs(kHelp, stdout);
     } else if (line.starts_with(".render")) {
-        const std::string file = trimmed(line.substr(7));
+        const std::string file = Trimmed(line.substr(7));
         if (file.empty()) {
             std::fputs("usage: .render FILE\n", stderr);
         } else if (const std::string failure = m_render ? m_render(file) : "no view to render";
@@ -64,7 +64,7 @@ bool Prompt::RunCommand(const std::string& line) {
 }
 
 void Prompt::Run() {
-    const std::string history = historyFile();
+    const std::string history = HistoryFile();
     if (!history.empty())
         read_history(history.c_str());
     std::puts("plugin-host prompt: .help for help, .quit or Ctrl-D to leave");
@@ -73,7 +73,7 @@ void Prompt::Run() {
         std::unique_ptr<char, decltype(&std::free)> raw(readline("> "), &std::free);
         if (!raw)
             break;
-        const std::string line = trimmed(raw.get());
+        const std::string line = Trimmed(raw.get());
         if (line.empty())
             continue;
         add_history(line.c_str());
@@ -82,7 +82,7 @@ void Prompt::Run() {
                 break;
             continue;
         }
-        const DorvScript::ScriptResult result = m_engine.RunString(line, "<prompt>");
+        const dorv::script::ScriptResult result = m_engine.RunString(line, "<prompt>");
         if (!result.ok)
             std::fprintf(stderr, "%s\n", result.message.c_str());
         else if (!result.value.empty() && result.value != "undefined")
@@ -94,4 +94,4 @@ void Prompt::Run() {
         write_history(history.c_str());
 }
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-namespace DorvScript {
+namespace dorv::script {
 class DuktapeEngine;
 }
 
-namespace PluginHost {
+namespace dorv::pluginhost {
 
 // The interactive prompt: line editing and history, each line run as a script, errors shown
 // without leaving. Lines starting with a dot are the prompt's own commands (.help).
@@ -16,15 +16,15 @@ public:
     // Renders the view to a file; empty on success, else the reason.
     using RenderFunction = std::function<std::string(const std::string& file)>;
 
-    Prompt(DorvScript::DuktapeEngine& engine, RenderFunction render);
+    Prompt(dorv::script::DuktapeEngine& engine, RenderFunction render);
     // Reads lines until end of input or .quit.
     void Run();
 
 private:
     bool RunCommand(const std::string& line);
 
-    DorvScript::DuktapeEngine& m_engine;
+    dorv::script::DuktapeEngine& m_engine;
     RenderFunction m_render;
 };
 
-} // namespace PluginHost
+} // namespace dorv::pluginhost

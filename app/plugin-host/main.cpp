@@ -9,7 +9,7 @@ namespace {
 
 // Large blocks (pictures, sections) come from the heap and freed memory stays with the
 // process, so a later picture reuses pages already touched instead of faulting in new ones.
-void setUpAllocator() {
+void SetUpAllocator() {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 64 << 20);
@@ -18,19 +18,19 @@ void setUpAllocator() {
 } // namespace
 
 int main(int argc, char** argv) {
-    setUpAllocator();
-    const PluginHost::ParseResult parsed =
-        PluginHost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    SetUpAllocator();
+    const dorv::pluginhost::ParseResult parsed =
+        dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "plugin-host: %s\n", parsed.error.c_str());
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(PluginHost::HelpText().c_str(), stdout);
+        std::fputs(dorv::pluginhost::HelpText().c_str(), stdout);
         return 0;
     }
     try {
-        PluginHost::HostProgram program(parsed.options);
+        dorv::pluginhost::HostProgram program(parsed.options);
         return program.Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plugin-host: %s\n", e.what());

@@ -8,16 +8,16 @@
 #include <map>
 #include <vector>
 
-namespace bench {
+namespace dorv::bench {
 namespace {
 
 constexpr int kSize = 4096;
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(std::uint8_t(v));
     out.push_back(std::uint8_t(v >> 8));
 }
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(std::uint8_t(v >> (8 * i)));
 }
@@ -59,30 +59,30 @@ std::vector<std::uint8_t> make(Kind kind) {
     const std::uint32_t colours = bits == 8 ? 256 : 0;
     const std::uint32_t offset = 14 + 40 + 4 * colours;
     std::vector<std::uint8_t> out;
-    put16(out, 0x4D42);
-    put32(out, offset + std::uint32_t(pixels.size()));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, kSize);
-    put32(out, kSize);
-    put16(out, 1);
-    put16(out, bits);
-    put32(out, kind == Kind::Rle8 ? 1 : 0);
-    put32(out, std::uint32_t(pixels.size()));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, colours);
-    put32(out, 0);
+    Put16(out, 0x4D42);
+    Put32(out, offset + std::uint32_t(pixels.size()));
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, kSize);
+    Put32(out, kSize);
+    Put16(out, 1);
+    Put16(out, bits);
+    Put32(out, kind == Kind::Rle8 ? 1 : 0);
+    Put32(out, std::uint32_t(pixels.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, colours);
+    Put32(out, 0);
     for (std::uint32_t i = 0; i < colours; ++i)
-        put32(out, i * 0x010305);
+        Put32(out, i * 0x010305);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
 
 } // namespace
 
-const std::string& benchFile(Kind kind) {
+const std::string& BenchFile(Kind kind) {
     static std::map<Kind, std::string> paths;
     auto it = paths.find(kind);
     if (it != paths.end())
@@ -97,4 +97,4 @@ const std::string& benchFile(Kind kind) {
     return paths[kind] = path.string();
 }
 
-} // namespace bench
+} // namespace dorv::bench

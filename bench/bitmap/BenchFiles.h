@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace bench {
+namespace dorv::bench {
 
 enum class Kind { Rgb24, Rgb32, Indexed8, Rle8 };
 
 // Path of a 4096 × 4096 file of that kind, made on first use.
-const std::string& benchFile(Kind kind);
+const std::string& BenchFile(Kind kind);
 
-} // namespace bench
+} // namespace dorv::bench

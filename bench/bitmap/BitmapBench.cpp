@@ -20,14 +20,14 @@
 
 namespace {
 
-using bench::Kind;
+using dorv::bench::Kind;
 
-std::wstring wide(const std::string& s) {
+std::wstring Wide(const std::string& s) {
     return {s.begin(), s.end()};
 }
 
-void readAsRgb(benchmark::State& state, Kind kind) {
-    const std::wstring name = wide(bench::benchFile(kind));
+void ReadAsRgb(benchmark::State& state, Kind kind) {
+    const std::wstring name = Wide(dorv::bench::BenchFile(kind));
     for (auto _ : state) {
         unsigned char* pixels = nullptr;
         int width = 0;
@@ -41,8 +41,8 @@ void readAsRgb(benchmark::State& state, Kind kind) {
     }
 }
 
-void stbImage(benchmark::State& state, Kind kind) {
-    const std::string& name = bench::benchFile(kind);
+void StbImage(benchmark::State& state, Kind kind) {
+    const std::string& name = dorv::bench::BenchFile(kind);
     for (auto _ : state) {
         int width = 0;
         int height = 0;
@@ -58,7 +58,7 @@ void stbImage(benchmark::State& state, Kind kind) {
 }
 
 // One copy of the RGB output's size into memory fresh from the system.
-void memcpyFresh(benchmark::State& state) {
+void MemcpyFresh(benchmark::State& state) {
     const std::size_t bytes = std::size_t(4096) * 4096 * 3;
     std::vector<unsigned char> source(bytes, 1);
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void memcpyFresh(benchmark::State& state) {
 }
 
 // One copy into memory the process has already touched.
-void memcpyWarm(benchmark::State& state) {
+void MemcpyWarm(benchmark::State& state) {
     const std::size_t bytes = std::size_t(4096) * 4096 * 3;
     std::vector<unsigned char> source(bytes, 1);
     std::vector<unsigned char> target(bytes, 0);
@@ -81,19 +81,19 @@ void memcpyWarm(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(readAsRgb, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readAsRgb, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readAsRgb, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readAsRgb, rle8, Kind::Rle8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stbImage, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stbImage, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stbImage, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
-BENCHMARK(memcpyFresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(memcpyWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAsRgb, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAsRgb, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAsRgb, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAsRgb, rle8, Kind::Rle8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StbImage, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StbImage, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StbImage, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemcpyFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemcpyWarm)->Unit(benchmark::kMillisecond);
 
 // The heap asks for transparent huge pages; the C library reads that setting at start-up only,
 // so the process starts itself again once with it.
-void restartWithHugePages(char** argv) {
+void RestartWithHugePages(char** argv) {
     if (std::getenv("DORV_BENCH_HUGE_PAGES") != nullptr)
         return;
     std::string tunables = "glibc.malloc.hugetlb=1";
@@ -107,7 +107,7 @@ void restartWithHugePages(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    restartWithHugePages(argv);
+    RestartWithHugePages(argv);
     // The host's allocator set-up: large blocks come from the heap, and freed memory stays
     // with the process, so that a picture's buffers reuse pages already touched.
     mallopt(M_MMAP_MAX, 0);
@@ -117,6 +117,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (Kind kind : {Kind::Rgb24, Kind::Rgb32, Kind::Indexed8, Kind::Rle8})
-        std::filesystem::remove(bench::benchFile(kind));
+        std::filesystem::remove(dorv::bench::BenchFile(kind));
     return 0;
 }

@@ -6,7 +6,7 @@
 namespace {
 
 void Quiet() {
-    auto& db = dorv::hoops::Database::Instance();
+    auto& db = dorv::scenedb::Database::Instance();
     db.Reset();
     db.GetJournal().Enable(false);
 }

@@ -62,7 +62,7 @@ void AddOverlays(HC_KEY picture) {
 }
 
 void RenderModel(benchmark::State& state) {
-    dorv::hoops::Database::Instance().Reset();
+    dorv::scenedb::Database::Instance().Reset();
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});

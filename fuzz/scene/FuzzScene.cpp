@@ -13,7 +13,7 @@
 
 namespace {
 
-using dorv::hoops::Database;
+using dorv::scenedb::Database;
 
 void Options(const std::string& text) {
     HC_Open_Segment("/fuzz");
@@ -54,17 +54,17 @@ void Path(const std::string& text) {
 void Metafile(const std::string& text) {
     Database& db = Database::Instance();
     std::string error;
-    dorv::hoops::Segment* root = &db.Root();
-    dorv::hoops::ReadMetafileText(
-        db, text, [root](const std::vector<dorv::hoops::Key>&, std::string&) { return root; },
+    dorv::scenedb::Segment* root = &db.Root();
+    dorv::scenedb::ReadMetafileText(
+        db, text, [root](const std::vector<dorv::scenedb::Key>&, std::string&) { return root; },
         error);
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
-    dorv::hoops::RgbPicture picture;
+    dorv::scenedb::RgbPicture picture;
     std::string error;
-    dorv::hoops::DecodeBmp(bytes, picture, error);
+    dorv::scenedb::DecodeBmp(bytes, picture, error);
 }
 
 } // namespace

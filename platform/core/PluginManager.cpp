@@ -21,7 +21,7 @@ struct ModuleHandle {
     void* release() { return std::exchange(handle, nullptr); }
 };
 
-std::string joinChain(const std::vector<std::string>& chain, const std::string& last) {
+std::string JoinChain(const std::vector<std::string>& chain, const std::string& last) {
     std::string text;
     for (const auto& name : chain)
         text += name + " -> ";
@@ -80,7 +80,7 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
     if (Find(name))
         return {};
     if (std::find(chain.begin(), chain.end(), name) != chain.end())
-        return "plug-in dependency cycle: " + joinChain(chain, name);
+        return "plug-in dependency cycle: " + JoinChain(chain, name);
 
     const std::filesystem::path path = m_folder / (name + kSuffix);
     const std::string prefix = "plug-in '" + name + "': ";

@@ -5,7 +5,7 @@
 #include "host/framework/StrongTypes.h"
 #include "host/framework/ZEPError.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 using VELCommandsNamespace::CommandBase;
 using VELCommandsNamespace::PropertyBase;
@@ -193,4 +193,4 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
         throw CommandError(Expects(target.GetName(), name, *impl, value));
 }
 
-} // namespace DorvFramework
+} // namespace dorv::framework

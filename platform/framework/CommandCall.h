@@ -10,7 +10,7 @@
 #include "host/framework/WeakValue.h"
 #include "platform/framework/CommandError.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 using VELCommandsNamespace::CommandOptionsConstructor;
 using VELCommandsNamespace::VELStrongModule;
@@ -38,4 +38,4 @@ CreateOptions(const VELStrongModule& module, const std::string& command);
 DORV_FRAMEWORK_API void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
                                        const WeakValue& value);
 
-} // namespace DorvFramework
+} // namespace dorv::framework

@@ -5,7 +5,7 @@
 
 #include "host/framework/Export.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 // A refused or failed command call; the message is one line for the user.
 class DORV_FRAMEWORK_API CommandError : public std::runtime_error {
@@ -14,4 +14,4 @@ public:
     ~CommandError() override;
 };
 
-} // namespace DorvFramework
+} // namespace dorv::framework

@@ -9,7 +9,7 @@
 #include "host/framework/ZEPError.h"
 #include "platform/framework/TextCodec.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 using VELCommandsNamespace::CommandBase;
 using VELCommandsNamespace::CommandOptionsConstructor;
@@ -340,4 +340,4 @@ std::string FormatSchemaJson(const std::vector<std::shared_ptr<VELStrongModule>>
     return out + "}\n";
 }
 
-} // namespace DorvFramework
+} // namespace dorv::framework

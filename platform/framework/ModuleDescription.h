@@ -8,7 +8,7 @@
 #include "host/framework/VELStrongModule.h"
 #include "host/framework/WeakValue.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 using VELCommandsNamespace::VELStrongModule;
 using VELCommandsNamespace::WeakValue;
@@ -54,4 +54,4 @@ DORV_FRAMEWORK_API std::string FormatCommandText(const ModuleInfo& module,
 DORV_FRAMEWORK_API std::string
 FormatSchemaJson(const std::vector<std::shared_ptr<VELStrongModule>>& modules);
 
-} // namespace DorvFramework
+} // namespace dorv::framework

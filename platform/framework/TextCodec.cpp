@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 std::string Utf16ToUtf8(const std::wstring& text) {
     std::string out;
@@ -35,4 +35,4 @@ std::wstring Cesu8ToUtf16(const std::string& text) {
     return Utf8ToUtf16(text);
 }
 
-} // namespace DorvFramework
+} // namespace dorv::framework

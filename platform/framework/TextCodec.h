@@ -4,7 +4,7 @@
 
 #include "host/framework/Export.h"
 
-namespace DorvFramework {
+namespace dorv::framework {
 
 // Wide strings hold UTF-16 code units, one per wchar_t.
 
@@ -17,4 +17,4 @@ DORV_FRAMEWORK_API std::string Utf16ToCesu8(const std::wstring& text);
 // CESU-8 or UTF-8 to UTF-16.
 DORV_FRAMEWORK_API std::wstring Cesu8ToUtf16(const std::string& text);
 
-} // namespace DorvFramework
+} // namespace dorv::framework

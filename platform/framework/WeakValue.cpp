@@ -25,7 +25,7 @@ std::string DescribeNumber(double v) {
 std::string DescribeString(const std::wstring& s) {
     std::wstring shown = s.size() > kMaxDescribedChars ? s.substr(0, kMaxDescribedChars) : s;
     std::string out = "\"";
-    for (char c : DorvFramework::Utf16ToUtf8(shown)) {
+    for (char c : dorv::framework::Utf16ToUtf8(shown)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 
@@ -629,4 +629,4 @@ std::string OptionMapText(const OptionMap& options) {
     return text;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error);
 bool ApplyColorByValue(std::string_view which, std::string_view space, double a, double b, double c,
@@ -34,4 +34,4 @@ bool ParseProjection(std::string_view text, std::string& projection, std::string
 std::string ColorText(const ColorAttribute& color);
 std::string OptionMapText(const OptionMap& options);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

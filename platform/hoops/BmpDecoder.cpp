@@ -1,6 +1,6 @@
 #include "platform/hoops/ImageFiles.h"
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 
@@ -138,4 +138,4 @@ bool DecodeBmp(const std::vector<std::uint8_t>& b, RgbPicture& picture, std::str
     return true;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -1,6 +1,6 @@
 #include "platform/hoops/Call.h"
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 Call::Call(const char* name, std::initializer_list<std::string> args)
     : db(Database::Instance()), function(name) {
@@ -44,4 +44,4 @@ Segment* Call::SegmentByKey(long long key) {
     return segment;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

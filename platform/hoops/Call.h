@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 class Call {
 public:
@@ -52,4 +52,4 @@ template <class Body> void RunVoid(Call& call, Body body) {
     }
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 struct NamedColor {
@@ -45,4 +45,4 @@ bool ColorByName(const std::string& name, Rgb& rgb) {
     return false;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

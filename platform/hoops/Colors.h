@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 // A colour by name: "white", "red", "grey", ..., optionally "light " or "dark " before it.
 bool ColorByName(const std::string& name, Rgb& rgb);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

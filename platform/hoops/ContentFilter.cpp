@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::string& error) {
     static const std::vector<std::string> kGeometry = {"polygon", "polyline", "shell",
@@ -67,4 +67,4 @@ bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::strin
     return true;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 struct ContentFilter {
     std::set<std::string> itemTypes; // TypeName words
@@ -23,4 +23,4 @@ struct ContentFilter {
 
 bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::string& error);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

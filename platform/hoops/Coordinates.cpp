@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 Point Sub(Point a, Point b) {
@@ -84,4 +84,4 @@ bool LocalWindowToWorld(const CameraFrame& f, Point window, Point& world) {
     return true;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

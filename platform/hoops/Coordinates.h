@@ -10,7 +10,7 @@
 
 #include "platform/hoops/Scene.h"
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 struct CameraFrame {
     Point eye;
@@ -30,4 +30,4 @@ bool MakeCameraFrame(const Camera& camera, CameraFrame& frame);
 bool WorldToLocalWindow(const CameraFrame& frame, Point world, Point& window);
 bool LocalWindowToWorld(const CameraFrame& frame, Point window, Point& world);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 Database& Database::Instance() {
     static Database database;
@@ -412,4 +412,4 @@ const Image* FindTextureSource(const Segment& segment, const std::string& source
     return ImageInTree(Database::Instance().IncludeLibrary(), lower);
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

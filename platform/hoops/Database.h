@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 class Database {
 public:
@@ -129,4 +129,4 @@ const Texture* FindTexture(const Segment& segment, const std::string& name);
 // segment, then in its ancestors, then in the include library's segments.
 const Image* FindTextureSource(const Segment& segment, const std::string& source);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

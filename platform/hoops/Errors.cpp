@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 void ErrorLog::Report(std::string function, std::string message) {
     std::string line = "error in " + function + ": " + message;
@@ -16,4 +16,4 @@ void ErrorLog::Report(std::string function, std::string message) {
         errors_.push_back({std::move(function), std::move(message)});
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 struct Error {
     std::string function;
@@ -33,4 +33,4 @@ private:
     Printer printer_;
 };
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

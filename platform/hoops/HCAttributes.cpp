@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 namespace {
 enum class System { World, LocalWindow, Unknown };

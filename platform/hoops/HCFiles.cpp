@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 struct RgbPicture {
     int width = 0;
@@ -22,4 +22,4 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, RgbPicture& picture, std:
 // 16 and 32 bits with bit-field masks.
 bool DecodeBmp(const std::vector<std::uint8_t>& bytes, RgbPicture& picture, std::string& error);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

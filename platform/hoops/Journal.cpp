@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 void Journal::Record(std::string line) {
     if (listener_)
@@ -63,4 +63,4 @@ std::string KeyArg(long long key) {
     return std::to_string(key);
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

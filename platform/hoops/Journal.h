@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 class Journal {
 public:
@@ -47,4 +47,4 @@ std::string QuoteArg(std::string_view text);
 std::string NumberArg(double value);
 std::string KeyArg(long long key);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 // The metafile text of a segment and everything below it.
 std::string WriteMetafileText(const Segment& segment);
@@ -23,4 +23,4 @@ bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarge
 // A readable dump of the whole database (both top segments) with keys, for --dump-scene.
 std::string DumpScene(Database& db);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 
@@ -370,4 +370,4 @@ bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarge
     return true;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -4,7 +4,7 @@
 #include "platform/hoops/Options.h"
 #include "platform/hoops/TextEncoding.h"
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::string DumpScene(Database& db) {
     return text;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

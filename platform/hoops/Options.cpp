@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::string ValueText(const Option& option) {
     return text + ")";
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 struct Option {
     std::string name;
@@ -36,4 +36,4 @@ std::string FormatNumber(double value);
 // Canonical text of a parsed value: a list as "(a, b = c)".
 std::string ValueText(const Option& option);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 bool IsPngData(const std::vector<std::uint8_t>& bytes) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -40,4 +40,4 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, RgbPicture& picture, std:
     return true;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 std::string LowerCase(std::string text) {
     for (char& c : text)
@@ -119,4 +119,4 @@ void Segment::BringToFront(const Segment& child) {
     children_.splice(children_.end(), children_, it->second);
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

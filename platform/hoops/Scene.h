@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 using Key = std::int64_t;
 
@@ -172,4 +172,4 @@ private:
 
 std::string LowerCase(std::string text);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 namespace {
 constexpr size_t kMaxUnits = 1 << 24;
@@ -58,4 +58,4 @@ bool DecodeText(const std::string& encoding, const void* text, std::u16string& u
     return false;
 }
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

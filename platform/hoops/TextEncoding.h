@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace dorv::hoops {
+namespace dorv::scenedb {
 
 // encoding "wcs" (null-terminated wchar_t), "utf16" (char16_t), "utf8", "iso latin one".
 // Malformed UTF-8 and code points that are not characters become U+FFFD.
@@ -13,4 +13,4 @@ bool DecodeText(const std::string& encoding, const void* text, std::u16string& u
 std::string Utf8Of(const std::u16string& units);
 std::u16string Utf16Of(const std::string& utf8);
 
-} // namespace dorv::hoops
+} // namespace dorv::scenedb

@@ -26,7 +26,7 @@ SceneRenderer::SceneRenderer(std::unique_ptr<RenderTarget> target) : m_target(st
 
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::Render(const hoops::Segment& picture, int width, int height, RgbaImage& frame,
+bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
                            std::string& error) {
     if (!m_target) {
         error = "the renderer has no target";
@@ -51,9 +51,9 @@ bool SceneRenderer::Render(const hoops::Segment& picture, int width, int height,
     return m_target->End(frame, error);
 }
 
-bool SceneRenderer::Render(hoops::Key picture, int width, int height, RgbaImage& frame,
+bool SceneRenderer::Render(scenedb::Key picture, int width, int height, RgbaImage& frame,
                            std::string& error) {
-    const hoops::Segment* segment = hoops::Database::Instance().FindSegment(picture);
+    const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(picture);
     if (!segment) {
         error = "no segment with key " + std::to_string(picture) + " to render";
         return false;

@@ -33,9 +33,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // False with a message (bad size, no context, unknown segment); frame is then untouched.
-    bool Render(const hoops::Segment& picture, int width, int height, RgbaImage& frame,
+    bool Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
                 std::string& error);
-    bool Render(hoops::Key picture, int width, int height, RgbaImage& frame, std::string& error);
+    bool Render(scenedb::Key picture, int width, int height, RgbaImage& frame, std::string& error);
 
 private:
     struct Gpu;

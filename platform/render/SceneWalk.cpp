@@ -12,7 +12,7 @@ namespace dorv::render {
 
 namespace {
 
-using hoops::Segment;
+using scenedb::Segment;
 
 constexpr int kMaxDepth = 256; // deeper content is not drawn (and cannot overflow the stack)
 const Rgb kBlack{0, 0, 0};
@@ -20,13 +20,13 @@ const Rgb kWhite{1, 1, 1};
 
 // What a segment hands down to what it contains, along the drawing path (includes too).
 struct State {
-    hoops::ColorAttribute color;
+    scenedb::ColorAttribute color;
     std::map<std::string, bool> visible;
     std::set<std::string> locked;
-    hoops::OptionMap textFont;
-    hoops::OptionMap rendering;
+    scenedb::OptionMap textFont;
+    scenedb::OptionMap rendering;
     std::string alignment = "**";
-    hoops::Camera camera;
+    scenedb::Camera camera;
     int lights = -1;
     std::vector<const Segment*> path;
 };
@@ -44,8 +44,8 @@ bool Visible(const State& state, const std::string& kind) {
     return it == state.visible.end() || it->second;
 }
 
-const hoops::ColorValue* ColorOf(const State& state, const std::string& kind,
-                                 const std::string& channel) {
+const scenedb::ColorValue* ColorOf(const State& state, const std::string& kind,
+                                   const std::string& channel) {
     auto k = state.color.find(kind);
     if (k == state.color.end())
         return nullptr;
@@ -54,41 +54,41 @@ const hoops::ColorValue* ColorOf(const State& state, const std::string& kind,
 }
 
 Rgb PlainColor(const State& state, const std::string& kind, Rgb fallback) {
-    const hoops::ColorValue* value = ColorOf(state, kind, "diffuse");
+    const scenedb::ColorValue* value = ColorOf(state, kind, "diffuse");
     return value && !value->IsTexture() ? value->rgb : fallback;
 }
 
-bool SameCamera(const hoops::Camera& a, const hoops::Camera& b) {
+bool SameCamera(const scenedb::Camera& a, const scenedb::Camera& b) {
     auto same = [](Point p, Point q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
     return same(a.position, b.position) && same(a.target, b.target) && same(a.up, b.up) &&
            a.fieldWidth == b.fieldWidth && a.fieldHeight == b.fieldHeight &&
            a.projection == b.projection;
 }
 
-int CameraIndex(WindowPass& window, const hoops::Camera& camera) {
+int CameraIndex(WindowPass& window, const scenedb::Camera& camera) {
     if (window.cameras.empty() || !SameCamera(window.cameras.back(), camera))
         window.cameras.push_back(camera);
     return static_cast<int>(window.cameras.size()) - 1;
 }
 
-const hoops::Texture* TextureInTree(const Segment& segment, const std::string& lower,
-                                    const Segment*& owner) {
+const scenedb::Texture* TextureInTree(const Segment& segment, const std::string& lower,
+                                      const Segment*& owner) {
     auto it = segment.textures.find(lower);
     if (it != segment.textures.end()) {
         owner = &segment;
         return &it->second;
     }
     for (const auto& child : segment.Subsegments())
-        if (const hoops::Texture* found = TextureInTree(*child, lower, owner))
+        if (const scenedb::Texture* found = TextureInTree(*child, lower, owner))
             return found;
     return nullptr;
 }
 
 // A texture by name: the drawing path first, nearest segment first; then anywhere in the
 // database, as textures are often defined in a segment of their own ("/tmp").
-const hoops::Texture* FindTexture(const State& state, const std::string& name,
-                                  const Segment*& owner) {
-    std::string lower = hoops::LowerCase(name);
+const scenedb::Texture* FindTexture(const State& state, const std::string& name,
+                                    const Segment*& owner) {
+    std::string lower = scenedb::LowerCase(name);
     for (auto it = state.path.rbegin(); it != state.path.rend(); ++it) {
         auto found = (*it)->textures.find(lower);
         if (found != (*it)->textures.end()) {
@@ -96,26 +96,26 @@ const hoops::Texture* FindTexture(const State& state, const std::string& name,
             return &found->second;
         }
     }
-    hoops::Database& db = hoops::Database::Instance();
-    if (const hoops::Texture* found = TextureInTree(db.Root(), lower, owner))
+    scenedb::Database& db = scenedb::Database::Instance();
+    if (const scenedb::Texture* found = TextureInTree(db.Root(), lower, owner))
         return found;
     return TextureInTree(db.IncludeLibrary(), lower, owner);
 }
 
-std::string OptionOf(const hoops::OptionMap& options, const std::string& name) {
+std::string OptionOf(const scenedb::OptionMap& options, const std::string& name) {
     auto it = options.find(name);
     return it == options.end() ? std::string() : it->second;
 }
 
 Material FaceMaterial(const State& state) {
     Material material;
-    if (const hoops::ColorValue* diffuse = ColorOf(state, "faces", "diffuse")) {
+    if (const scenedb::ColorValue* diffuse = ColorOf(state, "faces", "diffuse")) {
         if (!diffuse->IsTexture()) {
             material.diffuse = diffuse->rgb;
         } else {
             const Segment* owner = nullptr;
-            if (const hoops::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
-                material.texture = hoops::FindTextureSource(*owner, texture->Source());
+            if (const scenedb::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
+                material.texture = scenedb::FindTextureSource(*owner, texture->Source());
                 material.repeat = OptionOf(texture->options, "tiling") == "repeat";
                 material.worldParameters =
                     OptionOf(texture->options, "parameterization source") == "world";
@@ -124,10 +124,10 @@ Material FaceMaterial(const State& state) {
             }
         }
     }
-    if (const hoops::ColorValue* specular = ColorOf(state, "faces", "specular"))
+    if (const scenedb::ColorValue* specular = ColorOf(state, "faces", "specular"))
         if (!specular->IsTexture())
             material.specular = specular->rgb;
-    if (const hoops::ColorValue* transmission = ColorOf(state, "faces", "transmission"))
+    if (const scenedb::ColorValue* transmission = ColorOf(state, "faces", "transmission"))
         if (!transmission->IsTexture()) {
             const Rgb& t = transmission->rgb;
             material.opacity = std::clamp(1 - (t.r + t.g + t.b) / 3, 0.0f, 1.0f);
@@ -195,7 +195,7 @@ public:
         }
 
         Lights(segment, state, *target);
-        for (const hoops::Item& item : segment.items)
+        for (const scenedb::Item& item : segment.items)
             Add(item, state, *target, depth);
         for (const auto& child : segment.Subsegments())
             Walk(*child, state, *target, depth + 1);
@@ -203,8 +203,8 @@ public:
 
     void OpenWindow(const Segment& segment, const State& state, const PixelRect& parent,
                     WindowPass& pass) {
-        const hoops::Window& w =
-            segment.attributes.window ? *segment.attributes.window : hoops::Window{};
+        const scenedb::Window& w =
+            segment.attributes.window ? *segment.attributes.window : scenedb::Window{};
         pass.rect.x = parent.x + (w.left + 1) / 2 * parent.width;
         pass.rect.y = parent.y + (w.bottom + 1) / 2 * parent.height;
         pass.rect.width = (w.right - w.left) / 2 * parent.width;
@@ -216,7 +216,7 @@ public:
     }
 
     static void Inherit(const Segment& segment, State& state) {
-        const hoops::Attributes& a = segment.attributes;
+        const scenedb::Attributes& a = segment.attributes;
         for (const auto& [kind, channels] : a.color)
             for (const auto& [channel, value] : channels)
                 state.color[kind][channel] = value;
@@ -243,8 +243,8 @@ private:
             return;
         LightSet set;
         Rgb color = PlainColor(state, "lights", kWhite);
-        for (const hoops::Item& item : segment.items)
-            if (const auto* light = std::get_if<hoops::DistantLight>(&item.geometry)) {
+        for (const scenedb::Item& item : segment.items)
+            if (const auto* light = std::get_if<scenedb::DistantLight>(&item.geometry)) {
                 if (!Finite(light->direction))
                     continue;
                 set.directions.push_back(light->direction);
@@ -281,10 +281,10 @@ private:
         window.faces.push_back(std::move(face));
     }
 
-    void Add(const hoops::Item& item, const State& state, WindowPass& window, int depth) {
-        if (const auto* polygon = std::get_if<hoops::Polygon>(&item.geometry)) {
+    void Add(const scenedb::Item& item, const State& state, WindowPass& window, int depth) {
+        if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
             AddFace(polygon->points, state, window);
-        } else if (const auto* shell = std::get_if<hoops::Shell>(&item.geometry)) {
+        } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
             const auto& list = shell->faces;
             for (std::size_t i = 0; i < list.size();) {
                 int count = list[i++];
@@ -296,13 +296,13 @@ private:
                         points.push_back(shell->points[std::size_t(list[i])]);
                 AddFace(std::move(points), state, window);
             }
-        } else if (const auto* polyline = std::get_if<hoops::Polyline>(&item.geometry)) {
+        } else if (const auto* polyline = std::get_if<scenedb::Polyline>(&item.geometry)) {
             if (!Visible(state, "lines") || polyline->points.size() < 2 ||
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
                 return;
             window.lines.push_back({polyline->points, PlainColor(state, "lines", kBlack),
                                     CameraIndex(window, state.camera)});
-        } else if (const auto* text = std::get_if<hoops::Text>(&item.geometry)) {
+        } else if (const auto* text = std::get_if<scenedb::Text>(&item.geometry)) {
             if (!Visible(state, "text") || text->text.empty() || !Finite(text->position))
                 return;
             Label label;
@@ -319,13 +319,14 @@ private:
             }
             label.camera = CameraIndex(window, state.camera);
             window.labels.push_back(std::move(label));
-        } else if (const auto* image = std::get_if<hoops::Image>(&item.geometry)) {
+        } else if (const auto* image = std::get_if<scenedb::Image>(&item.geometry)) {
             if (!Visible(state, "images") || image->width <= 0 || image->height <= 0 ||
                 !Finite(image->position))
                 return;
             window.pictures.push_back({image->position, image, CameraIndex(window, state.camera)});
-        } else if (const auto* include = std::get_if<hoops::Include>(&item.geometry)) {
-            if (const Segment* included = hoops::Database::Instance().FindSegment(include->segment))
+        } else if (const auto* include = std::get_if<scenedb::Include>(&item.geometry)) {
+            if (const Segment* included =
+                    scenedb::Database::Instance().FindSegment(include->segment))
                 Walk(*included, state, window, depth + 1);
         }
     }
@@ -335,7 +336,7 @@ private:
 
 std::string FontFileFor(const std::string& name) {
     static const std::string kDir = "/usr/share/fonts/truetype/dejavu/";
-    std::string lower = hoops::LowerCase(name);
+    std::string lower = scenedb::LowerCase(name);
     auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
     if (has("typewriter") || has("mono") || has("courier") || has("fixed"))
         return kDir + "DejaVuSansMono.ttf";
@@ -346,7 +347,7 @@ std::string FontFileFor(const std::string& name) {
     return kDir + "DejaVuSans.ttf";
 }
 
-WindowPass WalkScene(const hoops::Segment& picture, int width, int height) {
+WindowPass WalkScene(const scenedb::Segment& picture, int width, int height) {
     WindowPass root;
     PixelRect frame{0, 0, static_cast<float>(width), static_cast<float>(height)};
     Walker walker;

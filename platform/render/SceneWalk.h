@@ -10,8 +10,8 @@
 
 namespace dorv::render {
 
-using hoops::Point;
-using hoops::Rgb;
+using scenedb::Point;
+using scenedb::Rgb;
 
 // A rectangle of the frame in pixels, origin at the bottom left, y up.
 struct PixelRect {
@@ -25,7 +25,7 @@ struct Material {
     Rgb diffuse{0.8f, 0.8f, 0.8f};
     Rgb specular{0, 0, 0};
     float opacity = 1;
-    const hoops::Image* texture = nullptr; // replaces the diffuse colour when set
+    const scenedb::Image* texture = nullptr; // replaces the diffuse colour when set
     bool repeat = false;
     bool worldParameters = false;
     bool interpolate = false; // "texture interpolation": bilinear, else nearest texel
@@ -68,7 +68,7 @@ struct Label {
 
 struct Picture {
     Point anchor;
-    const hoops::Image* image = nullptr;
+    const scenedb::Image* image = nullptr;
     int camera = 0;
 };
 
@@ -78,7 +78,7 @@ struct WindowPass {
     bool fill = true; // false: "clear", what is behind shows through
     Rgb background{1, 1, 1};
     bool frame = false;
-    std::vector<hoops::Camera> cameras;
+    std::vector<scenedb::Camera> cameras;
     std::vector<LightSet> lightSets;
     std::vector<Face> faces;
     std::vector<Line> lines;
@@ -89,7 +89,7 @@ struct WindowPass {
 
 // Walks picture (a segment with or without a window of its own) for a frame of width x height
 // pixels. Items refer into the database: keep it unchanged while the pass is drawn.
-WindowPass WalkScene(const hoops::Segment& picture, int width, int height);
+WindowPass WalkScene(const scenedb::Segment& picture, int width, int height);
 
 // The DejaVu font file for a font name: "typewriter" and monospaced names give the mono face,
 // "roman" and serif names the serif face, everything else ("stroked" too) the sans face.

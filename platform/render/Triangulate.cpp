@@ -20,7 +20,7 @@ bool Inside(P2 p, P2 a, P2 b, P2 c) {
 
 } // namespace
 
-std::vector<int> Triangulate(const std::vector<hoops::Point>& points, hoops::Point normal) {
+std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb::Point normal) {
     const int n = static_cast<int>(points.size());
     std::vector<int> triangles;
     if (n < 3)
@@ -29,7 +29,7 @@ std::vector<int> Triangulate(const std::vector<hoops::Point>& points, hoops::Poi
     double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
     std::vector<P2> flat;
     flat.reserve(std::size_t(n));
-    for (const hoops::Point& p : points) {
+    for (const scenedb::Point& p : points) {
         if (ax >= ay && ax >= az)
             flat.push_back({p.y, p.z});
         else if (ay >= az)

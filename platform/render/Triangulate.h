@@ -10,6 +10,6 @@ namespace dorv::render {
 
 // Index triples into points. A polygon that clipping cannot finish (self-intersecting)
 // falls back to a fan of what is left.
-std::vector<int> Triangulate(const std::vector<hoops::Point>& points, hoops::Point normal);
+std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb::Point normal);
 
 } // namespace dorv::render

@@ -21,7 +21,7 @@ struct Matrices {
     float projection[16] = {};
 };
 
-Matrices MatricesOf(const hoops::CameraFrame& f) {
+Matrices MatricesOf(const scenedb::CameraFrame& f) {
     Matrices m;
     const Point rows[3] = {f.right, f.up, {-f.forward.x, -f.forward.y, -f.forward.z}};
     for (int r = 0; r < 3; ++r) {
@@ -143,9 +143,9 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
 }
 
 bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
-    hoops::CameraFrame frame;
+    scenedb::CameraFrame frame;
     if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
-        !hoops::MakeCameraFrame(window.cameras[std::size_t(camera)], frame))
+        !scenedb::MakeCameraFrame(window.cameras[std::size_t(camera)], frame))
         return false;
     Matrices m = MatricesOf(frame);
     m_gl.MatrixMode(GL_PROJECTION);
@@ -312,11 +312,11 @@ void WindowPainter::DrawBitmap(GLuint texture, float x0, float y0, float x1, flo
 namespace {
 // Projects a point into frame pixels; false when it does not project.
 bool ToPixels(const WindowPass& window, int camera, Point p, float& x, float& y) {
-    hoops::CameraFrame frame;
+    scenedb::CameraFrame frame;
     Point local;
     if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
-        !hoops::MakeCameraFrame(window.cameras[std::size_t(camera)], frame) ||
-        !hoops::WorldToLocalWindow(frame, p, local) || !std::isfinite(local.x) ||
+        !scenedb::MakeCameraFrame(window.cameras[std::size_t(camera)], frame) ||
+        !scenedb::WorldToLocalWindow(frame, p, local) || !std::isfinite(local.x) ||
         !std::isfinite(local.y))
         return false;
     x = window.rect.x + (local.x + 1) / 2 * window.rect.width;
@@ -330,7 +330,7 @@ void WindowPainter::Pictures(const WindowPass& window) {
         float x = 0, y = 0;
         if (!ToPixels(window, picture.camera, picture.anchor, x, y))
             continue;
-        const hoops::Image& image = *picture.image;
+        const scenedb::Image& image = *picture.image;
         float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
         bool scaled = false;
         if (image.size) {
@@ -357,8 +357,8 @@ void WindowPainter::Labels(const WindowPass& window) {
         float size = label.size;
         if (label.sizeInWorld) {
             // The projected height of a world-size text at its anchor.
-            hoops::CameraFrame frame;
-            if (!hoops::MakeCameraFrame(window.cameras[std::size_t(label.camera)], frame))
+            scenedb::CameraFrame frame;
+            if (!scenedb::MakeCameraFrame(window.cameras[std::size_t(label.camera)], frame))
                 continue;
             Point top{label.anchor.x + frame.up.x * size, label.anchor.y + frame.up.y * size,
                       label.anchor.z + frame.up.z * size};
@@ -412,12 +412,12 @@ GLuint WindowPainter::Upload(const RgbaImage& image) {
     return texture;
 }
 
-GLuint WindowPainter::TextureOf(const hoops::Image& image) {
+GLuint WindowPainter::TextureOf(const scenedb::Image& image) {
     auto it = m_textures.find(&image);
     if (it != m_textures.end())
         return it->second;
     GLuint texture = 0;
-    int bytes = hoops::BytesPerPixel(image.format);
+    int bytes = scenedb::BytesPerPixel(image.format);
     std::size_t count = std::size_t(image.width) * image.height;
     if (image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384 &&
         image.pixels.size() >= count * std::size_t(bytes)) {

@@ -37,7 +37,7 @@ private:
     bool UseCamera(const WindowPass& window, int camera);
     void PixelSpace();
     void DrawBitmap(GLuint texture, float x0, float y0, float x1, float y1, bool smooth);
-    GLuint TextureOf(const hoops::Image& image);
+    GLuint TextureOf(const scenedb::Image& image);
     GLuint Upload(const RgbaImage& image);
 
     const GlApi& m_gl;
@@ -46,7 +46,7 @@ private:
     int m_width;
     int m_height;
     Clip m_clip{};
-    std::unordered_map<const hoops::Image*, GLuint> m_textures;
+    std::unordered_map<const scenedb::Image*, GLuint> m_textures;
     std::vector<GLuint> m_scratch; // text bitmaps of this frame
 };
 

@@ -15,9 +15,9 @@
 #include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptKernel.h"
 
-namespace DorvScript {
+namespace dorv::script {
 
-using DorvFramework::CommandError;
+using dorv::framework::CommandError;
 using VELCommandsNamespace::CommandOptionsConstructor;
 
 namespace {
@@ -31,15 +31,15 @@ constexpr int kMaxDepth = 32;
 std::wstring ToWide(duk_context* ctx, duk_idx_t index) {
     duk_size_t length = 0;
     const char* text = duk_get_lstring(ctx, index, &length);
-    return text ? DorvFramework::Cesu8ToUtf16(std::string(text, length)) : std::wstring();
+    return text ? dorv::framework::Cesu8ToUtf16(std::string(text, length)) : std::wstring();
 }
 
 std::string ToNarrow(duk_context* ctx, duk_idx_t index) {
-    return DorvFramework::Utf16ToUtf8(ToWide(ctx, index));
+    return dorv::framework::Utf16ToUtf8(ToWide(ctx, index));
 }
 
 void PushWide(duk_context* ctx, const std::wstring& text) {
-    const std::string cesu = DorvFramework::Utf16ToCesu8(text);
+    const std::string cesu = dorv::framework::Utf16ToCesu8(text);
     duk_push_lstring(ctx, cesu.data(), cesu.size());
 }
 
@@ -180,7 +180,7 @@ struct DuktapeEngine::Natives {
             DuktapeEngine& engine = Engine(ctx);
             const VELStrongModule& module = Module(engine, ctx, 0);
             const std::string name = ToNarrow(ctx, 1);
-            DorvFramework::CallArguments arguments;
+            dorv::framework::CallArguments arguments;
             const duk_size_t count = duk_get_length(ctx, 2);
             for (duk_size_t i = 0; i < count; ++i) {
                 duk_get_prop_index(ctx, 2, static_cast<duk_uarridx_t>(i));
@@ -217,7 +217,7 @@ struct DuktapeEngine::Natives {
                 if (!arguments.options)
                     throw CommandError(name + ": the options object is no longer valid");
             }
-            const WeakValue result = DorvFramework::CallCommand(module, name, arguments);
+            const WeakValue result = dorv::framework::CallCommand(module, name, arguments);
             PushWeak(ctx, result);
             return duk_ret_t(1);
         });
@@ -241,7 +241,7 @@ struct DuktapeEngine::Natives {
         int id = -1;
         const duk_ret_t made = Guarded(ctx, [ctx, &id] {
             DuktapeEngine& engine = Engine(ctx);
-            auto options = DorvFramework::CreateOptions(Module(engine, ctx, 0), ToNarrow(ctx, 1));
+            auto options = dorv::framework::CreateOptions(Module(engine, ctx, 0), ToNarrow(ctx, 1));
             id = engine.m_nextOptionsId++;
             engine.m_options[id] = std::move(options);
             return duk_ret_t(0);
@@ -288,7 +288,7 @@ struct DuktapeEngine::Natives {
             duk_uarridx_t i = 0;
             if (options) {
                 for (const auto& option : options->GetOptionProperties()) {
-                    PushWide(ctx, DorvFramework::Utf8ToUtf16(option.GetName()));
+                    PushWide(ctx, dorv::framework::Utf8ToUtf16(option.GetName()));
                     duk_put_prop_index(ctx, names, i++);
                 }
             }
@@ -316,7 +316,7 @@ struct DuktapeEngine::Natives {
             if (!ToWeak(ctx, 2, value))
                 throw CommandError(options->GetName() + ": option '" + key + "' is set to " +
                                    KindOf(ctx, 2) + ", which no option takes");
-            DorvFramework::SetOptionField(*options, key, value);
+            dorv::framework::SetOptionField(*options, key, value);
             return duk_ret_t(0);
         });
     }
@@ -326,15 +326,15 @@ struct DuktapeEngine::Natives {
         return Guarded(ctx, [ctx] {
             DuktapeEngine& engine = Engine(ctx);
             const VELStrongModule& module = Module(engine, ctx, 0);
-            const auto info = DorvFramework::DescribeModule(module);
+            const auto info = dorv::framework::DescribeModule(module);
             if (duk_is_null_or_undefined(ctx, 1)) {
-                engine.Print(DorvFramework::Utf8ToUtf16(DorvFramework::FormatModuleText(info)));
+                engine.Print(dorv::framework::Utf8ToUtf16(dorv::framework::FormatModuleText(info)));
             } else {
                 const std::string name = ToNarrow(ctx, 1);
-                const std::string text = DorvFramework::FormatCommandText(info, name);
+                const std::string text = dorv::framework::FormatCommandText(info, name);
                 if (text.empty())
                     throw CommandError(module.GetShortName() + ": unknown command '" + name + "'");
-                engine.Print(DorvFramework::Utf8ToUtf16(text));
+                engine.Print(dorv::framework::Utf8ToUtf16(text));
             }
             return duk_ret_t(0);
         });
@@ -495,8 +495,8 @@ ScriptResult DuktapeEngine::RunString(const std::string& code, const std::string
     const bool ok = duk_pcompile_lstring_filename(ctx, 0, code.data(), code.size()) == 0 &&
                     duk_pcall(ctx, 0) == 0;
     if (ok) {
-        result.value =
-            DorvFramework::Utf16ToUtf8(DorvFramework::Cesu8ToUtf16(duk_safe_to_string(ctx, -1)));
+        result.value = dorv::framework::Utf16ToUtf8(
+            dorv::framework::Cesu8ToUtf16(duk_safe_to_string(ctx, -1)));
         duk_pop(ctx);
         return result;
     }
@@ -552,7 +552,7 @@ void DuktapeEngine::Print(const std::wstring& text) {
         if (m_sink)
             m_sink(line);
         else
-            std::printf("%s\n", DorvFramework::Utf16ToUtf8(line).c_str());
+            std::printf("%s\n", dorv::framework::Utf16ToUtf8(line).c_str());
         if (end == std::wstring::npos)
             break;
         start = end + 1;
@@ -579,4 +579,4 @@ void DuktapeEngine::AddHostFunction(const std::string& object, const std::string
     duk_pop_3(ctx); // kernel, stash, object
 }
 
-} // namespace DorvScript
+} // namespace dorv::script

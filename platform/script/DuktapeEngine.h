@@ -13,7 +13,7 @@
 
 struct duk_hthread;
 
-namespace DorvScript {
+namespace dorv::script {
 
 using VELCommandsNamespace::VELStrongModule;
 using VELCommandsNamespace::WeakValue;
@@ -71,4 +71,4 @@ private:
     OutputSink m_sink;
 };
 
-} // namespace DorvScript
+} // namespace dorv::script

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace DorvScript {
+namespace dorv::script {
 
 // Script-side glue, evaluated once per engine. It is called with the engine's natives and
 // returns the helpers the engine keeps. Values are copied into plain data here, in script,
@@ -119,4 +119,4 @@ inline constexpr const char* kScriptKernel = R"JS(
 })
 )JS";
 
-} // namespace DorvScript
+} // namespace dorv::script

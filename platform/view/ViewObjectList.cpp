@@ -8,7 +8,7 @@ namespace dorv::view {
 namespace {
 
 // Names compare as the scene database compares segment names: without regard to ASCII case.
-bool sameName(const std::string& a, const std::string& b) {
+bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -19,7 +19,7 @@ bool sameName(const std::string& a, const std::string& b) {
 
 DorvCore::AViewObject* ViewObjectList::FindViewObject(const std::string& name) {
     for (auto& [key, object] : m_objects)
-        if (sameName(key, name))
+        if (SameName(key, name))
             return object.get();
     return nullptr;
 }
@@ -30,7 +30,7 @@ void ViewObjectList::AddViewObject(const std::string& name, DorvCore::AViewObjec
     std::unique_ptr<DorvCore::AViewObject> owned(object);
     bool placed = false;
     for (auto& [key, held] : m_objects) {
-        if (!sameName(key, name))
+        if (!SameName(key, name))
             continue;
         if (held.get() == object) {
             owned.release(); // added again: already ours

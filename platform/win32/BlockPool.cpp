@@ -107,7 +107,7 @@ private:
     std::size_t keptBytes_ = 0;
 };
 
-Pool& pool() {
+Pool& ThePool() {
     static Pool instance;
     return instance;
 }
@@ -116,26 +116,26 @@ Pool& pool() {
 } // namespace
 
 #ifdef DORV_PLAIN_BLOCKS
-Block acquireBlock(std::size_t bytes, bool zero) {
+Block AcquireBlock(std::size_t bytes, bool zero) {
     if (bytes > kMaxBlock)
         return {};
     std::size_t capacity = bytes == 0 ? 1 : bytes;
     void* data = zero ? std::calloc(1, capacity) : std::malloc(capacity);
     return {data, data == nullptr ? 0 : capacity};
 }
-void releaseBlock(Block block) {
+void ReleaseBlock(Block block) {
     std::free(block.data);
 }
-void trimBlockPool() {}
+void TrimBlockPool() {}
 #else
-Block acquireBlock(std::size_t bytes, bool zero) {
-    return pool().acquire(bytes, zero);
+Block AcquireBlock(std::size_t bytes, bool zero) {
+    return ThePool().acquire(bytes, zero);
 }
-void releaseBlock(Block block) {
-    pool().release(block);
+void ReleaseBlock(Block block) {
+    ThePool().release(block);
 }
-void trimBlockPool() {
-    pool().trim();
+void TrimBlockPool() {
+    ThePool().trim();
 }
 #endif
 

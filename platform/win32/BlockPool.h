@@ -14,9 +14,9 @@ struct Block {
 };
 
 // A block of at least `bytes`, zero-filled when `zero` is set; data is null on failure.
-Block acquireBlock(std::size_t bytes, bool zero);
-void releaseBlock(Block block);
+Block AcquireBlock(std::size_t bytes, bool zero);
+void ReleaseBlock(Block block);
 // Returns every kept block to the system.
-void trimBlockPool();
+void TrimBlockPool();
 
 } // namespace dorv::win32

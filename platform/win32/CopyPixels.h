@@ -8,7 +8,7 @@
 
 namespace dorv::win32 {
 
-inline void copyPixels(std::uint32_t* target, const void* source, std::size_t count) {
+inline void CopyPixels(std::uint32_t* target, const void* source, std::size_t count) {
     using Quad = std::uint32_t __attribute__((vector_size(16)));
     const auto* s = static_cast<const unsigned char*>(source);
     auto* d = reinterpret_cast<unsigned char*>(target);

@@ -5,9 +5,9 @@
 
 namespace dorv::win32 {
 
-std::size_t liveLocalBlocks();
-std::size_t liveKernelObjects();
-std::size_t liveGdiObjects();
-std::size_t liveFileViews();
+std::size_t LiveLocalBlocks();
+std::size_t LiveKernelObjects();
+std::size_t LiveGdiObjects();
+std::size_t LiveFileViews();
 
 } // namespace dorv::win32

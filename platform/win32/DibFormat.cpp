@@ -16,7 +16,7 @@ template <class T> T readAt(const void* base, std::size_t offset) {
     return value;
 }
 
-bool makeChannel(std::uint32_t mask, Channel& channel) {
+bool MakeChannel(std::uint32_t mask, Channel& channel) {
     if (mask == 0)
         return false;
     unsigned shift = static_cast<unsigned>(std::countr_zero(mask));
@@ -41,7 +41,7 @@ std::uint8_t widenField(std::uint32_t x, unsigned n) {
     return static_cast<std::uint8_t>((high | low) & 0xFF);
 }
 
-std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
     const DWORD headerSize = info.bmiHeader.biSize;
     DibFormat format;
     DWORD compression = BI_RGB;
@@ -107,8 +107,8 @@ std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info) {
         const std::uint32_t red = readAt<std::uint32_t>(base, maskOffset);
         const std::uint32_t green = readAt<std::uint32_t>(base, maskOffset + 4);
         const std::uint32_t blue = readAt<std::uint32_t>(base, maskOffset + 8);
-        if (!makeChannel(red, format.channels[0]) || !makeChannel(green, format.channels[1]) ||
-            !makeChannel(blue, format.channels[2]))
+        if (!MakeChannel(red, format.channels[0]) || !MakeChannel(green, format.channels[1]) ||
+            !MakeChannel(blue, format.channels[2]))
             return std::nullopt;
         format.encoding = DibEncoding::BitFields;
         break;

@@ -34,7 +34,7 @@ struct DibFormat {
 };
 
 // Null for every header GDI refuses.
-std::optional<DibFormat> parseDibFormat(const BITMAPINFO& info);
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info);
 
 // The 8-bit value of an n-bit field x, 1 <= n <= 8: x << (8-n) | x << (8-2n), the second
 // term shifted right when 2n exceeds 8.

@@ -19,7 +19,7 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-void indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+void Indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     const std::uint32_t* palette = f.palette.data();
     std::size_t i = 0;
     // Four lookups, one 16-byte store.
@@ -33,7 +33,7 @@ void indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::
 }
 
 template <unsigned Bits>
-void indexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+void IndexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     constexpr unsigned perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
     const std::uint32_t* palette = f.palette.data();
@@ -54,7 +54,7 @@ std::uint32_t widen5(std::uint32_t x) {
     return (x << 3) | (x >> 2);
 }
 
-void rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+void Rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
         d[i] = widen5(v & 31) | widen5((v >> 5) & 31) << 8 | widen5((v >> 10) & 31) << 16;
@@ -62,7 +62,7 @@ void rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size
 }
 
 template <unsigned Bytes>
-void bitFields(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+void BitFields(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     const Channel& r = f.channels[0];
     const Channel& g = f.channels[1];
     const Channel& b = f.channels[2];
@@ -97,16 +97,16 @@ __attribute__((target("ssse3"))) std::size_t rgb24Shuffle(const std::uint8_t* s,
     return i;
 }
 
-bool hasShuffle() {
+bool HasShuffle() {
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
 #endif
 
-void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+void Rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     std::size_t i = 0;
 #if defined(__GNUC__) && defined(__x86_64__)
-    if (hasShuffle())
+    if (HasShuffle())
         i = rgb24Shuffle(s, d, n);
 #endif
     // Four pixels from twelve bytes; the wide loads stay inside the row's pixels.
@@ -124,37 +124,37 @@ void rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_
 }
 
 // The fourth byte goes along.
-void rgb32(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
-    copyPixels(d, s, n);
+void Rgb32(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    CopyPixels(d, s, n);
 }
 
 } // namespace
 
-void convertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
+void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
                 std::size_t count) {
     switch (format.encoding) {
     case DibEncoding::Indexed:
         if (format.bitCount == 8)
-            indexed8(format, source, target, count);
+            Indexed8(format, source, target, count);
         else if (format.bitCount == 4)
-            indexedSub<4>(format, source, target, count);
+            IndexedSub<4>(format, source, target, count);
         else
-            indexedSub<1>(format, source, target, count);
+            IndexedSub<1>(format, source, target, count);
         break;
     case DibEncoding::Rgb555:
-        rgb555(format, source, target, count);
+        Rgb555(format, source, target, count);
         break;
     case DibEncoding::BitFields:
         if (format.bitCount == 16)
-            bitFields<2>(format, source, target, count);
+            BitFields<2>(format, source, target, count);
         else
-            bitFields<4>(format, source, target, count);
+            BitFields<4>(format, source, target, count);
         break;
     case DibEncoding::Rgb24:
-        rgb24(format, source, target, count);
+        Rgb24(format, source, target, count);
         break;
     case DibEncoding::Rgb32:
-        rgb32(format, source, target, count);
+        Rgb32(format, source, target, count);
         break;
     case DibEncoding::Rle8:
     case DibEncoding::Rle4:

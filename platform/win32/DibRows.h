@@ -7,7 +7,7 @@
 namespace dorv::win32 {
 
 // Converts the first `count` pixels of `source`, a row of `format`; reads no byte past them.
-void convertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
+void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
                 std::size_t count);
 
 } // namespace dorv::win32

@@ -15,7 +15,7 @@
 
 namespace {
 
-using dorv::win32::kernelObjects;
+using dorv::win32::KernelObjects;
 using dorv::win32::TableObject;
 using dorv::win32::UniqueFd;
 
@@ -59,7 +59,7 @@ private:
     std::map<const void*, std::size_t> views_;
 };
 
-ViewTable& views() {
+ViewTable& Views() {
     static ViewTable table;
     return table;
 }
@@ -77,7 +77,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
     if (lpFileName == nullptr || dwDesiredAccess != GENERIC_READ ||
         dwCreationDisposition != OPEN_EXISTING || hTemplateFile != nullptr)
         return INVALID_HANDLE_VALUE;
-    auto path = dorv::win32::wideToUtf8(lpFileName);
+    auto path = dorv::win32::WideToUtf8(lpFileName);
     if (!path || path->empty())
         return INVALID_HANDLE_VALUE;
     UniqueFd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
@@ -87,11 +87,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
     auto file = std::make_unique<FileObject>();
     file->fd = std::move(fd);
     file->size = static_cast<std::uint64_t>(info.st_size);
-    return kernelObjects().add(std::move(file));
+    return KernelObjects().add(std::move(file));
 }
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
-    auto* file = kernelObjects().find<FileObject>(hFile);
+    auto* file = KernelObjects().find<FileObject>(hFile);
     if (file == nullptr)
         return INVALID_FILE_SIZE;
     if (lpFileSizeHigh != nullptr)
@@ -102,7 +102,7 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
 HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMappingAttributes*/,
                                  DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                                  LPCWSTR lpName) {
-    auto* file = kernelObjects().find<FileObject>(hFile);
+    auto* file = KernelObjects().find<FileObject>(hFile);
     if (file == nullptr || flProtect != PAGE_READONLY || lpName != nullptr)
         return nullptr;
     std::uint64_t size = combine(dwMaximumSizeHigh, dwMaximumSizeLow);
@@ -116,13 +116,13 @@ HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMap
     if (!mapping->fd)
         return nullptr;
     mapping->size = size;
-    return kernelObjects().add(std::move(mapping));
+    return KernelObjects().add(std::move(mapping));
 }
 
 LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
                             DWORD dwFileOffsetHigh, DWORD dwFileOffsetLow,
                             SIZE_T dwNumberOfBytesToMap) {
-    auto* mapping = kernelObjects().find<MappingObject>(hFileMappingObject);
+    auto* mapping = KernelObjects().find<MappingObject>(hFileMappingObject);
     if (mapping == nullptr || dwDesiredAccess != FILE_MAP_READ)
         return nullptr;
     constexpr std::uint64_t granularity = 65536;
@@ -141,20 +141,20 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
                            mapping->fd.get(), static_cast<off_t>(offset));
     if (address == MAP_FAILED)
         return nullptr;
-    views().add(address, static_cast<std::size_t>(length));
+    Views().add(address, static_cast<std::size_t>(length));
     return address;
 }
 
 BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
-    return views().remove(lpBaseAddress) ? TRUE : FALSE;
+    return Views().remove(lpBaseAddress) ? TRUE : FALSE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
-    return kernelObjects().remove(hObject) ? TRUE : FALSE;
+    return KernelObjects().remove(hObject) ? TRUE : FALSE;
 }
 
 namespace dorv::win32 {
-std::size_t liveFileViews() {
-    return views().count();
+std::size_t LiveFileViews() {
+    return Views().count();
 }
 } // namespace dorv::win32

@@ -8,28 +8,28 @@
 
 namespace dorv::win32 {
 
-BitmapObject* stockBitmap() {
+BitmapObject* StockBitmap() {
     static BitmapObject* stock = [] {
         auto bitmap = std::make_unique<BitmapObject>();
         bitmap->width = 1;
         bitmap->height = 1;
         bitmap->stock = true;
-        return static_cast<BitmapObject*>(gdiObjects().add(std::move(bitmap)));
+        return static_cast<BitmapObject*>(GdiObjectTable().add(std::move(bitmap)));
     }();
     return stock;
 }
 
 // The stock bitmap is not counted.
-std::size_t liveGdiObjects() {
-    stockBitmap();
-    return gdiObjects().count() - 1;
+std::size_t LiveGdiObjects() {
+    StockBitmap();
+    return GdiObjectTable().count() - 1;
 }
 
 } // namespace dorv::win32
 
 using dorv::win32::BitmapObject;
 using dorv::win32::DcObject;
-using dorv::win32::gdiObjects;
+using dorv::win32::GdiObjectTable;
 
 namespace {
 
@@ -43,20 +43,20 @@ constexpr std::int64_t kMaxSectionBytes = 0x7FFFFFFF;
 } // namespace
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
-    if (hdc != nullptr && gdiObjects().find<DcObject>(hdc) == nullptr)
+    if (hdc != nullptr && GdiObjectTable().find<DcObject>(hdc) == nullptr)
         return nullptr;
     auto dc = std::make_unique<DcObject>();
-    dc->selected = dorv::win32::stockBitmap();
-    return static_cast<HDC>(gdiObjects().add(std::move(dc)));
+    dc->selected = dorv::win32::StockBitmap();
+    return static_cast<HDC>(GdiObjectTable().add(std::move(dc)));
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
-    auto* dc = gdiObjects().find<DcObject>(hdc);
+    auto* dc = GdiObjectTable().find<DcObject>(hdc);
     if (dc == nullptr)
         return FALSE;
     if (dc->selected != nullptr)
         dc->selected->selectedIn = nullptr;
-    return gdiObjects().remove(hdc) ? TRUE : FALSE;
+    return GdiObjectTable().remove(hdc) ? TRUE : FALSE;
 }
 
 // Only 32-bit sections in memory of their own, with the default channel layout.
@@ -66,7 +66,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
         *ppvBits = nullptr;
     if (pbmi == nullptr || usage != DIB_RGB_COLORS || hSection != nullptr)
         return nullptr;
-    if (hdc != nullptr && gdiObjects().find<DcObject>(hdc) == nullptr)
+    if (hdc != nullptr && GdiObjectTable().find<DcObject>(hdc) == nullptr)
         return nullptr;
     const BITMAPINFOHEADER& header = pbmi->bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biBitCount != 32)
@@ -92,19 +92,19 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     bitmap->height = static_cast<std::int32_t>(rows);
     bitmap->topDown = header.biHeight < 0;
     bitmap->stride = static_cast<std::size_t>(stride);
-    bitmap->pixels = dorv::win32::acquireBlock(static_cast<std::size_t>(stride * rows), true);
+    bitmap->pixels = dorv::win32::AcquireBlock(static_cast<std::size_t>(stride * rows), true);
     if (bitmap->pixels.data == nullptr)
         return nullptr;
     void* bits = bitmap->pixels.data;
-    HBITMAP handle = static_cast<HBITMAP>(gdiObjects().add(std::move(bitmap)));
+    HBITMAP handle = static_cast<HBITMAP>(GdiObjectTable().add(std::move(bitmap)));
     if (ppvBits != nullptr)
         *ppvBits = bits;
     return handle;
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-    auto* dc = gdiObjects().find<DcObject>(hdc);
-    auto* bitmap = gdiObjects().find<BitmapObject>(h);
+    auto* dc = GdiObjectTable().find<DcObject>(hdc);
+    auto* bitmap = GdiObjectTable().find<BitmapObject>(h);
     if (dc == nullptr || bitmap == nullptr)
         return nullptr;
     // A bitmap is selected into one device context at a time.
@@ -120,7 +120,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
-    auto* bitmap = gdiObjects().find<BitmapObject>(ho);
+    auto* bitmap = GdiObjectTable().find<BitmapObject>(ho);
     if (bitmap == nullptr)
         return FALSE;
     if (bitmap->stock)
@@ -128,5 +128,5 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     // A bitmap still selected into a device context is not deleted.
     if (bitmap->selectedIn != nullptr)
         return FALSE;
-    return gdiObjects().remove(ho) ? TRUE : FALSE;
+    return GdiObjectTable().remove(ho) ? TRUE : FALSE;
 }

@@ -19,7 +19,7 @@ struct BitmapObject : TableObject {
     DcObject* selectedIn = nullptr;
     bool stock = false;
 
-    ~BitmapObject() override { releaseBlock(pixels); }
+    ~BitmapObject() override { ReleaseBlock(pixels); }
     std::uint32_t* row(std::int32_t memoryRow) const {
         return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels.data) +
                                                 stride * static_cast<std::size_t>(memoryRow));
@@ -31,6 +31,6 @@ struct DcObject : TableObject {
 };
 
 // The 1 × 1 bitmap a new memory device context holds.
-BitmapObject* stockBitmap();
+BitmapObject* StockBitmap();
 
 } // namespace dorv::win32

@@ -35,7 +35,7 @@ private:
     std::unordered_map<const void*, Block> blocks_;
 };
 
-LocalBlocks& localBlocks() {
+LocalBlocks& TheLocalBlocks() {
     static LocalBlocks blocks;
     return blocks;
 }
@@ -45,10 +45,10 @@ LocalBlocks& localBlocks() {
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     if ((uFlags & ~LMEM_ZEROINIT) != LMEM_FIXED)
         return nullptr;
-    Block block = dorv::win32::acquireBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
+    Block block = dorv::win32::AcquireBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
     if (block.data == nullptr)
         return nullptr;
-    localBlocks().add(block);
+    TheLocalBlocks().add(block);
     return block.data;
 }
 
@@ -56,14 +56,14 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
     if (hMem == nullptr)
         return nullptr;
     Block block;
-    if (!localBlocks().take(hMem, block))
+    if (!TheLocalBlocks().take(hMem, block))
         return hMem;
-    dorv::win32::releaseBlock(block);
+    dorv::win32::ReleaseBlock(block);
     return nullptr;
 }
 
 namespace dorv::win32 {
-std::size_t liveLocalBlocks() {
-    return localBlocks().count();
+std::size_t LiveLocalBlocks() {
+    return TheLocalBlocks().count();
 }
 } // namespace dorv::win32

@@ -23,18 +23,18 @@ bool ObjectTable::remove(const void* handle) {
     return true;
 }
 
-ObjectTable& kernelObjects() {
+ObjectTable& KernelObjects() {
     static ObjectTable table;
     return table;
 }
 
-ObjectTable& gdiObjects() {
+ObjectTable& GdiObjectTable() {
     static ObjectTable table;
     return table;
 }
 
-std::size_t liveKernelObjects() {
-    return kernelObjects().count();
+std::size_t LiveKernelObjects() {
+    return KernelObjects().count();
 }
 
 } // namespace dorv::win32

@@ -35,7 +35,7 @@ private:
     std::unordered_map<const void*, std::unique_ptr<TableObject>> objects_;
 };
 
-ObjectTable& kernelObjects();
-ObjectTable& gdiObjects();
+ObjectTable& KernelObjects();
+ObjectTable& GdiObjectTable();
 
 } // namespace dorv::win32

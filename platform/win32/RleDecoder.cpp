@@ -70,7 +70,7 @@ private:
 };
 
 // Decodes up to `size` bytes of the stream, which end where a line is finished.
-void walk(Decoder& decoder, bool four, const std::uint8_t* stream, std::size_t size) {
+void Walk(Decoder& decoder, bool four, const std::uint8_t* stream, std::size_t size) {
     std::size_t p = 0;
     while (size - p >= 2) {
         const std::size_t count = stream[p];
@@ -117,7 +117,7 @@ void walk(Decoder& decoder, bool four, const std::uint8_t* stream, std::size_t s
 
 // The length of the stream up to the last escape that finishes a line (end of line, end of
 // bitmap, delta); the bytes after it only make a line the stream breaks off.
-std::size_t completeLength(bool four, const std::uint8_t* stream, std::size_t size) {
+std::size_t CompleteLength(bool four, const std::uint8_t* stream, std::size_t size) {
     std::size_t p = 0;
     std::size_t finished = 0;
     while (size - p >= 2) {
@@ -147,13 +147,13 @@ std::size_t completeLength(bool four, const std::uint8_t* stream, std::size_t si
 
 } // namespace
 
-void decodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
+void DecodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
                std::size_t writeWidth, const RowTarget& rowOf) {
     const bool four = format.encoding == DibEncoding::Rle4;
     // Pixels of a line the stream breaks off never reach the target: decode only up to where
     // the last finished line ends. Decoding may stop earlier, at the end of the last row.
     Decoder decoder(format, writeWidth, rowOf);
-    walk(decoder, four, stream, completeLength(four, stream, size));
+    Walk(decoder, four, stream, CompleteLength(four, stream, size));
 }
 
 } // namespace dorv::win32

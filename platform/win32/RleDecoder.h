@@ -16,7 +16,7 @@ namespace dorv::win32 {
 // Only the first `writeWidth` pixels of a row are written.
 using RowTarget = std::function<std::uint32_t*(std::int32_t scan)>;
 
-void decodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
+void DecodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
                std::size_t writeWidth, const RowTarget& rowOf);
 
 } // namespace dorv::win32

@@ -6,7 +6,7 @@
 
 namespace dorv::win32 {
 
-std::optional<std::string> wideToUtf8(const wchar_t* text) {
+std::optional<std::string> WideToUtf8(const wchar_t* text) {
     // Host wide strings hold UTF-16 units: a surrogate pair is one character, a lone one no name.
     const std::wstring_view units(text);
     std::string out;

@@ -7,6 +7,6 @@
 namespace dorv::win32 {
 
 // Null when the text holds a value that is not a Unicode scalar value.
-std::optional<std::string> wideToUtf8(const wchar_t* text);
+std::optional<std::string> WideToUtf8(const wchar_t* text);
 
 } // namespace dorv::win32

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using namespace PluginHost;
+using namespace dorv::pluginhost;
 using testing::HasSubstr;
 
 TEST(CommandLine, ActionsKeepTheirOrderAndOptionsTheirValues) {

@@ -5,9 +5,9 @@
 
 namespace {
 
-using DorvFramework::CallArguments;
-using DorvFramework::CallCommand;
-using DorvFramework::CommandError;
+using dorv::framework::CallArguments;
+using dorv::framework::CallCommand;
+using dorv::framework::CommandError;
 using VELCommandsNamespace::WeakValue;
 
 WeakValue N(double v) {
@@ -33,9 +33,9 @@ TEST(CommandCall, RunsWithPositionalNamedAndOptionsValues) {
     EXPECT_EQ(CallCommand(*module, "Probe", {{S(L"a"), N(1), N(0.25)}, {}, nullptr}),
               WeakValue::FromBool(true));
 
-    auto options = DorvFramework::CreateOptions(*module, "Probe");
-    DorvFramework::SetOptionField(*options, "count", N(8));
-    DorvFramework::SetOptionField(*options, "label", S(L"from options"));
+    auto options = dorv::framework::CreateOptions(*module, "Probe");
+    dorv::framework::SetOptionField(*options, "count", N(8));
+    dorv::framework::SetOptionField(*options, "label", S(L"from options"));
     EXPECT_EQ(CallCommand(*module, "Probe", {{}, {{"extra", N(2)}}, options}),
               WeakValue::FromBool(true));
     // An options object may also come as the last positional value.
@@ -94,10 +94,10 @@ TEST(CommandCall, ExceptionsOutOfRunImplBecomeErrorsWithTheirMessage) {
 
 TEST(CommandCall, OptionsFieldsAreCheckedAsArguments) {
     const auto module = Probes::MakeProbeModule();
-    auto options = DorvFramework::CreateOptions(*module, "Probe");
+    auto options = dorv::framework::CreateOptions(*module, "Probe");
     auto error = [&](const std::string& name, const WeakValue& value) {
         try {
-            DorvFramework::SetOptionField(*options, name, value);
+            dorv::framework::SetOptionField(*options, name, value);
         } catch (const CommandError& e) {
             return std::string(e.what());
         }
@@ -108,7 +108,7 @@ TEST(CommandCall, OptionsFieldsAreCheckedAsArguments) {
               "ProbeOptions: unknown option 'nope' (takes label, count, ratio, flag, ids, "
               "color, extra), got 1");
     EXPECT_EQ(options->GetOption("count"), N(3)); // unchanged by the refusals
-    EXPECT_THROW(DorvFramework::CreateOptions(*module, "Nope"), CommandError);
+    EXPECT_THROW(dorv::framework::CreateOptions(*module, "Nope"), CommandError);
 }
 
 } // namespace

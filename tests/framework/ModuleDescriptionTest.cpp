@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace DorvFramework;
+using namespace dorv::framework;
 
 TEST(ModuleDescription, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
     const ModuleInfo info = DescribeModule(*Probes::MakeProbeModule());

@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace DorvFramework;
+using namespace dorv::framework;
 
 std::wstring Units(std::initializer_list<unsigned> units) {
     std::wstring s;

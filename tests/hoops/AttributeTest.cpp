@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 using AttributeTest = DatabaseTest;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 using CommandSequencesTest = DatabaseTest;
 

@@ -20,7 +20,7 @@ protected:
         db().Reset();
     }
 
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static size_t ErrorCount() { return db().GetErrors().Errors().size(); }
     static std::string LastErrorFunction() {
         auto& errors = db().GetErrors().Errors();

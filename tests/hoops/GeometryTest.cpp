@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cwchar>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 using GeometryTest = DatabaseTest;
 

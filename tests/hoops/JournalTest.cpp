@@ -44,7 +44,7 @@ TEST_F(JournalTest, DumpShowsTreeAttributesAndKeys) {
     HC_Set_Visibility("no edges");
     HC_Insert_Distant_Light(0, 0, 100);
     HC_Close_Segment();
-    std::string dump = dorv::hoops::DumpScene(db());
+    std::string dump = dorv::scenedb::DumpScene(db());
     EXPECT_NE(dump.find("segment \"tmp\" {  # key " + std::to_string(seg)), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("visibility \"edges = off\""), std::string::npos) << dump;

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 namespace fs = std::filesystem;
 
 namespace {

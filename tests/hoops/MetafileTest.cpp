@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 namespace fs = std::filesystem;
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 namespace {
 std::string Canonical(const char* text) {

@@ -1,6 +1,6 @@
 #include "tests/hoops/DatabaseFixture.h"
 
-using namespace dorv::hoops;
+using namespace dorv::scenedb;
 
 using SegmentTest = DatabaseTest;
 

@@ -28,7 +28,7 @@ protected:
         EXPECT_EQ(dorv::test::liveObjects(), before_);
         db().Reset();
     }
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static bool journalHas(const std::string& fragment) {
         const auto& lines = db().GetJournal().Lines();
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {

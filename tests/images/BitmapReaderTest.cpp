@@ -40,7 +40,7 @@ BmpFile rgb24x3x2() {
     return f;
 }
 
-BmpFile indexed8(std::uint32_t colorsUsed, std::size_t entries) {
+BmpFile Indexed8(std::uint32_t colorsUsed, std::size_t entries) {
     BmpFile f;
     f.bitCount = 8;
     f.width = 2;
@@ -75,8 +75,8 @@ TEST_F(Reader, PackedBitmapsFindTheirPixelsAfterTheTable) {
         BmpFile file;
         Bytes expected;
     } cases[] = {
-        {"colours used 16", indexed8(16, 16), {0x2D, 0x1E, 0x0F, 0x09, 0x06, 0x03}},
-        {"colours used 0 reads 256", indexed8(0, 256), {0xFD, 0x00, 0x01, 0x09, 0x06, 0x03}},
+        {"colours used 16", Indexed8(16, 16), {0x2D, 0x1E, 0x0F, 0x09, 0x06, 0x03}},
+        {"colours used 0 reads 256", Indexed8(0, 256), {0xFD, 0x00, 0x01, 0x09, 0x06, 0x03}},
         {"24 bits", rgb24x3x2(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
     };
     for (auto c : cases) {
@@ -179,7 +179,7 @@ TEST_F(Reader, EveryTruncationOfAnUncompressedFileFails) {
     masked.compression = 3;
     masked.masks = {0xFF0000, 0xFF00, 0xFF};
     masked.pixels = {1, 2, 3, 4};
-    for (BmpFile f : {rgb24x3x2(), indexed8(0, 256), core, masked}) {
+    for (BmpFile f : {rgb24x3x2(), Indexed8(0, 256), core, masked}) {
         for (bool header : {true, false}) {
             f.fileHeader = header;
             const Bytes whole = f.bytes();

@@ -9,8 +9,8 @@
 namespace dorv::test {
 
 inline std::array<std::size_t, 4> liveObjects() {
-    return {dorv::win32::liveLocalBlocks(), dorv::win32::liveKernelObjects(),
-            dorv::win32::liveGdiObjects(), dorv::win32::liveFileViews()};
+    return {dorv::win32::LiveLocalBlocks(), dorv::win32::LiveKernelObjects(),
+            dorv::win32::LiveGdiObjects(), dorv::win32::LiveFileViews()};
 }
 
 } // namespace dorv::test

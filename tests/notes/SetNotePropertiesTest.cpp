@@ -8,9 +8,9 @@
 namespace {
 
 using namespace Dorv::Demo;
+using dorv::framework::CallArguments;
+using dorv::framework::CallCommand;
 using DorvCore::RGBAColor;
-using DorvFramework::CallArguments;
-using DorvFramework::CallCommand;
 using VELCommandsNamespace::Nullable;
 using VELCommandsNamespace::PropertyBase;
 using VELCommandsNamespace::VELStrongModule;
@@ -150,7 +150,7 @@ TEST_F(SetNotePropertiesTest, BadValuesChangeNothing) {
         try {
             Call(arguments);
             ADD_FAILURE() << "no error for " << message;
-        } catch (const DorvFramework::CommandError& e) {
+        } catch (const dorv::framework::CommandError& e) {
             EXPECT_EQ(e.what(), message);
         }
     }
@@ -159,8 +159,8 @@ TEST_F(SetNotePropertiesTest, BadValuesChangeNothing) {
 
 TEST_F(SetNotePropertiesTest, OptionsObjectSetsOnlyItsFields) {
     NoteStyle().framed = true;
-    auto options = DorvFramework::CreateOptions(*m_module, "SetNoteProperties");
-    DorvFramework::SetOptionField(*options, "textDir", N(3));
+    auto options = dorv::framework::CreateOptions(*m_module, "SetNoteProperties");
+    dorv::framework::SetOptionField(*options, "textDir", N(3));
     EXPECT_EQ(options->GetOption("textDir"), N(3));
     EXPECT_EQ(Call({{S(L"Mono")}, {}, options}), B(true));
     EXPECT_EQ(NoteStyle().textDirection, 3);

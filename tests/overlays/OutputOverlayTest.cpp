@@ -6,20 +6,20 @@
 #include <vector>
 
 using Dorv::Demo::OutputViewObjectHoops;
-using dorv::hoops::Polygon;
-using dorv::hoops::Segment;
-using dorv::hoops::Text;
+using dorv::scenedb::Polygon;
+using dorv::scenedb::Segment;
+using dorv::scenedb::Text;
 
 namespace {
 
 class OutputOverlayTest : public dorv::test::OverlayTest {
 protected:
     static Segment* Layer() { return Path("/view/ViewObjects/Output3D/extra layer"); }
-    static dorv::hoops::Window LayerWindow() {
+    static dorv::scenedb::Window LayerWindow() {
         Segment* layer = Layer();
         EXPECT_NE(layer, nullptr);
         return layer && layer->attributes.window ? *layer->attributes.window
-                                                 : dorv::hoops::Window{9, 9, 9, 9};
+                                                 : dorv::scenedb::Window{9, 9, 9, 9};
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(OutputOverlayTest, WindowFromSizeAndPosition) {
         overlay.SetSize(c.width, c.height);
         overlay.SetPosition(c.x, c.y);
         ASSERT_TRUE(overlay.DoRender()) << c.what;
-        const dorv::hoops::Window w = LayerWindow();
+        const dorv::scenedb::Window w = LayerWindow();
         EXPECT_NEAR(w.left, c.left, 1e-5) << c.what;
         EXPECT_NEAR(w.right, c.right, 1e-5) << c.what;
         EXPECT_NEAR(w.bottom, c.bottom, 1e-5) << c.what;
@@ -121,7 +121,7 @@ TEST_F(OutputOverlayTest, BuildSetsTheLayerUpAndInsertsNoText) {
     Segment* layer = Layer();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(ItemsOf<Text>(*layer).empty());
-    EXPECT_EQ(ItemsOf<dorv::hoops::DistantLight>(*layer).size(), 1u);
+    EXPECT_EQ(ItemsOf<dorv::scenedb::DistantLight>(*layer).size(), 1u);
     EXPECT_EQ(ItemsOf<Polygon>(*Path("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -176,12 +176,12 @@ TEST_F(OutputOverlayTest, VisibilityOfTheObjectSegment) {
     ASSERT_TRUE(overlay.IsBuilt());
     Segment* layer = Layer();
     ASSERT_NE(layer, nullptr);
-    EXPECT_FALSE(dorv::hoops::NetVisible(*layer, "text"));
-    EXPECT_FALSE(dorv::hoops::NetVisible(*layer, "faces"));
+    EXPECT_FALSE(dorv::scenedb::NetVisible(*layer, "text"));
+    EXPECT_FALSE(dorv::scenedb::NetVisible(*layer, "faces"));
     overlay.SetVisible(true);
-    EXPECT_TRUE(dorv::hoops::NetVisible(*layer, "text"));
-    EXPECT_TRUE(dorv::hoops::NetVisible(*layer, "faces"));
-    EXPECT_FALSE(dorv::hoops::NetVisible(*layer, "edges"));
+    EXPECT_TRUE(dorv::scenedb::NetVisible(*layer, "text"));
+    EXPECT_TRUE(dorv::scenedb::NetVisible(*layer, "faces"));
+    EXPECT_FALSE(dorv::scenedb::NetVisible(*layer, "edges"));
 }
 
 TEST_F(OutputOverlayTest, NoPictureSegmentBuildsNothing) {

@@ -104,7 +104,7 @@ protected:
         db().Reset();
     }
 
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static const std::deque<std::string>& Journal() { return db().GetJournal().Lines(); }
     static void ClearJournal() { db().GetJournal().Clear(); }
     static bool Journalled(const std::string& line) {
@@ -119,11 +119,11 @@ protected:
                 calls.push_back(line);
         return calls;
     }
-    static dorv::hoops::Segment* Path(const std::string& path) {
+    static dorv::scenedb::Segment* Path(const std::string& path) {
         std::string error;
         return db().Resolve(path, false, error);
     }
-    template <class T> static std::vector<const T*> ItemsOf(const dorv::hoops::Segment& segment) {
+    template <class T> static std::vector<const T*> ItemsOf(const dorv::scenedb::Segment& segment) {
         std::vector<const T*> found;
         for (const auto& item : segment.items)
             if (const T* geometry = std::get_if<T>(&item.geometry))

@@ -35,7 +35,7 @@ protected:
         db().GetErrors().SetPrinter({});
         db().Reset();
     }
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
 
     dorv::render::RgbaImage Frame() {
         dorv::render::RgbaImage frame;

@@ -4,9 +4,9 @@
 #include <string>
 
 using Dorv::Demo::Picture2DViewObjectHoops;
-using dorv::hoops::Image;
-using dorv::hoops::Include;
-using dorv::hoops::Segment;
+using dorv::scenedb::Image;
+using dorv::scenedb::Include;
+using dorv::scenedb::Segment;
 using dorv::test::Wide;
 using dorv::test::WriteBmp;
 
@@ -42,7 +42,7 @@ TEST_F(PictureOverlayTest, WindowIsTheWholeViewUnlessAllFourAreGiven) {
         picture.SetPosition(c.x, c.y);
         ASSERT_TRUE(picture.DoRender()) << c.what;
         ASSERT_NE(Object(), nullptr);
-        const dorv::hoops::Window w = *Object()->attributes.window;
+        const dorv::scenedb::Window w = *Object()->attributes.window;
         EXPECT_NEAR(w.left, c.left, 1e-5) << c.what;
         EXPECT_NEAR(w.right, c.right, 1e-5) << c.what;
         EXPECT_NEAR(w.bottom, c.bottom, 1e-5) << c.what;
@@ -184,7 +184,7 @@ TEST_F(PictureOverlayTest, HiddenPictureKeepsItsSegments) {
     picture.SetVisible(true);
     picture.SetVisible(false);
     ASSERT_NE(Object(), nullptr);
-    EXPECT_FALSE(dorv::hoops::NetVisible(*Object(), "faces"));
+    EXPECT_FALSE(dorv::scenedb::NetVisible(*Object(), "faces"));
     EXPECT_EQ(ItemsOf<Include>(*Path("/view/1")).size(), 1u);
 }
 

@@ -8,8 +8,8 @@
 
 using Dorv::Demo::OutputViewObjectHoops;
 using Dorv::Demo::SetOutput3D;
-using dorv::hoops::Segment;
-using dorv::hoops::Text;
+using dorv::scenedb::Segment;
+using dorv::scenedb::Text;
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     }
     bool ShownOnScreen() {
         Segment* layer = Path("/view/ViewObjects/Output3D/extra layer");
-        return layer && dorv::hoops::NetVisible(*layer, "text");
+        return layer && dorv::scenedb::NetVisible(*layer, "text");
     }
 };
 

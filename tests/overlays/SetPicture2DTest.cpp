@@ -6,9 +6,9 @@
 
 using Dorv::Demo::Picture2DViewObjectHoops;
 using Dorv::Demo::SetPicture2D;
-using dorv::hoops::Image;
-using dorv::hoops::Include;
-using dorv::hoops::Segment;
+using dorv::scenedb::Image;
+using dorv::scenedb::Include;
+using dorv::scenedb::Segment;
 using dorv::test::Wide;
 using dorv::test::WriteBmp;
 
@@ -69,11 +69,11 @@ TEST_F(SetPicture2DTest, NameOnAndFileShowAPictureOverTheWholeView) {
     ASSERT_NE(picture, nullptr);
     Segment* segment = ObjectSegment("Picture2D_logo");
     ASSERT_NE(segment, nullptr);
-    const dorv::hoops::Window w = *segment->attributes.window;
+    const dorv::scenedb::Window w = *segment->attributes.window;
     EXPECT_EQ(std::make_tuple(w.left, w.right, w.bottom, w.top), std::make_tuple(-1, 1, -1, 1));
     EXPECT_EQ(ItemsOf<Image>(*segment).size(), 1u);
-    EXPECT_TRUE(dorv::hoops::NetVisible(*segment, "images") ||
-                dorv::hoops::NetVisible(*segment, "faces"));
+    EXPECT_TRUE(dorv::scenedb::NetVisible(*segment, "images") ||
+                dorv::scenedb::NetVisible(*segment, "faces"));
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -107,7 +107,7 @@ TEST_F(SetPicture2DTest, OffHidesAShownPictureAndIgnoresAnUnknownOne) {
     Run(L"p", true, {.bmpfile = Bmp("a.bmp")});
     EXPECT_FALSE(Run(L"p", false));
     ASSERT_NE(ObjectSegment("Picture2D_p"), nullptr);
-    EXPECT_FALSE(dorv::hoops::NetVisible(*ObjectSegment("Picture2D_p"), "faces"));
+    EXPECT_FALSE(dorv::scenedb::NetVisible(*ObjectSegment("Picture2D_p"), "faces"));
     EXPECT_EQ(ItemsOf<Image>(*ObjectSegment("Picture2D_p")).size(), 1u);
 
     EXPECT_FALSE(Run(L"never", false));
@@ -138,7 +138,7 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
         EXPECT_TRUE(segment->Subsegments().empty()) << name;
         const auto images = ItemsOf<Image>(*segment);
         ASSERT_EQ(images.size(), 1u) << name;
-        EXPECT_EQ(images[0]->format, dorv::hoops::ImageFormat::Rgb) << name;
+        EXPECT_EQ(images[0]->format, dorv::scenedb::ImageFormat::Rgb) << name;
 
         // Another file clears and rebuilds: only this picture's own segment goes.
         Run(Wide(name), true, {.bmpfile = second});

@@ -44,7 +44,7 @@ void PrintTo(const GoldenCase& c, std::ostream* out) {
 
 class Golden : public ::testing::TestWithParam<GoldenCase> {
 protected:
-    void SetUp() override { hoops::Database::Instance().Reset(); }
+    void SetUp() override { scenedb::Database::Instance().Reset(); }
 };
 
 TEST_P(Golden, MatchesReference) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GoldenModel, BuiltInModelMatchesReference) {
-    hoops::Database::Instance().Reset();
+    scenedb::Database::Instance().Reset();
     view::HostView3D view(view::ViewOptions{400, 300});
     render::RgbaImage frame;
     std::string error;
@@ -77,12 +77,12 @@ TEST(GoldenModel, BuiltInModelMatchesReference) {
 
 // The comparison is tight enough that one changed colour fails it, even a modest one.
 TEST(GoldenComparison, AChangedColourFails) {
-    hoops::Database::Instance().Reset();
+    scenedb::Database::Instance().Reset();
     render::RgbaImage reference = Draw(test::NestedWindows());
     std::string why;
     EXPECT_TRUE(test::Alike(reference, reference, kGeometry, why)) << why;
     for (test::SceneColor changed : {test::SceneColor{0.25, 0.3, 0.75}, {0.2, 0.64, 0.3}}) {
-        hoops::Database::Instance().Reset();
+        scenedb::Database::Instance().Reset();
         render::RgbaImage other = Draw(test::NestedWindows(changed));
         EXPECT_FALSE(test::Alike(reference, other, kGeometry, why)) << changed.g;
     }

@@ -27,10 +27,10 @@ render::SceneRenderer& Renderer() {
 class RenderRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        hoops::Database::Instance().Reset();
-        hoops::Database::Instance().GetErrors().SetPrinting(false);
+        scenedb::Database::Instance().Reset();
+        scenedb::Database::Instance().GetErrors().SetPrinting(false);
     }
-    void TearDown() override { hoops::Database::Instance().GetErrors().SetPrinting(true); }
+    void TearDown() override { scenedb::Database::Instance().GetErrors().SetPrinting(true); }
 
     // A picture with an orthographic camera seeing -1..1; white window, no edges.
     HC_KEY OpenPicture() {
@@ -294,7 +294,7 @@ TEST_F(RenderRules, TextHangsFromItsAnchorByItsAlignment) {
         int anchorX, anchorY; // where the text's box must touch
     } cases[] = {{"<^", 40, 40}, {">v", 160, 120}};
     for (const Case& c : cases) {
-        hoops::Database::Instance().Reset();
+        scenedb::Database::Instance().Reset();
         HC_KEY key = OpenPicture();
         HC_Set_Text_Alignment(c.alignment);
         HC_Set_Text_Font("name = typewriter, size = 16 px");

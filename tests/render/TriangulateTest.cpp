@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using dorv::hoops::Point;
+using dorv::scenedb::Point;
 
 namespace {
 

@@ -12,9 +12,9 @@ namespace {
 
 using Dorv::Demo::NoteStyle;
 using Dorv::Demo::NoteStyleRecord;
+using dorv::script::DuktapeEngine;
+using dorv::script::ScriptResult;
 using DorvCore::RGBAColor;
-using DorvScript::DuktapeEngine;
-using DorvScript::ScriptResult;
 using VELCommandsNamespace::VELStrongModule;
 using VELCommandsNamespace::WeakValue;
 

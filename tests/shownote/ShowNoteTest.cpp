@@ -71,7 +71,7 @@ protected:
     }
 
     WeakValue Show(std::vector<WeakValue> positional) {
-        DorvFramework::CallArguments arguments;
+        dorv::framework::CallArguments arguments;
         arguments.positional = std::move(positional);
         return Call("ShowNote", arguments);
     }
@@ -206,7 +206,7 @@ TEST_F(ShowNoteTest, ACoordinateBeyondSinglePrecisionIsRefused) {
     try {
         Show({S(L"n"), B(true), S(L""), N(1e300)});
         ADD_FAILURE() << "no error";
-    } catch (const DorvFramework::CommandError& error) {
+    } catch (const dorv::framework::CommandError& error) {
         EXPECT_THAT(error.what(), HasSubstr("positionX"));
     }
     EXPECT_TRUE(holder->items.empty());
@@ -228,7 +228,7 @@ TEST_F(ShowNoteTest, TheHostsHolderDrawsTheNote) {
     const auto* segment = note->FindChild("label");
     ASSERT_NE(segment, nullptr);
     ASSERT_EQ(segment->items.size(), 1u);
-    EXPECT_EQ(std::get<dorv::hoops::Text>(segment->items.front().geometry).text, u"Box");
+    EXPECT_EQ(std::get<dorv::scenedb::Text>(segment->items.front().geometry).text, u"Box");
     EXPECT_NE(segment->FindChild("frame"), nullptr);
     EXPECT_NE(segment->FindChild("pointer line"), nullptr);
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using dorv::hoops::Polyline;
-using dorv::hoops::Segment;
-using dorv::hoops::Text;
+using dorv::scenedb::Polyline;
+using dorv::scenedb::Segment;
+using dorv::scenedb::Text;
 using dorv::textnote::TextNoteHolder;
 using DorvCore::RGBAColor;
 using DorvCore::TextDirection;
@@ -43,7 +43,7 @@ protected:
         db().Reset();
     }
 
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     const Segment* HolderSegment() const { return db().FindSegment(holder->SegmentKey()); }
     const Segment* NoteSegment(const std::string& name) const {
         const Segment* segment = HolderSegment();

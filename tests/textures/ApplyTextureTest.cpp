@@ -31,7 +31,7 @@ protected:
     }
 
     WeakValue Apply(const std::wstring& name, const std::wstring& properties = L"") {
-        DorvFramework::CallArguments arguments;
+        dorv::framework::CallArguments arguments;
         arguments.positional = {Ids({3, 7}), S(name)};
         if (!properties.empty())
             arguments.positional.push_back(S(properties));
@@ -40,7 +40,7 @@ protected:
     std::string ErrorOf(const std::wstring& name) {
         try {
             Apply(name);
-        } catch (const DorvFramework::CommandError& error) {
+        } catch (const dorv::framework::CommandError& error) {
             return error.what();
         }
         return "no error";

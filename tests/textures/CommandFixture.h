@@ -38,12 +38,12 @@ protected:
                                                                          callback, nullptr);
         module->Initialize();
     }
-    WeakValue Call(const std::string& name, DorvFramework::CallArguments arguments) {
-        return DorvFramework::CallCommand(*module, name, arguments);
+    WeakValue Call(const std::string& name, dorv::framework::CallArguments arguments) {
+        return dorv::framework::CallCommand(*module, name, arguments);
     }
 
-    static dorv::hoops::Database& db() { return dorv::hoops::Database::Instance(); }
-    static const std::vector<dorv::hoops::Key>& OpenStack() { return db().OpenStack(); }
+    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
+    static const std::vector<dorv::scenedb::Key>& OpenStack() { return db().OpenStack(); }
     // Journal lines from `first` on that start with one of the prefixes.
     static std::vector<std::string> JournalOf(std::size_t first,
                                               const std::vector<std::string>& prefixes) {

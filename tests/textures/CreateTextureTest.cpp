@@ -12,9 +12,9 @@
 namespace {
 
 using Dorv::Demo::CreateTexture;
-using dorv::hoops::Image;
-using dorv::hoops::ImageFormat;
-using dorv::hoops::Segment;
+using dorv::scenedb::Image;
+using dorv::scenedb::ImageFormat;
+using dorv::scenedb::Segment;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -66,7 +66,7 @@ protected:
 
     WeakValue Create(const std::wstring& name, const std::string& file,
                      const std::wstring& properties = L"") {
-        DorvFramework::CallArguments arguments;
+        dorv::framework::CallArguments arguments;
         arguments.positional = {S(name), S(Wide(file))};
         if (!properties.empty())
             arguments.positional.push_back(S(properties));
@@ -204,7 +204,7 @@ TEST_F(CreateTextureTest, AFileWithoutAnImageDefinesNothingAndNamesTheFile) {
         try {
             Create(L"wood", file);
             ADD_FAILURE() << "no error";
-        } catch (const DorvFramework::CommandError& error) {
+        } catch (const dorv::framework::CommandError& error) {
             EXPECT_THAT(error.what(), HasSubstr("CreateTexture"));
             EXPECT_THAT(error.what(), HasSubstr(file));
         }

@@ -13,14 +13,14 @@ namespace {
 class SegmentManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hoops::Database::Instance().Reset();
+        scenedb::Database::Instance().Reset();
         view = std::make_unique<view::HostView3D>();
     }
-    static hoops::Key Open() {
-        hoops::Segment* current = hoops::Database::Instance().Current();
+    static scenedb::Key Open() {
+        scenedb::Segment* current = scenedb::Database::Instance().Current();
         return current ? current->GetKey() : 0;
     }
-    static std::size_t Depth() { return hoops::Database::Instance().OpenStack().size(); }
+    static std::size_t Depth() { return scenedb::Database::Instance().OpenStack().size(); }
     Dorv::HOOPS::SegmentManager& Manager() { return view->GetHoopsAdapter()->GetSegmentManager(); }
     const view::Entity& Face(const std::string& name) {
         for (const view::Entity& e : view->Entities())
@@ -81,7 +81,7 @@ TEST_F(SegmentManagerTest, AnUnknownRenderIdLeavesThePictureOpenAndReportsFalse)
 
 TEST_F(SegmentManagerTest, ClosesOnlyWhatItOpened) {
     // A segment the caller opened stays open through the manager's calls.
-    hoops::Key mine = HC_Open_Segment("/caller");
+    scenedb::Key mine = HC_Open_Segment("/caller");
     Manager().ClosePicture();
     Manager().CloseAllOpenSegments();
     EXPECT_EQ(Open(), mine);
@@ -106,24 +106,24 @@ TEST_F(SegmentManagerTest, AFaceDeletedBehindTheViewIsUnknown) {
 }
 
 TEST_F(SegmentManagerTest, PictureKeyIsTheViewsSegmentAndDiesWithTheView) {
-    hoops::Key key = view->GetPictureKey();
-    hoops::Segment* picture = hoops::Database::Instance().FindSegment(key);
+    scenedb::Key key = view->GetPictureKey();
+    scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(key);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Parent(), &hoops::Database::Instance().Root());
+    EXPECT_EQ(picture->Parent(), &scenedb::Database::Instance().Root());
     ASSERT_TRUE(picture->attributes.window);
     ASSERT_TRUE(picture->attributes.camera);
     EXPECT_EQ(picture->attributes.camera->projection, "perspective");
-    hoops::Segment* lights = picture->FindChild("dorvlights");
+    scenedb::Segment* lights = picture->FindChild("dorvlights");
     ASSERT_NE(lights, nullptr);
     int count = 0;
-    for (const hoops::Item& item : lights->items)
-        count += std::holds_alternative<hoops::DistantLight>(item.geometry);
+    for (const scenedb::Item& item : lights->items)
+        count += std::holds_alternative<scenedb::DistantLight>(item.geometry);
     EXPECT_GE(count, 1);
 
     // With the picture gone the manager opens nothing.
     const std::size_t base = Depth();
     view.reset();
-    EXPECT_FALSE(hoops::Database::Instance().IsValid(key));
+    EXPECT_FALSE(scenedb::Database::Instance().IsValid(key));
     view::HostView3D other;
     HC_Delete_By_Key(other.GetPictureKey());
     other.GetHoopsAdapter()->GetSegmentManager().OpenPicture();

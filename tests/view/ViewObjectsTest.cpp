@@ -17,8 +17,8 @@ public:
         if (m_destroyed)
             *m_destroyed = true;
         if (m_view) // the view is still whole while its objects go
-            *m_log +=
-                hoops::Database::Instance().IsValid(m_view->GetPictureKey()) ? "gone;" : "orphan;";
+            *m_log += scenedb::Database::Instance().IsValid(m_view->GetPictureKey()) ? "gone;"
+                                                                                     : "orphan;";
     }
     bool DoRender() override {
         *m_log += "render;";
@@ -39,7 +39,7 @@ private:
 
 class ViewObjectsTest : public ::testing::Test {
 protected:
-    void SetUp() override { hoops::Database::Instance().Reset(); }
+    void SetUp() override { scenedb::Database::Instance().Reset(); }
     view::HostView3D view{view::ViewOptions{64, 48}};
     DorvCore::ViewObjectContainer& Objects() { return *view.GetViewObjects(); }
 };
@@ -115,7 +115,7 @@ TEST_F(ViewObjectsTest, ANameHoldsOneObjectAndTheContainerOwnsIt) {
 }
 
 TEST(ViewObjectsLifetime, ObjectsGoWhileThePictureIsStillThere) {
-    hoops::Database::Instance().Reset();
+    scenedb::Database::Instance().Reset();
     std::string log;
     {
         view::HostView3D view;

@@ -16,16 +16,16 @@ namespace {
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hoops::Database::Instance().Reset();
-        hoops::Database::Instance().GetErrors().SetPrinting(false);
+        scenedb::Database::Instance().Reset();
+        scenedb::Database::Instance().GetErrors().SetPrinting(false);
     }
-    void TearDown() override { hoops::Database::Instance().GetErrors().SetPrinting(true); }
+    void TearDown() override { scenedb::Database::Instance().GetErrors().SetPrinting(true); }
 };
 
-bool LitBy(const hoops::Segment& segment) {
-    for (const hoops::Segment* s = &segment; s; s = s->Parent())
-        for (const hoops::Item& item : s->items)
-            if (std::holds_alternative<hoops::DistantLight>(item.geometry))
+bool LitBy(const scenedb::Segment& segment) {
+    for (const scenedb::Segment* s = &segment; s; s = s->Parent())
+        for (const scenedb::Item& item : s->items)
+            if (std::holds_alternative<scenedb::DistantLight>(item.geometry))
                 return true;
     return false;
 }
@@ -36,15 +36,15 @@ TEST_F(ViewTest, BuiltInModelHasOneLitSegmentAndRenderIdPerFace) {
     ASSERT_GE(entities.size(), 12u);
     std::set<std::string> names;
     std::set<std::vector<std::uint64_t>> ids;
-    std::set<hoops::Key> segments;
+    std::set<scenedb::Key> segments;
     for (const view::Entity& e : entities) {
         names.insert(e.name);
         ids.insert(e.renderId);
         segments.insert(e.segment);
-        const hoops::Segment* face = hoops::Database::Instance().FindSegment(e.segment);
+        const scenedb::Segment* face = scenedb::Database::Instance().FindSegment(e.segment);
         ASSERT_NE(face, nullptr) << e.name;
         ASSERT_EQ(face->items.size(), 1u) << e.name;
-        EXPECT_TRUE(std::holds_alternative<hoops::Polygon>(face->items.front().geometry));
+        EXPECT_TRUE(std::holds_alternative<scenedb::Polygon>(face->items.front().geometry));
         EXPECT_TRUE(LitBy(*face)) << e.name;
         EXPECT_EQ(e.renderId.size(), 2u);
     }
@@ -78,8 +78,8 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
     view.GetWindowSize(w, h);
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 500);
-    const hoops::Camera& camera =
-        *hoops::Database::Instance().FindSegment(view.GetPictureKey())->attributes.camera;
+    const scenedb::Camera& camera =
+        *scenedb::Database::Instance().FindSegment(view.GetPictureKey())->attributes.camera;
     EXPECT_FLOAT_EQ(camera.fieldWidth / camera.fieldHeight, 2.0f) << "field follows the aspect";
 
     for (auto [bw, bh] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, 9000}, {100000, 1}}) {

@@ -92,7 +92,7 @@ TEST(Files, RefusesWhatCannotBeOpenedOrMapped) {
 }
 
 TEST(LocalMemory, ZeroInitAndForeignPointers) {
-    const std::size_t before = dorv::win32::liveLocalBlocks();
+    const std::size_t before = dorv::win32::LiveLocalBlocks();
     for (SIZE_T size : {SIZE_T{0}, SIZE_T{16}, SIZE_T{3} << 20}) {
         auto* p = static_cast<unsigned char*>(LocalAlloc(LPTR, size));
         ASSERT_NE(p, nullptr);
@@ -112,11 +112,11 @@ TEST(LocalMemory, ZeroInitAndForeignPointers) {
     EXPECT_EQ(LocalFree(nullptr), nullptr);
     EXPECT_EQ(LocalAlloc(0x2 /* moveable */, 8), nullptr);
     EXPECT_EQ(LocalAlloc(LMEM_FIXED, SIZE_MAX), nullptr);
-    EXPECT_EQ(dorv::win32::liveLocalBlocks(), before);
+    EXPECT_EQ(dorv::win32::LiveLocalBlocks(), before);
 }
 
 TEST(Gdi, SelectedBitmapIsDeletedOnlyAfterItsContext) {
-    const std::size_t before = dorv::win32::liveGdiObjects();
+    const std::size_t before = dorv::win32::LiveGdiObjects();
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
     BITMAPINFOHEADER h{};
@@ -137,7 +137,7 @@ TEST(Gdi, SelectedBitmapIsDeletedOnlyAfterItsContext) {
     EXPECT_TRUE(DeleteObject(section));
     EXPECT_FALSE(DeleteObject(section));
     EXPECT_FALSE(DeleteDC(dc));
-    EXPECT_EQ(dorv::win32::liveGdiObjects(), before);
+    EXPECT_EQ(dorv::win32::LiveGdiObjects(), before);
     EXPECT_TRUE(DisableThreadLibraryCalls(nullptr));
 }
 
