@@ -3,10 +3,23 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake g++ git pkg-config binutils
+    build-essential cmake g++ git pkg-config binutils clang-tidy
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     duktape-dev libosmesa6-dev libfreetype-dev libpng-dev fonts-dejavu-core
     libedit-dev libstb-dev clang-14 libclang-rt-14-dev locales
+    # script engine
+    libmozjs-102-dev
+    # window, menus and panels; a display server and input for their tests
+    libglfw3-dev libimgui-dev xvfb xauth xdotool
+    # model files and the test models
+    libassimp-dev assimp-testmodels
+    # text in every script, command line, JSON
+    libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-noto-cjk
+    libcli11-dev nlohmann-json3-dev python3-jsonschema
+    # bitmap reader peers (benchmarks only)
+    libsdl2-image-dev libgdk-pixbuf-2.0-dev python3-pil
+    # the Windows build and its tests
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
