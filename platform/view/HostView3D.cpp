@@ -1,13 +1,13 @@
 #include "platform/view/HostView3D.h"
 
 #include "host/hoops/HC.h"
+#include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/image/PngFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
 
-#include <cstring>
 #include <exception>
 
 namespace dorv::view {
@@ -16,12 +16,6 @@ namespace {
 
 constexpr double kFieldHeight = 6.0;
 int g_views = 0;
-
-bool Valid(HC_KEY key) {
-    char status[16] = {};
-    HC_Show_Key_Status(key, status);
-    return key != 0 && std::strcmp(status, "valid") == 0;
-}
 
 } // namespace
 
@@ -41,7 +35,7 @@ HostView3D::HostView3D(ViewOptions options)
 HostView3D::~HostView3D() {
     // Objects clear their segments through this view, so they go while it is whole.
     m_objects.Clear();
-    if (Valid(m_picture))
+    if (scenedb::Database::Instance().IsValid(m_picture))
         HC_Delete_By_Key(m_picture);
 }
 
@@ -70,7 +64,7 @@ void HostView3D::BuildPicture(bool model) {
 }
 
 void HostView3D::ApplyField() {
-    if (!Valid(m_picture))
+    if (!scenedb::Database::Instance().IsValid(m_picture))
         return;
     HC_Open_Segment_By_Key(m_picture);
     HC_Set_Camera_Field(kFieldHeight * m_width / m_height, kFieldHeight);
