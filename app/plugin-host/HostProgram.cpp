@@ -6,6 +6,7 @@
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
