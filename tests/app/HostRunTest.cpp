@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using testing::HasSubstr;
@@ -20,7 +21,9 @@ struct HostResult {
 };
 
 HostResult host(const std::string& arguments) {
-    const std::string command = std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+    // A host that hangs is stopped, and fails its test, rather than holding up the suite.
+    const std::string command =
+        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
     HostResult run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -55,6 +58,19 @@ TEST(HostRun, ExitStatusesAScriptRunnerCanRelyOn) {
     const HostResult missing = host("no-such-script.js");
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.out, HasSubstr("no-such-script.js"));
+}
+
+// A directory would run as an empty script, a FIFO would block the read forever.
+TEST(HostRun, AScriptThatIsNotARegularFileIsRefusedByName) {
+    const std::string fifo = testing::TempDir() + "host-run-pipe.js";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& script : {std::string("/tmp"), fifo}) {
+        const HostResult run = host(script);
+        EXPECT_EQ(run.status, 1) << script;
+        EXPECT_THAT(run.out, HasSubstr("'" + script + "' is not a regular file")) << run.out;
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {
