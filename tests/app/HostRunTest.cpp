@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -71,6 +72,25 @@ TEST(HostRun, AScriptThatIsNotARegularFileIsRefusedByName) {
         EXPECT_THAT(run.out, HasSubstr("'" + script + "' is not a regular file")) << run.out;
     }
     std::remove(fifo.c_str());
+}
+
+// A second plug-in whose module is named like a loaded one did not load: said by name, exit 1,
+// and the first one still works.
+TEST(HostRun, AModuleNamedLikeALoadedOneIsAPluginThatDidNotLoad) {
+    namespace fs = std::filesystem;
+    const fs::path plugins = fs::path(PLUGIN_HOST).parent_path().parent_path() / "plugins";
+    const fs::path folder = testing::TempDir() + "host-run-duplicate";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(plugins))
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    fs::copy_file(plugins / "DorvDemoScriptCommands.Plugin.so", folder / "ZCopy.Plugin.so");
+    const HostResult run =
+        host("--plugins " + folder.string() + " -e 'print(Demo.SetNoteProperties(\"Mono\"))'");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("plug-in 'ZCopy': the script engine refused module 'Demo'"));
+    EXPECT_THAT(run.out, HasSubstr("true\n"));
+    fs::remove_all(folder);
 }
 
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {
