@@ -1,5 +1,6 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
@@ -173,6 +174,10 @@ void HostProgram::AddHostFunctions() {
         }
         return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
     });
+    m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
+        return LoadModelFunction(m_view, m_models, arguments);
+    });
+    m_engine->RunString(kLoadModelScript, "<host>");
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;
