@@ -4,6 +4,9 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/image/PngFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,23 @@ TEST_F(MetafileTest, BadFilesLeaveNothingBehind) {
     EXPECT_EQ(db().Root().FindChild("target"), nullptr);
     HC_Read_Metafile(truncated.c_str(), "/target", "bogus option");
     EXPECT_EQ(LastErrorFunction(), "HC_Read_Metafile");
+}
+
+// A FIFO would block the reader until a writer came; it is refused at once, by name. An alarm
+// turns a regression into a failure rather than a hung test.
+TEST_F(MetafileTest, FilesThatAreNotRegularAreRefusedWithoutBlocking) {
+    const std::string fifo = File("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(10);
+    for (const std::string& file : {fifo, dir.string(), std::string("/dev/null")}) {
+        const size_t before = ErrorCount();
+        HC_Read_Metafile(file.c_str(), "/target", "");
+        ASSERT_EQ(ErrorCount(), before + 1) << file;
+        EXPECT_NE(printed.back().find("'" + file + "' is not a regular file"), std::string::npos)
+            << printed.back();
+    }
+    ::alarm(0);
+    EXPECT_EQ(db().Root().FindChild("target"), nullptr);
 }
 
 TEST_F(MetafileTest, IncludesResolveAndCyclesAreRefused) {
