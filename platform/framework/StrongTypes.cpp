@@ -273,8 +273,10 @@ bool VectorOfUIntPtrType::Extract(const WeakValue& value, std::vector<std::uint6
                 return false;
             result.push_back(static_cast<std::uint64_t>(v));
         } else if (item.IsString()) {
+            // Only a value a script number cannot hold exactly comes as a decimal string.
             std::uint64_t parsed = 0;
-            if (!ParseUInt64(item.AsString(), parsed))
+            if (!ParseUInt64(item.AsString(), parsed) ||
+                parsed <= static_cast<std::uint64_t>(kTwoPow53))
                 return false;
             result.push_back(parsed);
         } else {
