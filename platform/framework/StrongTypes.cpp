@@ -180,7 +180,8 @@ WStringType& WStringType::GetInstance() {
     return instance;
 }
 bool WStringType::Extract(const WeakValue& value, std::wstring& out) const {
-    if (!value.IsString())
+    // The commands hand strings on as C strings, which a NUL would cut short.
+    if (!value.IsString() || value.AsString().find(L'\0') != std::wstring::npos)
         return false;
     out = value.AsString();
     return true;

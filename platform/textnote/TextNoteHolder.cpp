@@ -11,6 +11,11 @@
 
 namespace dorv::textnote {
 
+std::string NoteSegmentName(const std::wstring& noteName) {
+    const std::string name = DorvCore::Utils::WstringToString(noteName);
+    return Dorv::HOOPS::QuoteSegmentName(name.empty() ? "\"\"" : name);
+}
+
 bool IsValidKey(HC_KEY key) {
     if (key == 0)
         return false;
@@ -74,9 +79,7 @@ void TextNoteHolder::DoDisplay() {
     for (const auto& note : m_notes) {
         if (!note->shown)
             continue;
-        const std::string name =
-            Dorv::HOOPS::QuoteSegmentName(DorvCore::Utils::WstringToString(note->name));
-        OpenSegment noteSegment(name.c_str());
+        OpenSegment noteSegment(NoteSegmentName(note->name).c_str());
         DrawNote(*note, width, height);
     }
 }
