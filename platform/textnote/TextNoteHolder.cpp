@@ -10,6 +10,11 @@
 
 namespace dorv::textnote {
 
+std::string NoteSegmentName(const std::wstring& noteName) {
+    const std::string name = DorvCore::Utils::WstringToString(noteName);
+    return Dorv::HOOPS::QuoteSegmentName(name.empty() ? "\"\"" : name);
+}
+
 TextNoteHolder::TextNoteHolder(Dorv::HOOPS::View3DHoops& view) : m_view(view) {
     m_name = kName;
 }
@@ -65,9 +70,7 @@ void TextNoteHolder::DoDisplay() {
     for (const auto& note : m_notes) {
         if (!note->shown)
             continue;
-        const std::string name =
-            Dorv::HOOPS::QuoteSegmentName(DorvCore::Utils::WstringToString(note->name));
-        OpenSegment noteSegment(name.c_str());
+        OpenSegment noteSegment(NoteSegmentName(note->name).c_str());
         DrawNote(*note, width, height);
     }
 }

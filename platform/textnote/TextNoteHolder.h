@@ -1,7 +1,8 @@
 #pragma once
 
 // The host's "TextNote" view object: keeps the notes commands hand it, by name, and draws the
-// shown ones under the view's picture segment, in "ViewObjects/TextNote/<note name>".
+// shown ones under the view's picture segment, in "ViewObjects/TextNote/<note name>" (the empty
+// name in a segment named "").
 //
 //   view.GetViewObjects()->AddViewObject("TextNote", new TextNoteHolder(view));
 //
@@ -21,6 +22,10 @@ class View3DHoops;
 }
 
 namespace dorv::textnote {
+
+// The quoted name of the segment a note is drawn in: the note's name, or "" (two quotation
+// marks) for the empty name.
+std::string NoteSegmentName(const std::wstring& noteName);
 
 class DORV_HOST_API TextNoteHolder final : public DorvCore::AViewObject,
                                            public DorvCore::ICustomPropertyProvider {

@@ -72,6 +72,19 @@ TEST_F(TextNoteHolderTest, KeepsNotesByNameANewOneReplacingTheOldInPlace) {
     EXPECT_EQ(holder->Name(), "TextNote");
 }
 
+// The empty name is the default of a note's name: it gets a segment like any other.
+TEST_F(TextNoteHolderTest, ANoteWithTheEmptyNameIsDrawnToo) {
+    holder->Render();
+    holder->AddCustomItem(Note(L"", L"EMPTY"));
+    holder->AddCustomItem(Note(L"named", L"other"));
+    const Segment* note = NoteSegment("\"\"");
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(note->items.size(), 1u);
+    EXPECT_EQ(std::get<Text>(note->items.front().geometry).text, u"EMPTY");
+    EXPECT_NE(NoteSegment("named"), nullptr);
+    EXPECT_TRUE(printed.empty()) << printed.front();
+}
+
 TEST_F(TextNoteHolderTest, DrawsTextFrameAndPointerLineInTheirColours) {
     holder->Render();
     holder->AddCustomItem(Note(L"n", L"Hello", true, true));
