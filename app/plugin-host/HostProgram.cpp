@@ -84,6 +84,7 @@ private:
 HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
+    session.Output().SetCapacity(m_options.scrollback);
     session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
         PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
     });
