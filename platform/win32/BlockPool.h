@@ -1,10 +1,9 @@
-// Large zero-able blocks for the local heap, DIB sections, file views and (with the allocator
-// set-up, AllocatorSetup.h) large arrays. Freed blocks are kept, at most BlockPoolLimit() bytes
-// of them (64 MB unless DORV_BLOCK_POOL_MB or SetBlockPoolLimit says otherwise), and handed
-// out again, so that a picture's buffers land on pages the process has already touched; the
-// rest goes back to the system at once. New blocks ask for transparent huge pages only while
-// the system has free ones, so that a first touch never waits for the kernel to compact
-// memory. Under the address sanitizer every block comes from malloc so that leak detection
+// Large zero-able blocks for the local heap and DIB sections. Freed blocks are kept, at most
+// BlockPoolLimit() bytes of them (64 MB unless DORV_BLOCK_POOL_MB or SetBlockPoolLimit says
+// otherwise), and handed out again, so that a picture's buffers land on pages the process has
+// already touched; the rest goes back to the system at once. New blocks ask for transparent huge
+// pages only while the system has free ones, so that a first touch never waits for the kernel to
+// compact memory. Under the address sanitizer every block comes from malloc so that leak detection
 // sees it.
 #pragma once
 
