@@ -1,5 +1,5 @@
-#include "tests/textures/CommandFixture.h"
-#include "tests/textures/FakeViews.h"
+#include "tests/support/CommandFixture.h"
+#include "tests/support/FakeView.h"
 
 #include "textures/ApplyTexture.h"
 
@@ -16,12 +16,12 @@ void Register(VELCommandsNamespace::VELStrongModule& module) {
     module.Register(*Dorv::Demo::MakeApplyTextureOptions(), &Dorv::Demo::MakeApplyTextureOptions);
 }
 
-class ApplyTextureTest : public CommandTest {
+class ApplyTextureTest : public dorv::test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
         MakeModule(&Register);
-        view = std::make_unique<fakes::HoopsView>();
+        view = std::make_unique<dorv::test::FakeView>();
         session->SetCurrentView(view.get());
         start = JournalSize();
     }
@@ -46,7 +46,7 @@ protected:
         return "no error";
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<dorv::test::FakeView> view;
     std::size_t start = 0;
 };
 
@@ -71,7 +71,7 @@ TEST_F(ApplyTextureTest, SetsTheFixedColourStringWhateverItsProperties) {
 
 TEST_F(ApplyTextureTest, TheEntitysFacesTakeTheTextureAsDiffuseColour) {
     ASSERT_EQ(Apply(L"wood"), B(true));
-    const auto* face = db().Root().FindChild("picture")->FindChild("face 3");
+    const auto* face = db().Root().FindChild("view")->FindChild("face 3");
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->attributes.color.at("faces").at("diffuse").texture, "wood");
     EXPECT_EQ(view->segments.lastParts, (std::vector<std::uint64_t>{3, 7}));
@@ -118,8 +118,8 @@ TEST_F(ApplyTextureTest, AThrowingOpenPicturePassesOnWithoutClosing) {
 }
 
 TEST_F(ApplyTextureTest, WithoutAHoopsViewItFailsBeforeOpeningAnything) {
-    fakes::PlainView plain;
-    fakes::ObjectView objects;
+    dorv::test::PlainView plain;
+    dorv::test::ObjectView objects;
     struct Case {
         const char* what;
         DorvCore::IView3D* view;
