@@ -25,6 +25,14 @@ inline std::filesystem::path TestFolder() {
     return std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
 }
 
+// A view object of another kind, to hold a name an overlay would use.
+class ForeignObject final : public DorvCore::AViewObject {
+public:
+    bool DoRender() override { return true; }
+    void DoClear() override {}
+    void DoDisplay() override {}
+};
+
 // Each test starts from an empty, journalled database; errors are collected, not printed.
 class OverlayTest : public ::testing::Test {
 protected:
