@@ -113,6 +113,19 @@ TEST_F(ShowNoteTest, HandsTheHolderAnItemWithEveryFieldAndTheCurrentStyle) {
     EXPECT_THAT(holder->events, ElementsAre("AddCustomItem", "SetVisible(true)"));
 }
 
+// The same command object run again reports the new run: no holder any more is false.
+TEST_F(ShowNoteTest, ARunThatFailsAfterASuccessReportsFalse) {
+    Dorv::Demo::ShowNote command;
+    command.SetObjectName(L"n");
+    command.SetOn(true);
+    command.SetText(L"t");
+    command.RunImpl();
+    ASSERT_TRUE(command.GetSuccess());
+    session->SetCurrentView(nullptr);
+    command.RunImpl();
+    EXPECT_FALSE(command.GetSuccess());
+}
+
 TEST_F(ShowNoteTest, LeftOutArgumentsGiveZeroCoordinatesAndNoPointerLine) {
     ASSERT_EQ(Show({S(L"n"), B(true)}), B(true));
     ASSERT_EQ(holder->items.size(), 1u);

@@ -2,6 +2,7 @@
 #include "tests/support/FakeView.h"
 
 #include "textures/ApplyTexture.h"
+#include "textures/CreateTexture.h"
 
 #include <gmock/gmock.h>
 
@@ -152,6 +153,29 @@ TEST_F(ApplyTextureTest, AVeryLongTextureNameMakesTheWholeString) {
     ASSERT_EQ(colors.size(), 1u);
     EXPECT_EQ(colors[0], "HC_Set_Color(\"faces = (specular=white, diffuse=" +
                              std::string(100000, 'w') + ")\")");
+}
+
+// A command object run again reports the new run's result: a failure after a success is false.
+TEST_F(ApplyTextureTest, ARunThatThrowsAfterASuccessReportsFalse) {
+    Dorv::Demo::ApplyTexture apply;
+    apply.SetRenderId({3, 7});
+    apply.SetTextureName(L"wood");
+    apply.RunImpl();
+    ASSERT_TRUE(apply.GetSuccess());
+    view->segments.throwInOpenSegment = true;
+    EXPECT_THROW(apply.RunImpl(), std::runtime_error);
+    EXPECT_FALSE(apply.GetSuccess());
+
+    Dorv::Demo::CreateTexture create;
+    create.SetTextureName(L"wood");
+    const std::string file = DORV_EXAMPLES "/textures.png";
+    create.SetTextureFile(std::wstring(file.begin(), file.end()));
+    create.RunImpl();
+    ASSERT_TRUE(create.GetSuccess());
+    create.SetTextureFile(L"/no/such/file.png");
+    EXPECT_ANY_THROW(create.RunImpl());
+    EXPECT_FALSE(create.GetSuccess());
+    view->segments.throwInOpenSegment = false;
 }
 
 } // namespace
