@@ -15,7 +15,7 @@ using namespace dorv::scenedb;
 namespace {
 
 constexpr int kMaxCount = 1 << 24;
-constexpr int kMaxImageSide = 1 << 15;
+constexpr int kMaxImageSide = HC_MAX_IMAGE_SIDE;
 
 std::string PointsArg(int count, const HC_POINT* points) {
     if (!points)
@@ -365,7 +365,8 @@ void HC_Define_Texture(const char* name, const char* definition) {
             call.Fail("texture '" + texName + "' has no source");
             return;
         }
-        if (!FindTextureSource(*open, source)) {
+        texture.image = FindTextureSourceKey(*open, source);
+        if (texture.image == 0) {
             call.Fail("texture source '" + source + "' not found");
             return;
         }
