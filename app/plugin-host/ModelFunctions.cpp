@@ -1,5 +1,7 @@
 #include "app/plugin-host/ModelFunctions.h"
 
+#include "app/plugin-host/EntityValues.h"
+
 #include "host/core/Utils.h"
 #include "platform/model/Importer.h"
 
@@ -42,8 +44,8 @@ bool ParseUpAxis(const std::string& text, view::UpAxis& axis) {
     return true;
 }
 
-WeakValue LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
-                            const std::vector<WeakValue>& arguments) {
+dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
+                                          const std::vector<WeakValue>& arguments) {
     if (arguments.empty() || !arguments[0].IsString())
         throw std::invalid_argument("Host.loadModel expects a file name");
     const std::string file = DorvCore::Utils::WstringToString(arguments[0].AsString());
@@ -60,16 +62,7 @@ WeakValue LoadModelFunction(view::HostView3D* view, const ModelSettings& setting
     std::string error;
     if (!view || !view->LoadModel(file, options, added, error))
         throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
-    std::vector<WeakValue> list;
-    for (const view::Entity& entity : added) {
-        std::vector<WeakValue> id;
-        for (std::uint64_t part : entity.renderId)
-            id.push_back(WeakValue::FromNumber(static_cast<double>(part)));
-        list.push_back(WeakValue::FromArray(
-            {WeakValue::FromString(DorvCore::Utils::StringToWstring(entity.name)),
-             WeakValue::FromArray(std::move(id))}));
-    }
-    return WeakValue::FromArray(std::move(list));
+    return EntitiesValue(added);
 }
 
 bool FormatList(std::string& text, std::string& error) {

@@ -4,6 +4,7 @@
 // --list-formats.
 
 #include "host/framework/WeakValue.h"
+#include "platform/script/HostValue.h"
 #include "platform/view/HostView3D.h"
 
 #include <string>
@@ -18,7 +19,7 @@ struct ModelSettings {
 
 // Host.loadModel(path, replace, up) as the engine calls it: the entities it added, as
 // Host.entities() lists them. Throws with one line naming the file when the load fails.
-VELCommandsNamespace::WeakValue
+dorv::script::HostValue
 LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
                   const std::vector<VELCommandsNamespace::WeakValue>& arguments);
 
