@@ -116,6 +116,28 @@ TEST(HostRun, AFailingPluginFolderIsReportedByName) {
     EXPECT_THAT(run.out, HasSubstr("/nonexistent-folder"));
 }
 
+// Each command's options constructor makes an options object of the command's properties, which
+// the command then takes: the loaded module registers each with its options factory.
+TEST(HostRun, EveryOptionsConstructorMakesAnObjectItsCommandTakes) {
+    const HostResult run =
+        host("-e 'for (var k in Demo) if (/Options$/.test(k)) {"
+             "  try { print(k + \": \" + Object.keys(new Demo[k]()).join(\",\")); }"
+             "  catch (e) { print(k + \" failed: \" + e.message); } }"
+             "var o = new Demo.SetNotePropertiesOptions(); o.textDir = 3;"
+             "print(\"taken: \" + Demo.SetNoteProperties(\"Mono\", o))'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("failed")));
+    for (const char* made :
+         {"SetOutput3DOptions: on,height,width,posx,posy",
+          "setPicture2DOptions: name,on,height,width,posx,posy,bmpfile,onback,fitWindow",
+          "ShowNoteOptions: objectName,on,text,positionX,positionY,positionZ,hasPointerLine,",
+          "ApplyTextureOptions: renderId,textureName,textureProperties",
+          "CreateTextureOptions: textureName,textureFile,textureProperties",
+          "SetNotePropertiesOptions: font,textColor,hasFrame,textDir,textUp,frameColor",
+          "taken: true"})
+        EXPECT_THAT(run.out, HasSubstr(made));
+}
+
 TEST(HostRun, BadArgumentsGetOneErrorPerCallAndTheScriptGoesOn) {
     const HostResult run =
         host("-e '"
