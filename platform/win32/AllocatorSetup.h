@@ -6,8 +6,11 @@
 //     with the tunable added to GLIBC_TUNABLES;
 //   - large blocks are mapped and returned to the system when freed (glibc's default), so a
 //     freed picture leaves no memory behind;
-//   - the block pool of the local heap and DIB sections keeps at most BlockPoolLimit() bytes
-//     (64 MB; DORV_BLOCK_POOL_MB=N sets N megabytes, 0 keeps none).
+//   - operator new and delete (LargeArrays.cpp, replaced in every program linking
+//     dorv_allocator_setup) take blocks of 1 MB and more from the block pool, where the local
+//     heap and DIB sections take theirs: a picture's arrays reuse the blocks its read has just
+//     freed, and the pool keeps at most BlockPoolLimit() bytes when they are freed (64 MB;
+//     DORV_BLOCK_POOL_MB=N sets N megabytes, 0 keeps none), the rest going back to the system.
 #pragma once
 
 namespace dorv::win32 {

@@ -118,16 +118,17 @@ public:
         std::list<Block> evicted;
         {
             std::lock_guard lock(mutex_);
+            kept_.push_back(block);
+            keptBytes_ += block.capacity;
+            // Beyond the limit the smallest blocks go first: a large one serves any picture.
             const std::size_t limit = Limit().load();
-            while (!kept_.empty() && keptBytes_ + block.capacity > limit) {
-                keptBytes_ -= kept_.front().capacity;
-                evicted.splice(evicted.end(), kept_, kept_.begin());
-            }
-            if (block.capacity <= limit) {
-                kept_.push_back(block);
-                keptBytes_ += block.capacity;
-            } else {
-                evicted.push_back(block);
+            while (keptBytes_ > limit) {
+                auto smallest = kept_.begin();
+                for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                    if (it->capacity < smallest->capacity)
+                        smallest = it;
+                keptBytes_ -= smallest->capacity;
+                evicted.splice(evicted.end(), kept_, smallest);
             }
         }
         for (const Block& b : evicted)
