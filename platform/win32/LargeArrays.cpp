@@ -3,14 +3,22 @@
 // picture's arrays reuse the blocks its read has just freed (no extra pages at the peak of a
 // read) and go back to the system beyond the pool's limit whatever malloc is told. Smaller
 // blocks come from malloc. Every block carries a 16-byte header saying where it came from.
-// Sanitizer builds keep their own operators.
+// Sanitizer builds keep the sanitizer's operators.
 #include "platform/win32/BlockPool.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DORV_SANITIZER_OPERATORS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DORV_SANITIZER_OPERATORS 1
+#endif
+#endif
+
+#ifndef DORV_SANITIZER_OPERATORS
 
 namespace {
 
