@@ -10,6 +10,7 @@
 
 #include "host/core/TextItem3D.h"
 #include "host/core/ViewObjects.h"
+#include "platform/textnote/Export.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +23,8 @@ class View3DHoops;
 
 namespace dorv::textnote {
 
-class DORV_HOST_API TextNoteHolder final : public DorvCore::AViewObject,
-                                           public DorvCore::ICustomPropertyProvider {
+class DORV_TEXTNOTE_API TextNoteHolder final : public DorvCore::AViewObject,
+                                               public DorvCore::ICustomPropertyProvider {
 public:
     static constexpr const char* kName = "TextNote";
 

@@ -2,13 +2,10 @@
 
 #include "host/hoops/HC.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/render/PngFile.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
 
 #include <cstring>
-#include <exception>
 
 namespace dorv::view {
 
@@ -102,23 +99,6 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
 
 void HostView3D::Update() {
     m_objects.Update();
-}
-
-bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
-    try {
-        Update();
-        if (!m_renderer)
-            m_renderer = std::make_unique<render::SceneRenderer>();
-        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
-    } catch (const std::exception& e) {
-        error = std::string("cannot render the view: ") + e.what();
-        return false;
-    }
-}
-
-bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
-    render::RgbaImage frame;
-    return Render(frame, error) && render::WritePng(path, frame, error);
 }
 
 } // namespace dorv::view

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 using DorvCore::PluginManager;
 using testing::HasSubstr;
@@ -28,9 +30,10 @@ TEST(PluginManager, LoadsAPluginAndItsDependencyFirst) {
 TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
     const struct {
         const char* plugin;
-        std::vector<const char*> fragments;
+        std::vector<std::string> fragments;
     } cases[] = {
-        {"Missing", {"plug-in 'Missing'", "no such file", "Missing.Plugin.so"}},
+        {"Missing",
+         {"plug-in 'Missing'", "no such file", std::string("Missing") + PluginManager::kSuffix}},
         {"NoExport", {"plug-in 'NoExport'", "no export 'RegisterPlugin'"}},
         {"NeedsAbsent", {"plug-in 'NeedsAbsent'", "needs plug-in 'Absent'", "no such file"}},
         {"CycleA", {"dependency cycle", "CycleA -> CycleB -> CycleA"}},
@@ -39,7 +42,7 @@ TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
         PluginManager manager(kFolder);
         const std::string failure = manager.Load(c.plugin);
         SCOPED_TRACE(c.plugin);
-        for (const char* fragment : c.fragments)
+        for (const std::string& fragment : c.fragments)
             EXPECT_THAT(failure, HasSubstr(fragment));
         EXPECT_EQ(failure.find('\n'), std::string::npos);
         EXPECT_EQ(manager.Find(c.plugin), nullptr);
@@ -52,6 +55,20 @@ TEST(PluginManager, LoadAllReportsFailuresAndStillLoadsTheRest) {
     EXPECT_EQ(failures.size(), 4u); // CycleA, CycleB, NeedsAbsent, NoExport
     EXPECT_NE(manager.Find("Good"), nullptr);
     EXPECT_NE(manager.Find("NeedsGood"), nullptr);
+}
+
+TEST(PluginManager, AFileThatIsNoLibraryIsRefusedInOneLine) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "dorv-plugin-manager-broken";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (std::string("Broken") + PluginManager::kSuffix), std::ios::binary)
+        << "not a library\n";
+    PluginManager manager(folder);
+    const std::string failure = manager.Load("Broken");
+    std::filesystem::remove_all(folder);
+    EXPECT_THAT(failure, HasSubstr("plug-in 'Broken': cannot load"));
+    EXPECT_EQ(failure.find_first_of("\r\n"), std::string::npos) << failure;
+    EXPECT_EQ(manager.Find("Broken"), nullptr);
 }
 
 TEST(PluginManager, AMissingFolderIsReported) {

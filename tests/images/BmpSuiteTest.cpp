@@ -118,8 +118,9 @@ TEST_F(BmpSuite, GoodFilesMatchTheirPictures) {
         }
         ASSERT_TRUE(read);
         // The nonsquare picture is resampled for its pixel aspect: compare the raw pixels.
-        auto picture = bmp == "g/pal8nonsquare.bmp" ? rawIndexed8(suite / bmp)
-                                                    : dorv::test::readPng((suite / png).string());
+        auto picture = bmp == "g/pal8nonsquare.bmp"
+                           ? rawIndexed8(suite / bmp)
+                           : dorv::test::readReference(suite.string(), png);
         ASSERT_TRUE(picture) << png;
         ASSERT_EQ(picture->height, height);
         ASSERT_EQ(width, (picture->width + 3) / 4 * 4);

@@ -24,4 +24,8 @@ std::optional<RgbPicture> readPng(const std::string& path) {
     return picture;
 }
 
+std::optional<RgbPicture> readReference(const std::string& suite, const std::string& name) {
+    return readPng(suite + "/" + name);
+}
+
 } // namespace dorv::test

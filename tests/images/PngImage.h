@@ -1,4 +1,4 @@
-// A PNG file decoded to 8-bit RGB rows, top row first.
+// Reference pictures decoded to 8-bit RGB rows, top row first.
 #pragma once
 
 #include <optional>
@@ -14,5 +14,9 @@ struct RgbPicture {
 };
 
 std::optional<RgbPicture> readPng(const std::string& path);
+
+// The reference picture NAME of the BMP suite in SUITE: the PNG file itself, or where the build
+// has no PNG library (Windows) the PPM file the build made of it.
+std::optional<RgbPicture> readReference(const std::string& suite, const std::string& name);
 
 } // namespace dorv::test

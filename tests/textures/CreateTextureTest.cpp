@@ -1,6 +1,7 @@
 #include "tests/textures/CommandFixture.h"
 
 #include "host/hoops/HC.h"
+#include "platform/hoops/Journal.h"
 #include "textures/CreateTexture.h"
 
 #include <gmock/gmock.h>
@@ -132,7 +133,7 @@ TEST_F(CreateTextureTest, CopiesTheFirstImageIntoTmpAndTakesItOutOfTheLibrary) {
                       "HC_Insert_Image", "HC_Define_Texture", "HC_Set_Rendering"}),
         ElementsAre("HC_Set_Rendering_Options(\"texture interpolation\")",
                     "HC_Open_Segment(\"/tmp\")", "HC_Open_Segment(\"?include library/textures\")",
-                    "HC_Read_Metafile(\"" + file + "\", \".\", \"\")",
+                    "HC_Read_Metafile(" + dorv::scenedb::QuoteArg(file) + ", \".\", \"\")",
                     ::testing::StartsWith("HC_Delete_By_Key("), "HC_Close_Segment()",
                     "HC_Insert_Image(0, 0, 0, \"rgb, name=the_image\", 3, 2, <data>)", kDefine,
                     "HC_Close_Segment()"));
