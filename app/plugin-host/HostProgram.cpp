@@ -1,11 +1,13 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
@@ -43,6 +45,16 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
     if (index >= arguments.size() || !arguments[index].IsString())
         throw std::invalid_argument(std::string(function) + " expects a string");
     return Utils::WstringToString(arguments[index].AsString());
+}
+
+// A directory would read as an empty script and a FIFO would block the engine's read: only a
+// regular file (or a link to one) is a script. A missing file is left to the engine to report.
+std::string RefuseUnreadableScript(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::regular)
+        return {};
+    return "'" + path + "' is not a regular file";
 }
 
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
@@ -162,6 +174,10 @@ void HostProgram::AddHostFunctions() {
         }
         return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
     });
+    m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
+        return LoadModelFunction(m_view, m_models, arguments);
+    });
+    m_engine->RunString(kLoadModelScript, "<host>");
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;
@@ -205,6 +221,10 @@ bool HostProgram::RunAction(const Action& action) {
     dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
+        if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
+            PrintLine(stderr, "plugin-host: " + refusal);
+            return false;
+        }
         m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
         result = m_engine->RunFile(action.text);
         m_scriptDir.clear();

@@ -74,9 +74,13 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
     const std::string file = name + kSuffix;
     const std::filesystem::path path = m_folder / std::u8string(file.begin(), file.end());
     const std::string prefix = "plug-in '" + name + "': ";
+    // Loading would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
         return prefix + "no such file '" + PathText(path) + "'";
+    if (!std::filesystem::is_regular_file(status))
+        return prefix + "'" + PathText(path) + "' is not a regular file";
 
     std::string reason;
     LoadableModule module(path, reason);

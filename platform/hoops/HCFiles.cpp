@@ -3,38 +3,103 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Call.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/hoops/ImageFiles.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
+#include "platform/image/BmpFile.h"
+#include "platform/image/PngFile.h"
+#include "platform/text/FilePath.h"
 
+#if defined(_WIN32)
+#include <filesystem>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 
 using namespace dorv::scenedb;
+namespace image = dorv::image;
 
 namespace {
 
-constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 
+#if defined(_WIN32)
+// Reads a whole regular file, named in UTF-8; anything else is refused before it is opened.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    const std::filesystem::path name = dorv::text::PathFromUtf8(path);
+    std::error_code code;
+    const auto status = std::filesystem::status(name, code);
+    if (!std::filesystem::exists(status)) {
         error = "cannot open '" + path + "'";
         return false;
     }
-    std::streamoff size = in.tellg();
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "'" + path + "' is not a regular file";
+        return false;
+    }
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
     if (size < 0 || size > kMaxFileBytes) {
-        error = "cannot read '" + path + "'";
+        error = size < 0 ? "cannot open '" + path + "'" : "cannot read '" + path + "'";
         return false;
     }
     in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = "cannot read '" + path + "'";
         return false;
     }
     return true;
 }
+#else
+struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+// Reads a whole regular file. It is opened without blocking, so that a FIFO or a device is
+// refused rather than waited on.
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const int fd = file.fd;
+    if (fd < 0) {
+        error = "cannot open '" + path + "'";
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "'" + path + "' is not a regular file";
+        return false;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = "cannot read '" + path + "'";
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+#endif
 
 bool NoOptions(Call& call, const char* options) {
     std::vector<Option> parsed;
@@ -96,10 +161,11 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             call.Fail(error);
             return;
         }
-        if (IsPngData(bytes) || IsBmpData(bytes)) {
-            RgbPicture picture;
-            bool ok = IsPngData(bytes) ? DecodePng(bytes, picture, error)
-                                       : DecodeBmp(bytes, picture, error);
+        if (image::IsPngData(bytes) || image::IsBmpData(bytes)) {
+            image::Picture picture;
+            const bool ok = image::IsPngData(bytes)
+                                ? image::ReadPng(bytes, image::Channels::Rgb, picture, error)
+                                : image::DecodeBmp(bytes, picture, error);
             Segment* into = ok ? target({}, error) : nullptr;
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);
@@ -135,7 +201,7 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
             return;
         }
         std::string text = WriteMetafileText(*source);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(dorv::text::PathFromUtf8(file), std::ios::binary | std::ios::trunc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
             !out.flush())
             call.Fail("cannot write '" + std::string(file) + "'");

@@ -1,5 +1,5 @@
 // Pictures of the view through the renderer (not in the Windows build, which has no renderer).
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/view/HostView3D.h"
 
@@ -21,7 +21,7 @@ bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
 
 bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
     render::RgbaImage frame;
-    return Render(frame, error) && render::WritePng(path, frame, error);
+    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
 }
 
 } // namespace dorv::view
