@@ -3,7 +3,7 @@
 
 # The plug-in's tests and those of the platform parts they stand on.
 set(DORV_WINDOWS_TEST_FOLDERS framework commands core plugin notes textures images overlays
-                              shownote textnote)
+                              shownote textnote win32)
 
 set(DORV_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
 # Test programs that link the sibling plug-in find its DLL in the plug-in folder.
