@@ -1,5 +1,6 @@
 // Counts of live objects, compared before and after a call: the Windows stand-in's own counts,
-// or on Windows what the system counts for the process (kernel handles, GDI objects).
+// or on Windows what the system counts for the process (kernel handles, GDI objects; Wine
+// keeps neither count and reports 0, so under Wine only the Linux build checks for leaks).
 #pragma once
 
 #include <array>

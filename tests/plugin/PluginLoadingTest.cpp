@@ -110,18 +110,14 @@ TEST_F(PluginLoading, CommandsRegisterInTableOrderEachFollowedByItsOptionsConstr
         names.push_back(entry.name);
         constructors.push_back(entry.isConstructor);
     }
-    // Rows of commands not built yet are absent; the order of the rest holds.
     const std::vector<std::string> order = {"SetOutput3D",  "setPicture2D",  "ShowNote",
                                             "ApplyTexture", "CreateTexture", "SetNoteProperties"};
     std::vector<std::string> expected;
     std::vector<bool> expectedConstructors;
     for (const std::string& command : order) {
-        if (!engine.modules[0]->Find(command))
-            continue;
         expected.insert(expected.end(), {command, command + "Options"});
         expectedConstructors.insert(expectedConstructors.end(), {false, true});
     }
-    EXPECT_FALSE(expected.empty());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(constructors, expectedConstructors);
 }
