@@ -1,10 +1,6 @@
 # The Windows test suite under Wine: a prefix of its own in the build folder, made once before
 # any test program runs (a new prefix takes seconds), and quiet Wine diagnostics.
 
-# The plug-in's tests and those of the platform parts they stand on.
-set(DORV_WINDOWS_TEST_FOLDERS framework commands core plugin notes textures images overlays
-                              shownote textnote win32)
-
 set(DORV_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
 # Test programs that link the sibling plug-in find its DLL in the plug-in folder.
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${DORV_WINEPREFIX} WINEDEBUG=-all

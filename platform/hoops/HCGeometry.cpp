@@ -365,7 +365,8 @@ void HC_Define_Texture(const char* name, const char* definition) {
             call.Fail("texture '" + texName + "' has no source");
             return;
         }
-        if (!FindTextureSource(*open, source)) {
+        texture.image = FindTextureSourceKey(*open, source);
+        if (texture.image == 0) {
             call.Fail("texture source '" + source + "' not found");
             return;
         }

@@ -330,10 +330,14 @@ void MergeAttributes(Attributes& into, const Attributes& from) {
 
 void Merge(Database& db, Segment& into, const Segment& from) {
     MergeAttributes(into.attributes, from.attributes);
-    for (const auto& [name, texture] : from.textures)
-        into.textures[name] = texture;
     for (const Item& item : from.items)
         db.AddItem(into, item.geometry);
+    // A texture is bound to its source image as HC_Define_Texture binds it; one whose source is
+    // not there (yet) finds it by name when drawn.
+    for (const auto& [name, texture] : from.textures) {
+        Texture& merged = into.textures[name] = texture;
+        merged.image = FindTextureSourceKey(into, texture.Source());
+    }
     for (const auto& child : from.Subsegments()) {
         Segment* target = into.FindChild(child->Name());
         if (!target)
