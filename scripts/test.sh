@@ -22,7 +22,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== Windows build (mingw-w64)"
 # The comparisons with the stand-in's GDI use the normal build's tools.
 bash scripts/build.sh build-win --toolchain cmake/mingw-w64-x86_64.cmake -DDORV_BUILD_TESTS=ON \
-    -DDORV_NATIVE_BUILD="$PWD/build"
+    -DDORV_WERROR=ON -DDORV_NATIVE_BUILD="$PWD/build"
 echo "== Windows tests under Wine"
 ctest --test-dir build-win --output-on-failure --no-tests=error -j "$jobs"
 

@@ -8,7 +8,6 @@ namespace DorvCore {
 // A loaded shared library: dlopen on POSIX, LoadLibraryW on Windows. Closes it unless released.
 class LoadableModule {
 public:
-    LoadableModule() = default;
     // Loads the library at path; on failure the module is empty and error says why, in one line.
     LoadableModule(const std::filesystem::path& path, std::string& error);
     ~LoadableModule();
