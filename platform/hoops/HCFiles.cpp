@@ -9,9 +9,7 @@
 #include "platform/image/PngFile.h"
 #include "platform/text/FilePath.h"
 
-#if defined(_WIN32)
-#include <filesystem>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

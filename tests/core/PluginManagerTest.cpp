@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #if !defined(_WIN32)
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 using DorvCore::PluginManager;
@@ -63,7 +63,8 @@ TEST(PluginManager, LoadAllReportsFailuresAndStillLoadsTheRest) {
 
 TEST(PluginManager, AFileThatIsNoLibraryIsRefusedInOneLine) {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "dorv-plugin-manager-broken";
+        std::filesystem::temp_directory_path() /
+        ("dorv-plugin-manager-broken-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (std::string("Broken") + PluginManager::kSuffix), std::ios::binary)
         << "not a library\n";
