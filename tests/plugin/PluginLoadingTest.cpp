@@ -2,6 +2,7 @@
 #include "host/core/Menu.h"
 #include "host/framework/VELStrongModule.h"
 #include "host/script/AScriptEngine.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/HostApplication.h"
 #include "platform/core/LoadableModule.h"
 #include "platform/core/PluginManager.h"
@@ -146,9 +147,10 @@ TEST_F(PluginLoading, AFactoryWithoutMenuTemplateAddsNothing) {
     ASSERT_NE(registerPlugin, nullptr);
     std::unique_ptr<AScriptModulePluginFactory> factory(registerPlugin());
     HostApplication::Instance().SetMenuEnabled(false);
-    factory->AddMenuItems(); // no template: quietly nothing
+    const std::size_t destroyed = dorv::core::MenuActionsDestroyed();
+    factory->AddMenuItems(); // no template: quietly nothing, not even an action built and dropped
+    EXPECT_EQ(dorv::core::MenuActionsDestroyed(), destroyed);
     HostApplication::Instance().SetMenuEnabled(true);
-    EXPECT_TRUE(HostApplication::Instance().Menu()->Items().empty());
     EXPECT_FALSE(factory->IsLoaded());
 }
 
