@@ -215,18 +215,21 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Menu: {
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            PrintLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+            m_lastFailure = "no menu item '" + action.text + "'";
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         return true;
     }
     }
-    if (!result.ok)
+    if (!result.ok) {
+        m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
+    }
     return result.ok;
 }
 
-int HostProgram::Run() {
+bool HostProgram::Start() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
@@ -240,6 +243,11 @@ int HostProgram::Run() {
             break;
         }
     }
+    return ok;
+}
+
+int HostProgram::Run() {
+    bool ok = Start();
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);

@@ -1,5 +1,6 @@
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/WindowRun.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,8 +20,9 @@ void SetUpAllocator() {
 
 int main(int argc, char** argv) {
     SetUpAllocator();
-    const dorv::pluginhost::ParseResult parsed =
-        dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const dorv::pluginhost::WindowOptions window = dorv::pluginhost::TakeWindowOptions(arguments);
+    const dorv::pluginhost::ParseResult parsed = dorv::pluginhost::ParseCommandLine(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "plugin-host: %s\n", parsed.error.c_str());
         return 2;
@@ -29,7 +31,13 @@ int main(int argc, char** argv) {
         std::fputs(dorv::pluginhost::HelpText().c_str(), stdout);
         return 0;
     }
+    if (window.watch && !window.window) {
+        std::fprintf(stderr, "plugin-host: --watch goes with --window\n");
+        return 2;
+    }
     try {
+        if (window.window)
+            return dorv::pluginhost::RunWindowed(parsed.options, window);
         dorv::pluginhost::HostProgram program(parsed.options);
         return program.Run();
     } catch (const std::exception& e) {

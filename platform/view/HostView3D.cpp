@@ -1,6 +1,7 @@
 #include "platform/view/HostView3D.h"
 
 #include "host/hoops/HC.h"
+#include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/SceneRenderer.h"
@@ -66,14 +67,20 @@ void HostView3D::BuildPicture(bool model) {
     HC_Close_Segment();
     HC_Close_Segment();
     HC_Close_Segment();
-    ApplyField();
+    ApplyField(false);
 }
 
-void HostView3D::ApplyField() {
+void HostView3D::ApplyField(bool keepHeight) {
     if (!Valid(m_picture))
         return;
+    // A resize keeps the height of view (a zoom stays); the width follows the aspect.
+    double height = kFieldHeight;
+    if (const auto* picture = scenedb::Database::Instance().FindSegment(m_picture);
+        keepHeight && picture)
+        if (const auto& camera = picture->attributes.camera; camera && camera->fieldHeight > 0)
+            height = camera->fieldHeight;
     HC_Open_Segment_By_Key(m_picture);
-    HC_Set_Camera_Field(kFieldHeight * m_width / m_height, kFieldHeight);
+    HC_Set_Camera_Field(height * m_width / m_height, height);
     HC_Close_Segment();
 }
 
@@ -95,7 +102,7 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
         return false;
     m_width = width;
     m_height = height;
-    ApplyField();
+    ApplyField(true);
     Update();
     return true;
 }

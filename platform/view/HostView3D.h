@@ -75,7 +75,8 @@ public:
 
 private:
     void BuildPicture(bool model);
-    void ApplyField();
+    // Sets the camera field for the view's aspect, with the default height or the current one.
+    void ApplyField(bool keepHeight);
 
     std::string m_name;
     std::int64_t m_picture = 0;

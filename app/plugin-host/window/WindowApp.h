@@ -1,0 +1,45 @@
+#pragma once
+
+// The host as a desktop application: the view in a GLFW window drawn by the scene renderer
+// through the window's context, with Dear ImGui menus and panels over it.
+//
+//   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
+//   WindowApp app(*window);
+//   HostProgram program(options); program.Start();
+//   WindowApp::Exit exit = app.Run(program, {"script.js"});   // until quit, or a watched change
+//
+// It draws only when something changed: input, a command, a resize, a message.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dorv::window {
+class GlfwWindow;
+}
+
+namespace dorv::pluginhost {
+
+class HostProgram;
+
+class WindowApp {
+public:
+    enum class Exit { Quit, Rerun };
+
+    explicit WindowApp(window::GlfwWindow& window);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Shows the program's view until the window closes (Quit) or one of the watched files
+    // changes (Rerun). The program stays alive throughout.
+    Exit Run(HostProgram& program, const std::vector<std::filesystem::path>& watched);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace dorv::pluginhost

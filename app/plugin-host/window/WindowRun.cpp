@@ -1,0 +1,62 @@
+#include "app/plugin-host/window/WindowRun.h"
+
+#include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/WindowApp.h"
+
+#include "platform/hoops/Database.h"
+#include "platform/window/GlfwWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace dorv::pluginhost {
+
+WindowOptions TakeWindowOptions(std::vector<std::string>& arguments) {
+    WindowOptions options;
+    std::erase_if(arguments, [&options](const std::string& argument) {
+        if (argument == "--window")
+            return options.window = true;
+        if (argument == "--watch")
+            return options.watch = true;
+        return false;
+    });
+    return options;
+}
+
+int RunWindowed(const Options& options, const WindowOptions& windowOptions) {
+    std::string error;
+    // The view keeps the size asked for; the menu bar comes on top.
+    constexpr int kMenuBar = 24;
+    auto window =
+        window::GlfwWindow::Open("plugin-host", options.width, options.height + kMenuBar, error);
+    if (!window) {
+        std::fprintf(stderr, "plugin-host: --window: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<std::filesystem::path> watched;
+    if (windowOptions.watch)
+        for (const Action& action : options.actions)
+            if (action.kind == Action::ScriptFile)
+                watched.push_back(std::filesystem::absolute(action.text));
+
+    WindowApp app(*window);
+    int status = 0;
+    for (;;) {
+        WindowApp::Exit exit;
+        {
+            HostProgram program(options);
+            status = program.Start() ? 0 : 1;
+            exit = app.Run(program, watched);
+        }
+        if (exit == WindowApp::Exit::Quit)
+            break;
+        // A fresh scene for the next run: the program took its view and objects with it.
+        scenedb::Database::Instance().Reset();
+        std::puts("plugin-host: a script changed, running again");
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+} // namespace dorv::pluginhost
