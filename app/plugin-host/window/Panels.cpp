@@ -1,6 +1,7 @@
 #include "app/plugin-host/window/Panels.h"
 
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/Mnemonic.h"
 
 #include "host/core/Utils.h"
@@ -129,19 +130,13 @@ void DrawMenuBar(WindowState& state) {
     ImGui::EndMainMenuBar();
 }
 
-void HandleMnemonicKeys(WindowState& state) {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (!io.KeyAlt || io.KeyCtrl)
-        return;
+void ChooseByMnemonic(WindowState& state, int key) {
     DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
     if (!menu)
         return;
     for (const auto& item : menu->Items()) {
-        const MnemonicLabel label = ParseMnemonic(Utils::WstringToString(item->Label()));
-        if (!label.key)
-            continue;
         // The GLFW key codes of letters and digits are their upper-case ASCII codes.
-        if (ImGui::IsKeyPressed(label.key, false)) {
+        if (ParseMnemonic(Utils::WstringToString(item->Label())).key == key) {
             ChooseMenuItem(state, item->Label());
             return;
         }
@@ -187,31 +182,6 @@ void DrawOutputPanel(WindowState& state) {
             ImGui::TextDisabled("%s", state.status.c_str());
     }
     ImGui::End();
-}
-
-bool StatementComplete(const std::string& code) {
-    int depth = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (quote) {
-            if (c == '\\')
-                ++i;
-            else if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'' || c == '`') {
-            quote = c;
-        } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
-            i = code.find('\n', i);
-            if (i == std::string::npos)
-                break;
-        } else if (c == '(' || c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ')' || c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return depth <= 0 && quote != '`';
 }
 
 namespace {

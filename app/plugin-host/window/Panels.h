@@ -7,16 +7,12 @@
 namespace dorv::pluginhost {
 
 void DrawMenuBar(WindowState& state);
-// Alt and a menu item's mnemonic letter choose it.
-void HandleMnemonicKeys(WindowState& state);
+// Alt and a menu item's mnemonic letter (a GLFW key code) choose it.
+void ChooseByMnemonic(WindowState& state, int key);
 void DrawOutputPanel(WindowState& state);
 void DrawConsolePanel(WindowState& state);
 void DrawEntitiesPanel(WindowState& state);
 void DrawViewObjectsPanel(WindowState& state);
 void DrawDialogs(WindowState& state);
-
-// A line of the console ends an unfinished statement when brackets balance outside strings
-// and comments.
-bool StatementComplete(const std::string& code);
 
 } // namespace dorv::pluginhost

@@ -96,6 +96,7 @@ private:
     bool& m_changed;
 };
 
+constexpr float kFontSize = 16;
 constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
 constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
 
@@ -113,6 +114,11 @@ struct WindowApp::Impl {
     WindowState state;
     bool eventSeen = false;
     std::vector<std::string> dropped;
+    struct KeyPress {
+        int key;
+        int mods;
+    };
+    std::vector<KeyPress> keys; // since the last frame
     int viewWidth = 0;
     int viewHeight = 0;
     float barHeight = 0;
@@ -153,8 +159,13 @@ void WindowApp::Impl::SetUp() {
                                [](GLFWwindow* w, int, int, int) { ImplOf(w)->eventSeen = true; });
     glfwSetScrollCallback(handle,
                           [](GLFWwindow* w, double, double) { ImplOf(w)->eventSeen = true; });
-    glfwSetKeyCallback(handle,
-                       [](GLFWwindow* w, int, int, int, int) { ImplOf(w)->eventSeen = true; });
+    // Shortcuts are taken from the events themselves: a press and its release can come
+    // between two frames, which ImGui's per-frame key state would miss.
+    glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int mods) {
+        ImplOf(w)->eventSeen = true;
+        if (action == GLFW_PRESS)
+            ImplOf(w)->keys.push_back({key, mods});
+    });
     glfwSetCharCallback(handle, [](GLFWwindow* w, unsigned) { ImplOf(w)->eventSeen = true; });
     glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
     glfwSetCursorEnterCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
@@ -180,7 +191,9 @@ void WindowApp::Impl::SetUp() {
     style.GrabRounding = 4;
     style.WindowBorderSize = 1;
     style.Colors[ImGuiCol_WindowBg].w = 0.92f;
-    const UiFonts fonts = LoadUiFonts(16);
+    const UiFonts fonts = LoadUiFonts(kFontSize);
+    // The main menu bar's height: one line of text in a frame.
+    barHeight = kFontSize + style.FramePadding.y * 2;
     state.mono = static_cast<ImFont*>(fonts.mono);
 
     window.MakeCurrent();
@@ -319,18 +332,27 @@ void WindowApp::Impl::HandleViewInput() {
 }
 
 void WindowApp::Impl::HandleKeys() {
-    ImGuiIO& io = ImGui::GetIO();
-    HandleMnemonicKeys(state);
-    if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_Q, false))
-        state.quit = true;
-    if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_O, false))
-        state.showRunDialog = true;
-    if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_R, false) && !state.lastScript.empty())
-        state.Queue([this] { state.RunAction({Action::ScriptFile, state.lastScript}); });
-    if (!io.WantTextInput && !io.KeyCtrl && !io.KeyAlt && ImGui::IsKeyPressed(GLFW_KEY_F, false))
-        state.fitRequested = true;
-    if (ImGui::IsKeyPressed(GLFW_KEY_F2, false))
-        state.HidePanels();
+    const bool typing = ImGui::GetIO().WantTextInput;
+    std::vector<KeyPress> presses;
+    presses.swap(keys);
+    for (const KeyPress& press : presses) {
+        const bool ctrl = (press.mods & GLFW_MOD_CONTROL) != 0;
+        const bool alt = (press.mods & GLFW_MOD_ALT) != 0;
+        if (alt && !ctrl) {
+            ChooseByMnemonic(state, press.key);
+        } else if (ctrl && !alt) {
+            if (press.key == GLFW_KEY_Q)
+                state.quit = true;
+            else if (press.key == GLFW_KEY_O)
+                state.showRunDialog = true;
+            else if (press.key == GLFW_KEY_R && !state.lastScript.empty())
+                state.Queue([this] { state.RunAction({Action::ScriptFile, state.lastScript}); });
+        } else if (press.key == GLFW_KEY_F2) {
+            state.HidePanels();
+        } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
+            state.fitRequested = true;
+        }
+    }
 }
 
 void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
@@ -386,7 +408,6 @@ void WindowApp::Impl::Frame() {
     window.MakeCurrent();
     int frameWidth = 0, frameHeight = 0;
     window.FramebufferSize(frameWidth, frameHeight);
-    barHeight = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
     const int width = frameWidth, height = frameHeight - int(barHeight);
     if (width != viewWidth || height != viewHeight) {
         viewWidth = width;
@@ -424,8 +445,10 @@ void WindowApp::Impl::Frame() {
     window.Release();
 }
 
-WindowApp::WindowApp(window::GlfwWindow& window) : m_impl(std::make_unique<Impl>(window)) {
+WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
+    : m_impl(std::make_unique<Impl>(window)) {
     m_impl->SetUp();
+    glfwSetWindowSize(window.Handle(), viewWidth, viewHeight + int(m_impl->barHeight));
 }
 
 WindowApp::~WindowApp() {

@@ -4,7 +4,7 @@
 // through the window's context, with Dear ImGui menus and panels over it.
 //
 //   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
-//   WindowApp app(*window);
+//   WindowApp app(*window, 800, 600);
 //   HostProgram program(options); program.Start();
 //   WindowApp::Exit exit = app.Run(program, {"script.js"});   // until quit, or a watched change
 //
@@ -27,7 +27,8 @@ class WindowApp {
 public:
     enum class Exit { Quit, Rerun };
 
-    explicit WindowApp(window::GlfwWindow& window);
+    // Sizes the window so that the view below the menu bar is viewWidth x viewHeight.
+    WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight);
     ~WindowApp();
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;

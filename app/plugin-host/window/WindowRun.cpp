@@ -26,10 +26,7 @@ WindowOptions TakeWindowOptions(std::vector<std::string>& arguments) {
 
 int RunWindowed(const Options& options, const WindowOptions& windowOptions) {
     std::string error;
-    // The view keeps the size asked for; the menu bar comes on top.
-    constexpr int kMenuBar = 24;
-    auto window =
-        window::GlfwWindow::Open("plugin-host", options.width, options.height + kMenuBar, error);
+    auto window = window::GlfwWindow::Open("plugin-host", options.width, options.height, error);
     if (!window) {
         std::fprintf(stderr, "plugin-host: --window: %s\n", error.c_str());
         return 2;
@@ -40,7 +37,8 @@ int RunWindowed(const Options& options, const WindowOptions& windowOptions) {
             if (action.kind == Action::ScriptFile)
                 watched.push_back(std::filesystem::absolute(action.text));
 
-    WindowApp app(*window);
+    // The view keeps the size asked for; the menu bar comes on top.
+    WindowApp app(*window, options.width, options.height);
     int status = 0;
     for (;;) {
         WindowApp::Exit exit;
