@@ -1,11 +1,14 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
@@ -45,6 +48,16 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
     return Utils::WstringToString(arguments[index].AsString());
 }
 
+// A directory would read as an empty script and a FIFO would block the engine's read: only a
+// regular file (or a link to one) is a script. A missing file is left to the engine to report.
+std::string RefuseUnreadableScript(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::regular)
+        return {};
+    return "'" + path + "' is not a regular file";
+}
+
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
 // application with a current view does; commands that set attributes on "the open segment"
 // set them there.
@@ -71,6 +84,7 @@ private:
 HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
+    session.Output().SetCapacity(m_options.scrollback);
     session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
         PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
     });
@@ -85,7 +99,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     m_view = view.get();
     session.AddView(std::move(view));
 
-    m_engine = std::make_unique<dorv::script::DuktapeEngine>();
+    m_engine = std::make_unique<dorv::script::ScriptEngine>();
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -147,21 +161,12 @@ void HostProgram::AddHostFunctions() {
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
-        std::vector<VELCommandsNamespace::WeakValue> list;
-        if (m_view) {
-            for (const dorv::view::Entity& entity : m_view->Entities()) {
-                std::vector<VELCommandsNamespace::WeakValue> id;
-                for (std::uint64_t part : entity.renderId)
-                    id.push_back(
-                        VELCommandsNamespace::WeakValue::FromNumber(static_cast<double>(part)));
-                list.push_back(VELCommandsNamespace::WeakValue::FromArray(
-                    {VELCommandsNamespace::WeakValue::FromString(
-                         Utils::StringToWstring(entity.name)),
-                     VELCommandsNamespace::WeakValue::FromArray(std::move(id))}));
-            }
-        }
-        return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
+        return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());
     });
+    m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
+        return LoadModelFunction(m_view, m_models, arguments);
+    });
+    m_engine->RunString(kLoadModelScript, "<host>");
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;
@@ -205,6 +210,10 @@ bool HostProgram::RunAction(const Action& action) {
     dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
+        if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
+            PrintLine(stderr, "plugin-host: " + refusal);
+            return false;
+        }
         m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
         result = m_engine->RunFile(action.text);
         m_scriptDir.clear();

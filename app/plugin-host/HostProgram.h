@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
-#include "platform/script/DuktapeEngine.h"
+#include "platform/script/ScriptEngine.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ public:
     const std::string& LastFailure() const { return m_lastFailure; }
 
     dorv::view::HostView3D* View() { return m_view; }
-    dorv::script::DuktapeEngine& Engine() { return *m_engine; }
+    dorv::script::ScriptEngine& Engine() { return *m_engine; }
 
 private:
     bool LoadPlugins();
@@ -43,10 +44,11 @@ private:
 
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
-    std::unique_ptr<dorv::script::DuktapeEngine> m_engine;
+    std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;
+    ModelSettings m_models;
 };
 
 } // namespace dorv::pluginhost

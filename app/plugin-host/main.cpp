@@ -1,3 +1,4 @@
+#include "app/cli/CliParse.h"
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/WindowRun.h"
@@ -20,24 +21,13 @@ void SetUpAllocator() {
 
 int main(int argc, char** argv) {
     SetUpAllocator();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const dorv::pluginhost::WindowOptions window = dorv::pluginhost::TakeWindowOptions(arguments);
-    const dorv::pluginhost::ParseResult parsed = dorv::pluginhost::ParseCommandLine(arguments);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "plugin-host: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    if (parsed.options.help) {
-        std::fputs(dorv::pluginhost::HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (window.watch && !window.window) {
-        std::fprintf(stderr, "plugin-host: --watch goes with --window\n");
-        return 2;
-    }
+    const dorv::pluginhost::ParseResult parsed =
+        dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.finished)
+        return dorv::cli::Report({true, parsed.status, parsed.output, parsed.error}, "plugin-host");
     try {
-        if (window.window)
-            return dorv::pluginhost::RunWindowed(parsed.options, window);
+        if (parsed.options.window)
+            return dorv::pluginhost::RunWindowed(parsed.options);
         dorv::pluginhost::HostProgram program(parsed.options);
         return program.Run();
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 #include "host/core/SessionMgr.h"
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Database.h"
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
+#include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/HostView3D.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,25 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
     }
 }
 
+TEST_F(ViewTest, ARenderRedrawsNoUnchangedNoteAndAResizeRedrawsThemAll) {
+    view::HostView3D view(view::ViewOptions{64, 48});
+    auto& holder =
+        dynamic_cast<textnote::TextNoteHolder&>(*view.Objects().FindViewObject("TextNote"));
+    for (int i = 0; i < 3; ++i)
+        holder.AddCustomItem(new DorvCore::TextItem3D(
+            L"note " + std::to_wstring(i), true, L"text", 0, 0, 0, DorvCore::TextPlusX,
+            DorvCore::TextPlusY, true, false, 0, 0, 0, L"", {}, {}));
+    render::RgbaImage first, second;
+    std::string error;
+    ASSERT_TRUE(view.Render(first, error)) << error;
+    const std::size_t drawn = holder.NotesRedrawn();
+    ASSERT_TRUE(view.Render(second, error)) << error;
+    EXPECT_EQ(holder.NotesRedrawn(), drawn) << "nothing changed";
+    EXPECT_EQ(first.pixels, second.pixels);
+    ASSERT_TRUE(view.Resize(80, 48, error)) << error;
+    EXPECT_EQ(holder.NotesRedrawn(), drawn + 3) << "placed for the new size";
+}
+
 TEST_F(ViewTest, TheSessionsCurrentViewIsAHoopsView) {
     DorvCore::HostApplication& host = DorvCore::HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
@@ -114,8 +134,9 @@ TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
     std::string error;
     ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
-    render::RgbaImage read;
-    ASSERT_TRUE(render::ReadPng(path.string(), read, error)) << error;
+    image::Picture picture;
+    ASSERT_TRUE(image::ReadPng(path.string(), image::Channels::Rgba, picture, error)) << error;
+    const render::RgbaImage read(std::move(picture));
     EXPECT_EQ(read.width, 160);
     EXPECT_EQ(read.height, 120);
     // The model is there: the centre is not the window colour.

@@ -6,7 +6,7 @@
 #include "app/plugin-host/window/ViewCamera.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "platform/view/HostView3D.h"
 
 #include <gmock/gmock.h>
@@ -82,7 +82,7 @@ protected:
         EXPECT_TRUE(window.WaitForOutput("rendered " + name)) << window.Output();
         RgbaImage image;
         std::string error;
-        EXPECT_TRUE(dorv::render::ReadPng(png, image, error)) << error;
+        EXPECT_TRUE(dorv::test::ReadRgba(png, image, error)) << error;
         return image;
     }
     // What --png draws after the same script at the same size.
@@ -94,7 +94,7 @@ protected:
         EXPECT_EQ(run.status, 0) << run.out;
         RgbaImage image;
         std::string error;
-        EXPECT_TRUE(dorv::render::ReadPng(png, image, error)) << error;
+        EXPECT_TRUE(dorv::test::ReadRgba(png, image, error)) << error;
         return image;
     }
     static std::string Quote(const std::string& text) { return "'" + text + "'"; }
@@ -121,8 +121,8 @@ void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
             DORV_GOLDEN_OUTPUT "/" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(DORV_GOLDEN_OUTPUT);
-        dorv::render::WritePng(stem + "-window.png", actual, why);
-        dorv::render::WritePng(stem + "-expected.png", expected, why);
+        dorv::image::WritePng(stem + "-window.png", actual.Rows(), why);
+        dorv::image::WritePng(stem + "-expected.png", expected.Rows(), why);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tests/window/XSession.h"
 
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 
 #include <array>
 #include <cerrno>
@@ -161,7 +161,7 @@ render::RgbaImage HostWindow::Screenshot() const {
     render::RgbaImage image;
     std::string error;
     if (m_server.Shell("import -window " + m_id + " " + Quoted(file) + " 2>/dev/null") == 0)
-        render::ReadPng(file, image, error);
+        ReadRgba(file, image, error);
     std::remove(file.c_str());
     return image;
 }
@@ -224,6 +224,14 @@ void HostWindow::RunScript(const std::string& path) const {
     std::this_thread::sleep_for(300ms);
     Type(path);
     Key("Return");
+}
+
+bool ReadRgba(const std::string& path, render::RgbaImage& image, std::string& error) {
+    image::Picture picture;
+    if (!image::ReadPng(path, image::Channels::Rgba, picture, error))
+        return false;
+    image = render::RgbaImage(std::move(picture));
+    return true;
 }
 
 render::RgbaImage Crop(const render::RgbaImage& image, int x, int y, int width, int height) {

@@ -67,6 +67,8 @@ private:
     pid_t m_pid = -1;
 };
 
+// A PNG file as RGBA; false with error set.
+bool ReadRgba(const std::string& path, render::RgbaImage& image, std::string& error);
 // The rectangle of image at (x, y), width x height.
 render::RgbaImage Crop(const render::RgbaImage& image, int x, int y, int width, int height);
 bool SameImage(const render::RgbaImage& a, const render::RgbaImage& b);

@@ -1,5 +1,6 @@
 #include "app/plugin-host/window/WindowApp.h"
 
+#include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/FacePicker.h"
 #include "app/plugin-host/window/Panels.h"
@@ -63,16 +64,6 @@ struct WindowGl {
         load(CopyTexImage2D, "glCopyTexImage2D");
     }
 };
-
-// One entity as Host.entities() gives it: [name, renderId].
-WeakValue EntityValue(const view::Entity& entity) {
-    std::vector<WeakValue> id;
-    for (std::uint64_t part : entity.renderId)
-        id.push_back(WeakValue::FromNumber(static_cast<double>(part)));
-    return WeakValue::FromArray(
-        {WeakValue::FromString(DorvCore::Utils::StringToWstring(entity.name)),
-         WeakValue::FromArray(std::move(id))});
-}
 
 bool IsScript(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
@@ -466,12 +457,12 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
     state.quit = false;
     state.outputShown = 0;
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
-        std::vector<WeakValue> list;
+        std::vector<view::Entity> selected;
         if (state.view)
             for (int index : state.selection)
                 if (index >= 0 && std::size_t(index) < state.view->Entities().size())
-                    list.push_back(EntityValue(state.view->Entities()[std::size_t(index)]));
-        return WeakValue::FromArray(std::move(list));
+                    selected.push_back(state.view->Entities()[std::size_t(index)]);
+        return EntitiesValue(selected);
     });
     OutputWatch watch(state.sceneChanged);
     auto* session = DorvCore::HostApplication::Instance().Session();

@@ -6,25 +6,12 @@
 #include "platform/hoops/Database.h"
 #include "platform/window/GlfwWindow.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace dorv::pluginhost {
 
-WindowOptions TakeWindowOptions(std::vector<std::string>& arguments) {
-    WindowOptions options;
-    std::erase_if(arguments, [&options](const std::string& argument) {
-        if (argument == "--window")
-            return options.window = true;
-        if (argument == "--watch")
-            return options.watch = true;
-        return false;
-    });
-    return options;
-}
-
-int RunWindowed(const Options& options, const WindowOptions& windowOptions) {
+int RunWindowed(const Options& options) {
     std::string error;
     auto window = window::GlfwWindow::Open("plugin-host", options.width, options.height, error);
     if (!window) {
@@ -32,7 +19,7 @@ int RunWindowed(const Options& options, const WindowOptions& windowOptions) {
         return 2;
     }
     std::vector<std::filesystem::path> watched;
-    if (windowOptions.watch)
+    if (options.watch)
         for (const Action& action : options.actions)
             if (action.kind == Action::ScriptFile)
                 watched.push_back(std::filesystem::absolute(action.text));
