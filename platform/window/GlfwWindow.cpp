@@ -47,6 +47,8 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const std::string& title, int width
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
     glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    // Shown once there is something to show.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     g_lastError.clear();
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
@@ -77,6 +79,10 @@ void GlfwWindow::MakeCurrent() {
 void GlfwWindow::Release() {
     if (glfwGetCurrentContext())
         glfwMakeContextCurrent(nullptr);
+}
+
+void GlfwWindow::Show() {
+    glfwShowWindow(m_window);
 }
 
 void GlfwWindow::SwapBuffers() {

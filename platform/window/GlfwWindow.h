@@ -17,7 +17,8 @@ namespace dorv::window {
 
 class GlfwWindow {
 public:
-    // Null with a one-line reason when there is no display or no OpenGL context.
+    // Null with a one-line reason when there is no display or no OpenGL context. The window
+    // starts hidden: Show it when its first frame is drawn.
     static std::unique_ptr<GlfwWindow> Open(const std::string& title, int width, int height,
                                             std::string& error);
     ~GlfwWindow();
@@ -29,6 +30,7 @@ public:
     // No context current on this thread afterwards.
     void Release();
     void SwapBuffers();
+    void Show();
     // The drawable size in pixels.
     void FramebufferSize(int& width, int& height) const;
     bool ShouldClose() const;

@@ -212,7 +212,8 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
     ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
     Write("selection.js", "print('selected ' + JSON.stringify(Host.selection()));");
     window->RunScript(Path("selection.js"));
-    EXPECT_TRUE(window->WaitForOutput("selected [[\"pyramid/front\",[2,1]]]")) << window->Output();
+    EXPECT_TRUE(window->WaitForOutput(R"(selected [{"name":"pyramid/front","renderId":[2,1]}])"))
+        << window->Output();
 }
 
 TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {

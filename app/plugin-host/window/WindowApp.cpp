@@ -104,6 +104,7 @@ struct WindowApp::Impl {
     int textureHeight = 0;
     WindowState state;
     bool eventSeen = false;
+    bool shown = false;
     std::vector<std::string> dropped;
     struct KeyPress {
         int key;
@@ -507,6 +508,10 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
         if (frames > 0) {
             impl.Frame();
             --frames;
+            if (!impl.shown) {
+                impl.window.Show();
+                impl.shown = true;
+            }
         }
     }
     if (session)

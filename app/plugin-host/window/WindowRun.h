@@ -4,7 +4,6 @@
 
 #include "app/plugin-host/CommandLine.h"
 
-
 namespace dorv::pluginhost {
 
 // Opens the window (exit status 2 with one line when there is no display), runs the command
