@@ -101,6 +101,10 @@ void GlfwWindow::SetTitle(const std::string& title) {
     glfwSetWindowTitle(m_window, title.c_str());
 }
 
+void GlfwWindow::SetSize(int width, int height) {
+    glfwSetWindowSize(m_window, width, height);
+}
+
 void WaitEvents(double timeoutSeconds) {
     if (timeoutSeconds < 0)
         glfwWaitEvents();

@@ -35,6 +35,8 @@ public:
     void FramebufferSize(int& width, int& height) const;
     bool ShouldClose() const;
     void SetTitle(const std::string& title);
+    // Asks for a new size of the window's content area, in screen coordinates.
+    void SetSize(int width, int height);
 
 private:
     explicit GlfwWindow(GLFWwindow* window) : m_window(window) {}

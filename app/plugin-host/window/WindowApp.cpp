@@ -440,7 +440,7 @@ void WindowApp::Impl::Frame() {
 WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
     : m_impl(std::make_unique<Impl>(window)) {
     m_impl->SetUp();
-    glfwSetWindowSize(window.Handle(), viewWidth, viewHeight + int(m_impl->barHeight));
+    window.SetSize(viewWidth, viewHeight + int(m_impl->barHeight));
 }
 
 WindowApp::~WindowApp() {
