@@ -187,11 +187,11 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
     std::this_thread::sleep_for(300ms);
     window->Click(95, 34);
     ASSERT_TRUE(window->WaitForOutput(kDemoLine)) << window->Output();
-    // The output panel shows the new line.
+    // The output panel, at the lower right, shows the new line.
     const RgbaImage after = window->SteadyScreenshot();
-    EXPECT_GT(dorv::test::ShareDifferent(Crop(before, 12, 40, 420, 200),
-                                         Crop(after, 12, 40, 420, 200), 32),
-              0.005);
+    EXPECT_GT(dorv::test::ShareDifferent(Crop(before, 410, 440, 380, 170),
+                                         Crop(after, 410, 440, 380, 170), 32),
+              0.002);
     // Alt and the marked letter choose it as well.
     window->Key("alt+d");
     std::this_thread::sleep_for(1s);

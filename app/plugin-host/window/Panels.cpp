@@ -49,6 +49,38 @@ void ChooseMenuItem(WindowState& state, const std::wstring& label) {
     });
 }
 
+enum class Panel { Output, Console, Entities, ViewObjects };
+
+// Where a panel first appears: the entities and view objects down the left, the output and the
+// console along the bottom, the output on the right.
+void PlacePanel(Panel panel) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    constexpr float kMargin = 10, kTop = 32, kSide = 240, kBottom = 180;
+    const float wide = std::clamp((display.x - 3 * kMargin) / 2, 200.0f, 440.0f);
+    const float bottomY = std::max(kTop, display.y - kMargin - kBottom);
+    ImVec2 at, size;
+    switch (panel) {
+    case Panel::Entities:
+        at = {kMargin, kTop};
+        size = {kSide, 250};
+        break;
+    case Panel::ViewObjects:
+        at = {kMargin, kTop + 250 + kMargin};
+        size = {kSide, 118};
+        break;
+    case Panel::Output:
+        at = {std::max(kMargin, display.x - kMargin - wide), bottomY};
+        size = {wide, kBottom};
+        break;
+    case Panel::Console:
+        at = {std::max(kMargin, display.x - 2 * (kMargin + wide)), bottomY};
+        size = {wide, kBottom};
+        break;
+    }
+    ImGui::SetNextWindowPos(at, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(size, ImGuiCond_FirstUseEver);
+}
+
 } // namespace
 
 void WindowState::RunAction(const Action& action) {
@@ -127,6 +159,14 @@ void DrawMenuBar(WindowState& state) {
         ImGui::MenuItem("View objects", nullptr, &state.showObjects);
         ImGui::EndMenu();
     }
+    // How the mouse works, at the right end of the bar.
+    constexpr const char* kHint =
+        "Drag: orbit   Right drag: pan   Wheel: zoom   F: fit   Click: select";
+    const float hintWidth = ImGui::CalcTextSize(kHint).x + ImGui::GetStyle().ItemSpacing.x * 2;
+    if (ImGui::GetWindowWidth() - hintWidth > ImGui::GetCursorPosX() + 20) {
+        ImGui::SetCursorPosX(ImGui::GetWindowWidth() - hintWidth);
+        ImGui::TextDisabled("%s", kHint);
+    }
     ImGui::EndMainMenuBar();
 }
 
@@ -146,28 +186,40 @@ void ChooseByMnemonic(WindowState& state, int key) {
 void DrawOutputPanel(WindowState& state) {
     if (!state.showOutput)
         return;
-    ImGui::SetNextWindowPos(ImVec2(12, 40), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 200), ImGuiCond_FirstUseEver);
+    PlacePanel(Panel::Output);
     if (!ImGui::Begin("Output", &state.showOutput)) {
         ImGui::End();
         return;
     }
     auto* session = HostApplication::Instance().Session();
     const float footer = state.status.empty() ? 0 : ImGui::GetFrameHeightWithSpacing();
-    ImGui::BeginChild("messages", ImVec2(0, -footer), false, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild("messages", ImVec2(0, -footer));
     if (session) {
         const auto& messages = session->Output().Messages();
-        ImGuiListClipper clipper;
-        clipper.Begin(int(messages.size()));
-        while (clipper.Step()) {
-            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-                const auto& message = messages[std::size_t(i)];
-                const std::string text = Utils::WstringToString(message.text);
-                if (message.type == DorvCore::MessageError)
-                    ImGui::TextColored(ImVec4(0.95f, 0.4f, 0.35f, 1), "%s", text.c_str());
-                else
-                    ImGui::TextUnformatted(text.c_str());
-            }
+        // Lines wrap at the panel's width; a long window is clipped to what shows, unwrapped.
+        constexpr std::size_t kWrapped = 500;
+        const bool wrap = messages.size() <= kWrapped;
+        auto show = [](const DorvCore::OutputWindow::Message& message, bool wrapped) {
+            const std::string text = Utils::WstringToString(message.text);
+            const bool error = message.type == DorvCore::MessageError;
+            if (error)
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.95f, 0.4f, 0.35f, 1));
+            if (wrapped)
+                ImGui::TextWrapped("%s", text.c_str());
+            else
+                ImGui::TextUnformatted(text.c_str());
+            if (error)
+                ImGui::PopStyleColor();
+        };
+        if (wrap) {
+            for (const auto& message : messages)
+                show(message, true);
+        } else {
+            ImGuiListClipper clipper;
+            clipper.Begin(int(messages.size()));
+            while (clipper.Step())
+                for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+                    show(messages[std::size_t(i)], false);
         }
         if (messages.size() != state.outputShown) {
             state.outputShown = messages.size();
@@ -219,8 +271,7 @@ void RunConsoleCode(WindowState& state, const std::string& code) {
 void DrawConsolePanel(WindowState& state) {
     if (!state.showConsole)
         return;
-    ImGui::SetNextWindowPos(ImVec2(12, 260), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 220), ImGuiCond_FirstUseEver);
+    PlacePanel(Panel::Console);
     if (!ImGui::Begin("Console", &state.showConsole)) {
         ImGui::End();
         return;
@@ -281,8 +332,7 @@ void DrawEntitiesPanel(WindowState& state) {
     if (!state.showEntities || !state.view)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 272, 40), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(260, 260), ImGuiCond_FirstUseEver);
+    PlacePanel(Panel::Entities);
     if (!ImGui::Begin("Entities", &state.showEntities)) {
         ImGui::End();
         return;
@@ -314,9 +364,7 @@ void DrawEntitiesPanel(WindowState& state) {
 void DrawViewObjectsPanel(WindowState& state) {
     if (!state.showObjects || !state.view)
         return;
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 272, 312), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(260, 160), ImGuiCond_FirstUseEver);
+    PlacePanel(Panel::ViewObjects);
     if (!ImGui::Begin("View objects", &state.showObjects)) {
         ImGui::End();
         return;

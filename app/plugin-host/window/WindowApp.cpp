@@ -2,8 +2,10 @@
 
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/FacePicker.h"
 #include "app/plugin-host/window/Panels.h"
+#include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/UiFonts.h"
 #include "app/plugin-host/window/ViewCamera.h"
 #include "app/plugin-host/window/WindowState.h"
@@ -22,6 +24,7 @@
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +114,9 @@ struct WindowApp::Impl {
         int mods;
     };
     std::vector<KeyPress> keys; // since the last frame
+    // Keys pressed and released since the last frame: ImGui sees them down for one frame.
+    std::vector<int> quickKeys;
+    std::vector<int> releaseKeys;
     int viewWidth = 0;
     int viewHeight = 0;
     float barHeight = 0;
@@ -131,6 +137,8 @@ struct WindowApp::Impl {
     void DrawSelection(ImDrawList& draw, ImVec2 origin);
     void RunDropped();
     void Fit();
+    void TakeTerminalLines(TerminalLines& terminal);
+    std::string terminalPending; // lines of an unfinished statement typed at the terminal
 };
 
 namespace {
@@ -154,9 +162,15 @@ void WindowApp::Impl::SetUp() {
     // Shortcuts are taken from the events themselves: a press and its release can come
     // between two frames, which ImGui's per-frame key state would miss.
     glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int mods) {
-        ImplOf(w)->eventSeen = true;
-        if (action == GLFW_PRESS)
-            ImplOf(w)->keys.push_back({key, mods});
+        Impl& impl = *ImplOf(w);
+        impl.eventSeen = true;
+        if (action == GLFW_PRESS) {
+            impl.keys.push_back({key, mods});
+        } else if (action == GLFW_RELEASE) {
+            for (const KeyPress& press : impl.keys)
+                if (press.key == key)
+                    impl.quickKeys.push_back(key);
+        }
     });
     glfwSetCharCallback(handle, [](GLFWwindow* w, unsigned) { ImplOf(w)->eventSeen = true; });
     glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
@@ -229,10 +243,39 @@ void WindowApp::Impl::RunDropped() {
             state.lastScript = path;
             state.RunAction({Action::ScriptFile, path});
         } else {
-            // Models load here once the host reads model files.
-            state.statusError = true;
-            state.status = "Cannot open " + path + ": only scripts (.js, .mjs) can be dropped";
+            // Anything else is taken for a model, loaded as a script would load it; the path
+            // reaches the script as a string literal, never as code.
+            const std::string literal =
+                nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            state.RunAction({Action::Code, "Host.loadModel(" + literal + ")"});
+            if (!state.statusError)
+                state.status = "Loaded " + path;
+            state.fitRequested = true;
         }
+    }
+}
+
+void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
+    bool ended = false;
+    for (const std::string& line : terminal.Take(ended)) {
+        if (terminalPending.empty() && (line == ".quit" || line == ".exit")) {
+            state.quit = true;
+            return;
+        }
+        terminalPending += terminalPending.empty() ? line : "\n" + line;
+        if (!StatementComplete(terminalPending))
+            continue;
+        std::string code;
+        code.swap(terminalPending);
+        state.Queue([this, code] {
+            state.sceneChanged = true;
+            auto result = state.program->Engine().RunString(code, "<prompt>");
+            if (!result.ok)
+                std::fprintf(stderr, "%s\n", result.message.c_str());
+            else if (!result.value.empty() && result.value != "undefined")
+                std::printf("%s\n", result.value.c_str());
+            std::fflush(stdout);
+        });
     }
 }
 
@@ -414,6 +457,16 @@ void WindowApp::Impl::Frame() {
         state.sceneChanged = false;
         RenderScene();
     }
+    ImGuiIO& io = ImGui::GetIO();
+    for (int key : releaseKeys)
+        io.KeysDown[key] = false;
+    releaseKeys.clear();
+    for (int key : quickKeys)
+        if (key >= 0 && key < int(IM_ARRAYSIZE(io.KeysDown)) && !io.KeysDown[key]) {
+            io.KeysDown[key] = true;
+            releaseKeys.push_back(key);
+        }
+    quickKeys.clear();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -448,7 +501,8 @@ WindowApp::~WindowApp() {
 }
 
 WindowApp::Exit WindowApp::Run(HostProgram& program,
-                               const std::vector<std::filesystem::path>& watched) {
+                               const std::vector<std::filesystem::path>& watched,
+                               TerminalLines* terminal) {
     Impl& impl = *m_impl;
     WindowState& state = impl.state;
     state.program = &program;
@@ -494,6 +548,8 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
             exit = Exit::Rerun;
             break;
         }
+        if (terminal)
+            impl.TakeTerminalLines(*terminal);
         // Work from the last frame, run with no context current.
         std::vector<std::function<void()>> queued;
         queued.swap(state.queued);

@@ -22,6 +22,7 @@ class GlfwWindow;
 namespace dorv::pluginhost {
 
 class HostProgram;
+class TerminalLines;
 
 class WindowApp {
 public:
@@ -34,8 +35,10 @@ public:
     WindowApp& operator=(const WindowApp&) = delete;
 
     // Shows the program's view until the window closes (Quit) or one of the watched files
-    // changes (Rerun). The program stays alive throughout.
-    Exit Run(HostProgram& program, const std::vector<std::filesystem::path>& watched);
+    // changes (Rerun). The program stays alive throughout. Lines typed at the terminal, when
+    // given, run in the program's engine as well.
+    Exit Run(HostProgram& program, const std::vector<std::filesystem::path>& watched,
+             TerminalLines* terminal = nullptr);
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "app/plugin-host/window/WindowRun.h"
 
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/WindowApp.h"
 
 #include "platform/hoops/Database.h"
@@ -26,13 +27,14 @@ int RunWindowed(const Options& options) {
 
     // The view keeps the size asked for; the menu bar comes on top.
     WindowApp app(*window, options.width, options.height);
+    TerminalLines terminal;
     int status = 0;
     for (;;) {
         WindowApp::Exit exit;
         {
             HostProgram program(options);
             status = program.Start() ? 0 : 1;
-            exit = app.Run(program, watched);
+            exit = app.Run(program, watched, terminal.Active() ? &terminal : nullptr);
         }
         if (exit == WindowApp::Exit::Quit)
             break;
