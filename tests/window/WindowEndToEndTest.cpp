@@ -178,20 +178,28 @@ TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
     ExpectAlike(Crop(shot, 0, bar, 800, 600), PngOf(kTour, 800, 600), dorv::test::kGeometry);
 }
 
+// Pixels of text (light on the panels' dark background) in a rectangle of the window.
+int TextPixels(const RgbaImage& shot, int x, int y, int width, int height) {
+    const RgbaImage part = Crop(shot, x, y, width, height);
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < part.pixels.size(); i += 4)
+        count += part.pixels[i] + part.pixels[i + 1] + part.pixels[i + 2] > 3 * 160;
+    return count;
+}
+
 TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
-    auto window = Open("-e 'print(\"ready\")'");
+    // The output panel (lower right) starts empty.
+    auto window = Open("-e 'print(\"ready\"); Host.clearOutput()'");
     ASSERT_TRUE(window->WaitForOutput("ready"));
-    const RgbaImage before = window->SteadyScreenshot();
+    // Its first line, under the title bar.
+    constexpr int kLineX = 412, kLineY = 456, kLineWidth = 370, kLineHeight = 18;
+    EXPECT_LT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 10);
     // The Plug-ins menu is the second on the bar, its first item the plug-in's.
     window->Click(75, 10);
     std::this_thread::sleep_for(300ms);
     window->Click(95, 34);
     ASSERT_TRUE(window->WaitForOutput(kDemoLine)) << window->Output();
-    // The output panel, at the lower right, shows the new line.
-    const RgbaImage after = window->SteadyScreenshot();
-    EXPECT_GT(dorv::test::ShareDifferent(Crop(before, 410, 440, 380, 170),
-                                         Crop(after, 410, 440, 380, 170), 32),
-              0.002);
+    EXPECT_GT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 100);
     // Alt and the marked letter choose it as well.
     window->Key("alt+d");
     std::this_thread::sleep_for(1s);
