@@ -511,6 +511,8 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
     state.sceneChanged = true;
     state.quit = false;
     state.outputShown = 0;
+    state.status = program.LastFailure();
+    state.statusError = !state.status.empty();
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
         if (state.view)
