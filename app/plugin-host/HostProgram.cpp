@@ -94,8 +94,8 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     if (m_options.trace)
         journal.SetListener([](const std::string& line) { PrintLine(stderr, "trace: " + line); });
 
-    auto view = std::make_unique<dorv::view::HostView3D>(
-        dorv::view::ViewOptions{m_options.width, m_options.height});
+    m_models = SettingsOf(m_options);
+    auto view = std::make_unique<dorv::view::HostView3D>(ViewOptionsOf(m_options));
     m_view = view.get();
     session.AddView(std::move(view));
 
@@ -242,9 +242,21 @@ bool HostProgram::Start() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
+    if (m_options.listFormats) {
+        std::string text, error;
+        ok = FormatList(text, error) && ok;
+        PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
+    }
+    std::string modelError;
+    if (!LoadModels(m_view, m_options, modelError)) {
+        PrintLine(stderr, "plugin-host: " + modelError);
+        m_lastFailure = modelError;
+        m_stopped = true;
+        return false;
+    }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
-    if (actions.empty() && !m_options.list)
+    if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty())
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
     for (const Action& action : actions) {
         if (!RunAction(action)) {
@@ -257,6 +269,8 @@ bool HostProgram::Start() {
 
 int HostProgram::Run() {
     bool ok = Start();
+    if (m_stopped)
+        return 1;
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);

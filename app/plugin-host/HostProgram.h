@@ -48,6 +48,7 @@ private:
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;
+    bool m_stopped = false; // a --model file failed: nothing else runs
     ModelSettings m_models;
 };
 
