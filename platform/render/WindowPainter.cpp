@@ -242,6 +242,14 @@ void WindowPainter::EndMaterial(GLuint texture) {
     m_gl.UseProgram(0);
 }
 
+bool WindowPainter::CameraFor(const WindowPass& window, int wanted, int& current, bool& usable) {
+    if (wanted != current) {
+        current = wanted;
+        usable = UseCamera(window, wanted);
+    }
+    return usable;
+}
+
 void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     if (!m_shader.Program())
         return;
@@ -282,11 +290,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     for (const Mesh& mesh : window.meshes) {
         if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent)
             continue;
-        if (mesh.camera != camera) {
-            camera = mesh.camera;
-            cameraOk = UseCamera(window, camera);
-        }
-        if (cameraOk)
+        if (CameraFor(window, mesh.camera, camera, cameraOk))
             DrawMesh(window, mesh);
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
@@ -373,13 +377,7 @@ void WindowPainter::Edges(const WindowPass& window) {
     }
     std::vector<Point> loop;
     for (const Mesh& mesh : window.meshes) {
-        if (!mesh.showEdges)
-            continue;
-        if (mesh.camera != camera) {
-            camera = mesh.camera;
-            cameraOk = UseCamera(window, camera);
-        }
-        if (!cameraOk)
+        if (!mesh.showEdges || !CameraFor(window, mesh.camera, camera, cameraOk))
             continue;
         const auto& list = mesh.shell->faces;
         const auto& points = mesh.shell->points;
