@@ -13,6 +13,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,11 +122,13 @@ MeshData Convert(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& tr
         for (unsigned k = 0; k < 3; ++k)
             out.triangles.push_back(pointOf(face.mIndices[k]));
     }
-    for (float value : out.points)
-        if (!std::isfinite(value)) {
-            out.triangles.clear();
-            break;
-        }
+    // A degenerate transform turns normals into noise: the renderer's own serve instead.
+    if (!std::all_of(out.normals.begin(), out.normals.end(),
+                     [](float v) { return std::isfinite(v); }))
+        out.normals.clear();
+    if (!std::all_of(out.points.begin(), out.points.end(),
+                     [](float v) { return std::isfinite(v); }))
+        out.triangles.clear();
     return out;
 }
 
