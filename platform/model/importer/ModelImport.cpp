@@ -58,9 +58,10 @@ bool FlatNormals(const aiMesh& mesh) {
     return true;
 }
 
+// A point and its colour; zeros are made positive so that equal keys hash alike.
 struct PointKey {
     float v[6];
-    bool operator==(const PointKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    bool operator==(const PointKey& o) const { return std::equal(v, v + 6, o.v); }
 };
 struct PointHash {
     std::size_t operator()(const PointKey& k) const {
@@ -94,6 +95,8 @@ MeshData Convert(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& tr
             const aiColor4D& c = mesh.mColors[0][v];
             key.v[3] = c.r, key.v[4] = c.g, key.v[5] = c.b;
         }
+        for (float& value : key.v)
+            value += 0.0f;
         if (!normals) {
             auto [at, added] = shared.try_emplace(key, std::uint32_t(out.VertexCount()));
             if (!added)
