@@ -21,7 +21,7 @@ constexpr const char* kIntro =
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
     "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
-    "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
+    "entities as {name, renderId}), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
     "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
     "entities it added).\n"
     "\n"
