@@ -156,8 +156,6 @@ public:
 
     void trim() { trimTo(0); }
 
-    ~Pool() { trim(); }
-
 private:
     static Block small(std::size_t bytes, bool zero) {
         std::size_t capacity = bytes == 0 ? 1 : bytes;
@@ -170,9 +168,11 @@ private:
     std::size_t keptBytes_ = 0;
 };
 
+// Never destroyed: blocks of objects destroyed at exit after it (large arrays of other
+// singletons, through the allocator set-up's operator delete) still come back to it.
 Pool& ThePool() {
-    static Pool instance;
-    return instance;
+    static Pool* instance = new Pool;
+    return *instance;
 }
 #endif
 
