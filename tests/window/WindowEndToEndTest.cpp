@@ -33,21 +33,8 @@ const std::string kTour = SOURCE_DIR "/examples/tour.js";
 constexpr const char* kDemoLine =
     "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
-
-HostRun RunHost(const std::string& command) {
-    HostRun run;
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using HostRun = dorv::test::CommandRun;
+using dorv::test::RunCommand;
 
 // A scratch folder per test: the tour writes tour.png where it runs.
 class WindowTest : public testing::Test {
@@ -89,8 +76,8 @@ protected:
     RgbaImage PngOf(const std::string& script, int width, int height) {
         const std::string png = Path("reference.png");
         const HostRun run =
-            RunHost("cd " + m_dir.string() + " && " PLUGIN_HOST " " + script + " --size " +
-                    std::to_string(width) + "x" + std::to_string(height) + " --png " + png);
+            RunCommand("cd " + m_dir.string() + " && " PLUGIN_HOST " " + script + " --size " +
+                       std::to_string(width) + "x" + std::to_string(height) + " --png " + png);
         EXPECT_EQ(run.status, 0) << run.out;
         RgbaImage image;
         std::string error;
@@ -158,13 +145,13 @@ dorv::scenedb::Point FaceCentre(const std::string& name, int width, int height) 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithStatusTwo) {
     for (const std::string environment :
          {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4093"}) {
-        const HostRun run = RunHost(environment + " " PLUGIN_HOST " --window -e 'print(1)'");
+        const HostRun run = RunCommand(environment + " " PLUGIN_HOST " --window -e 'print(1)'");
         EXPECT_EQ(run.status, 2) << environment << ": " << run.out;
         EXPECT_THAT(run.out, HasSubstr("display")) << environment;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     // Headless use is unchanged.
-    EXPECT_EQ(RunHost("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
+    EXPECT_EQ(RunCommand("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
 }
 
 TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {

@@ -48,14 +48,19 @@ int XServer::Shell(const std::string& command) const {
 }
 
 std::string XServer::Capture(const std::string& command) const {
-    std::string out;
-    FILE* pipe = popen(("DISPLAY=" + m_display + " " + command).c_str(), "r");
+    return RunCommand("DISPLAY=" + m_display + " " + command, false).out;
+}
+
+CommandRun RunCommand(const std::string& command, bool errors) {
+    CommandRun run;
+    FILE* pipe =
+        popen((command + (errors ? " 2>&1" : " 2>/dev/null") + " </dev/null").c_str(), "r");
     std::array<char, 4096> buffer{};
     while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        out += buffer.data();
-    if (pipe)
-        pclose(pipe);
-    return out;
+        run.out += buffer.data();
+    const int raw = pipe ? pclose(pipe) : -1;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
 }
 
 } // namespace dorv::test

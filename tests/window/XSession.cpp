@@ -74,8 +74,7 @@ HostWindow::~HostWindow() {
 bool HostWindow::WaitForWindow(std::chrono::seconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        std::string id =
-            m_server.Capture("xdotool search --onlyvisible --name '^plugin-host$' 2>/dev/null");
+        std::string id = m_server.Capture("xdotool search --onlyvisible --name '^plugin-host$'");
         if (const auto newline = id.find('\n'); newline != std::string::npos) {
             m_id = id.substr(0, newline);
             // Keyboard input goes where the pointer is (there is no window manager).
@@ -160,8 +159,7 @@ void HostWindow::Resize(int width, int height) const {
 }
 
 void HostWindow::Size(int& width, int& height) const {
-    std::istringstream geometry(
-        m_server.Capture("xdotool getwindowgeometry --shell " + m_id + " 2>/dev/null"));
+    std::istringstream geometry(m_server.Capture("xdotool getwindowgeometry --shell " + m_id));
     std::string line;
     while (std::getline(geometry, line)) {
         if (line.starts_with("WIDTH="))
