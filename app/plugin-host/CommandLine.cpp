@@ -22,7 +22,7 @@ constexpr const char* kFooter =
     "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
     "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
     "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
-    "entities it added).\n"
+    "entities it added); with --window, Host.selection() (the faces clicked).\n"
     "\n"
     "Model files (--model, Host.loadModel): OBJ, STL, PLY, glTF, 3MF, COLLADA, FBX and every\n"
     "other format of the import library; --list-formats lists them. Each file is imported in\n"
