@@ -100,7 +100,6 @@ struct WindowApp::Impl {
     window::GlfwWindow& window;
     WindowGl gl;
     ImGuiContext* imgui = nullptr;
-    window::WindowTarget* target = nullptr; // owned by renderer
     std::unique_ptr<render::SceneRenderer> renderer;
     GLuint viewTexture = 0;
     int textureWidth = 0;
@@ -200,15 +199,14 @@ void WindowApp::Impl::SetUp() {
     const UiFonts fonts = LoadUiFonts(kFontSize);
     // The main menu bar's height: one line of text in a frame.
     barHeight = kFontSize + style.FramePadding.y * 2;
-    state.mono = static_cast<ImFont*>(fonts.mono);
+    state.mono = fonts.mono;
 
     window.MakeCurrent();
     gl.Load();
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     ImGui_ImplOpenGL3_Init("#version 130");
-    auto windowTarget = std::make_unique<window::WindowTarget>(window);
-    target = windowTarget.get();
-    renderer = std::make_unique<render::SceneRenderer>(std::move(windowTarget));
+    renderer =
+        std::make_unique<render::SceneRenderer>(std::make_unique<window::WindowTarget>(window));
     window.Release();
 }
 
