@@ -198,8 +198,9 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
 }
 
 TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
-    auto window = Open("-e 'print(\"ready\")'");
-    ASSERT_TRUE(window->WaitForOutput("ready"));
+    // The command line's scripts see the selection too, empty at first.
+    auto window = Open("-e 'print(\"ready \" + JSON.stringify(Host.selection()))'");
+    ASSERT_TRUE(window->WaitForOutput("ready []")) << window->Output();
     const int bar = BarHeight(*window, 600);
     window->Key("F2");
     const auto face = FaceCentre("pyramid/front", 800, 600);

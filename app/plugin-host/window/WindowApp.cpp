@@ -498,19 +498,11 @@ WindowApp::~WindowApp() {
     m_impl->TearDown();
 }
 
-WindowApp::Exit WindowApp::Run(HostProgram& program,
-                               const std::vector<std::filesystem::path>& watched,
-                               TerminalLines* terminal) {
-    Impl& impl = *m_impl;
-    WindowState& state = impl.state;
+void WindowApp::Attach(HostProgram& program) {
+    WindowState& state = m_impl->state;
     state.program = &program;
     state.view = program.View();
     state.selection.clear();
-    state.sceneChanged = true;
-    state.quit = false;
-    state.outputShown = 0;
-    state.status = program.LastFailure();
-    state.statusError = !state.status.empty();
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
         if (state.view)
@@ -519,6 +511,20 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
                     selected.push_back(state.view->Entities()[std::size_t(index)]);
         return EntitiesValue(selected);
     });
+}
+
+WindowApp::Exit WindowApp::Run(HostProgram& program,
+                               const std::vector<std::filesystem::path>& watched,
+                               TerminalLines* terminal) {
+    Impl& impl = *m_impl;
+    WindowState& state = impl.state;
+    if (state.program != &program)
+        Attach(program);
+    state.sceneChanged = true;
+    state.quit = false;
+    state.outputShown = 0;
+    state.status = program.LastFailure();
+    state.statusError = !state.status.empty();
     OutputWatch watch(state.sceneChanged);
     auto* session = DorvCore::HostApplication::Instance().Session();
     if (session)

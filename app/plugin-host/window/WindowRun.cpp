@@ -33,6 +33,7 @@ int RunWindowed(const Options& options) {
         WindowApp::Exit exit;
         {
             HostProgram program(options);
+            app.Attach(program);
             status = program.Start() ? 0 : 1;
             exit = app.Run(program, watched, terminal.Active() ? &terminal : nullptr);
         }
