@@ -1,7 +1,9 @@
 #include "overlays/SetPicture2D.h"
 #include "overlays/Picture2DViewObjectHoops.h"
 #include "tests/overlays/OverlayFixture.h"
+#include "tests/support/Utf16.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -154,6 +156,22 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A file name outside the Basic Multilingual Plane reaches the file system whole (through the
+// system's CreateFileW on Windows), and so does the picture named with such text.
+TEST_F(SetPicture2DTest, NamesOutsideTheBasicPlaneReachTheFileSystemAndTheScene) {
+    const std::filesystem::path file =
+        dorv::test::TestFolder() / std::filesystem::path(u8"\U0001F600 \u00e9.bmp");
+    dorv::test::WriteBmpAt(file, 6, 2);
+    EXPECT_TRUE(Run(dorv::test::Units(u"logo \U0001F600"), true,
+                    {.bmpfile = dorv::test::Units(file.u16string())}));
+    EXPECT_EQ(fake->objects.added, 1);
+    ASSERT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 1u);
+    const auto images = ItemsOf<Image>(*Path("/view/ViewObjects")->Subsegments().front());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->height, 2);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // Another kind of object under a picture's name is refused, on or off, and left as it is.
 TEST_F(SetPicture2DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
     auto* foreign = new dorv::test::ForeignObject();
@@ -163,13 +181,7 @@ TEST_F(SetPicture2DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
         command.SetName(L"p");
         command.SetOn(on);
         command.SetBmpFile(Bmp("p.bmp"));
-        try {
-            command.RunImpl();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "view object 'Picture2D_p' is not a picture");
-        }
-        EXPECT_FALSE(command.GetSuccess());
+        dorv::test::ExpectRefusal(command, "view object 'Picture2D_p' is not a picture");
     }
     EXPECT_EQ(fake->objects.FindViewObject("Picture2D_p"), foreign);
     EXPECT_EQ(fake->objects.added, 1);
@@ -181,17 +193,7 @@ TEST_F(SetPicture2DTest, RefusedWithoutAHoopsView) {
     SetPicture2D command;
     command.SetName(L"p");
     command.SetOn(true);
-    EXPECT_THROW(
-        {
-            try {
-                command.RunImpl();
-            } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "not a HOOPS view");
-                throw;
-            }
-        },
-        std::exception);
-    EXPECT_FALSE(command.GetSuccess());
+    dorv::test::ExpectRefusal(command, "not a HOOPS view");
 }
 
 } // namespace
