@@ -90,6 +90,13 @@ protected:
     std::filesystem::path m_dir;
 };
 
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The menu bar's height: the window is the view's size plus the bar.
 int BarHeight(const HostWindow& window, int viewHeight) {
     int width = 0, height = 0;
@@ -190,11 +197,7 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
     // Alt and the marked letter choose it as well.
     window->Key("alt+d");
     std::this_thread::sleep_for(1s);
-    const std::string out = window->Output();
-    std::size_t count = 0;
-    for (auto at = out.find(kDemoLine); at != std::string::npos; at = out.find(kDemoLine, at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u) << out;
+    EXPECT_EQ(Count(window->Output(), kDemoLine), 2u) << window->Output();
 }
 
 TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
@@ -248,4 +251,32 @@ TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
     Write("watched.js", script + "print('second version, run ' + runs);");
     // A fresh script context: the global from the first run is gone.
     EXPECT_TRUE(window->WaitForOutput("second version, run 1")) << window->Output();
+}
+
+TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHistory) {
+    auto window = Open("-e 'var base = 20; print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    // The console's input line, at the bottom of its panel (lower left).
+    window->Click(200, 596);
+    for (const char* line :
+         {"function twice(x) {", "return 2 * x + base - 20; }", "print('twice ' + twice(21))"}) {
+        window->Type(line);
+        window->Key("Return");
+    }
+    ASSERT_TRUE(window->WaitForOutput("twice 42")) << window->Output();
+    // Up brings the last statement back.
+    window->Key("Up Return");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
+}
+
+TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
+    Write("again.js", "print('ran again.js');");
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    window->RunScript(Path("again.js"));
+    ASSERT_TRUE(window->WaitForOutput("ran again.js")) << window->Output();
+    window->Key("ctrl+r");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Count(window->Output(), "ran again.js"), 2u) << window->Output();
 }
