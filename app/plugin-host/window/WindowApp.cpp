@@ -403,24 +403,25 @@ void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
             database.FindSegment(entities[std::size_t(index)].segment);
         if (!segment)
             continue;
-        for (const scenedb::Item& item : segment->items) {
-            const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry);
-            if (!polygon)
-                continue;
+        int faces = 0;
+        ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
+        ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
             std::vector<ImVec2> points;
-            for (const scenedb::Point& p : polygon->points) {
+            for (const scenedb::Point& p : face) {
                 scenedb::Point local;
                 if (!scenedb::WorldToLocalWindow(frame, p, local))
-                    break;
+                    return;
                 points.emplace_back(origin.x + (local.x + 1) / 2 * float(textureWidth),
                                     origin.y + (1 - local.y) / 2 * float(textureHeight));
             }
-            if (points.size() != polygon->points.size() || points.size() < 3)
-                continue;
+            if (points.size() < 3)
+                return;
             draw.AddConvexPolyFilled(points.data(), int(points.size()), IM_COL32(255, 236, 64, 90));
-            draw.AddPolyline(points.data(), int(points.size()), IM_COL32(255, 200, 0, 255),
-                             ImDrawFlags_Closed, 2.5f);
-        }
+            // A face has its outline; a mesh's faces only share the fill.
+            if (faces == 1)
+                draw.AddPolyline(points.data(), int(points.size()), IM_COL32(255, 200, 0, 255),
+                                 ImDrawFlags_Closed, 2.5f);
+        });
     }
 }
 
