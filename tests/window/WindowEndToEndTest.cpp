@@ -167,8 +167,7 @@ TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
     const int bar = BarHeight(*window, 600);
     EXPECT_GT(bar, 10);
     EXPECT_LT(bar, 40);
-    window->Key("F2"); // hide the panels
-    const RgbaImage shot = window->SteadyScreenshot();
+    const RgbaImage shot = window->HidePanels();
     ExpectAlike(Crop(shot, 0, bar, 800, 600), PngOf(kTour, 800, 600), dorv::test::kGeometry);
 }
 
@@ -205,7 +204,7 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
     auto window = Open("-e 'print(\"ready \" + JSON.stringify(Host.selection()))'");
     ASSERT_TRUE(window->WaitForOutput("ready []")) << window->Output();
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
+    window->HidePanels();
     const auto face = FaceCentre("pyramid/front", 800, 600);
     window->Click(int(face.x), int(face.y) + bar);
     ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
@@ -219,10 +218,9 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
-    const RgbaImage before = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
-    window->Drag(400, 320, 520, 360);
-    const RgbaImage after = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
+    const RgbaImage before = Crop(window->HidePanels(), 0, bar, 800, 600);
+    const RgbaImage after = Crop(
+        window->ScreenshotAfter([&window] { window->Drag(400, 320, 520, 360); }), 0, bar, 800, 600);
     EXPECT_GT(dorv::test::ShareDifferent(before, after, 16), 0.05);
     ExpectAlike(RenderedByScript(*window, "after-drag"), after, dorv::test::kGeometry);
 }
@@ -231,7 +229,7 @@ TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
+    window->HidePanels();
     window->Resize(640, 420 + bar);
     std::this_thread::sleep_for(500ms);
     // The view reports its new size: Host.render draws at it.

@@ -129,6 +129,18 @@ render::RgbaImage HostWindow::SteadyScreenshot() const {
     return last;
 }
 
+render::RgbaImage HostWindow::ScreenshotAfter(const std::function<void()>& input) const {
+    const render::RgbaImage before = SteadyScreenshot();
+    input();
+    for (int i = 0; i < 100 && SameImage(Screenshot(), before); ++i)
+        std::this_thread::sleep_for(100ms);
+    return SteadyScreenshot();
+}
+
+render::RgbaImage HostWindow::HidePanels() const {
+    return ScreenshotAfter([this] { Key("F2"); });
+}
+
 void HostWindow::Click(int x, int y, int button) const {
     m_server.Shell("xdotool mousemove --window " + m_id + " " + std::to_string(x) + " " +
                    std::to_string(y) + " sleep 0.1 click " + std::to_string(button));
