@@ -40,6 +40,8 @@ fi
 files=()
 for file in $candidates; do
     [[ $file =~ $folders ]] || continue
+    # SpiderMonkey's headers stop clang-tidy 14 (it reports no __builtin_ctz).
+    [[ $file == platform/script/* ]] && continue
     [[ $file == *.h ]] && file=${file%.h}.cpp
     [ -f "$file" ] && grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" &&
         files+=("$file")
