@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,6 +45,7 @@ HostWindow::HostWindow(const XServer& server, const std::string& arguments,
     : m_server(server), m_outputFile(TempName("output.txt")) {
     m_pid = fork();
     if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // gone with the test, however the test ends
         setenv("DISPLAY", server.Display().c_str(), 1);
         if (chdir(workingDirectory.c_str()) != 0)
             _exit(126);
