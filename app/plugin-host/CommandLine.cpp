@@ -23,7 +23,7 @@ constexpr const char* kFooter =
     "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
     "entities as {name, renderId}), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
     "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
-    "entities it added).\n"
+    "entities it added); with --window, Host.selection() (the faces clicked).\n"
     "\n"
     "Model files (--model, Host.loadModel): OBJ, STL, PLY, glTF, 3MF, COLLADA, FBX and every\n"
     "other format of the import library; --list-formats lists them. Each file is imported in\n"
@@ -132,10 +132,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
-    CLI::Option* window = app.add_flag(
-        "--window", options.window,
-        "show the view in a desktop window with menus, the output window, a script\n"
-        "console, the entities and the view objects; the mouse turns the model");
+    CLI::Option* window =
+        app.add_flag("--window", options.window,
+                     "show the view in a desktop window with menus, the output window, a script\n"
+                     "console, the entities and the view objects; the mouse turns the model");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")
