@@ -19,9 +19,13 @@ constexpr const char* kIntro =
 
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
-    "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
-    "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
-    "Host.scriptDir().\n"
+    "console.log(...), and the host: Host.render(\"file.png\"), Host.resize(w, h),\n"
+    "Host.entities() (the model's faces as {name, renderId}), Host.menu(\"&Demo action\"),\n"
+    "Host.clearOutput(), Host.scriptDir(). A script named *.mjs is a module and may import\n"
+    "others by paths relative to itself.\n"
+    "\n"
+    "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
+    "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
     "\n"
     "Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,\n"
     "2 for bad command-line use.";
@@ -81,6 +85,16 @@ void DeclareOptions(CLI::App& app, Options& options) {
         ->type_name("WxH");
     app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
         ->type_name("FILE");
+    app.add_option("--timeout", options.timeout,
+                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--memory-limit", options.memoryLimitMb,
+                   "stop a script with an out-of-memory error when the process's resident\n"
+                   "memory passes MB megabytes (default " +
+                       std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
+        ->type_name("MB")
+        ->check(CLI::NonNegativeNumber);
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");

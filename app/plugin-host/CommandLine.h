@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Action {
     std::string text; // file name, code or menu label
 };
 
+// Scripts stop with an out-of-memory error when the process's resident memory passes this.
+inline constexpr std::size_t kDefaultMemoryLimitMb = 4096;
+
 // The values of the command line's options. A new option: a member here and its declaration in
 // DeclareOptions (CommandLine.cpp).
 struct Options {
@@ -28,6 +32,8 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    double timeout = 0;                                // seconds a script may run; 0: no limit
+    std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
 };
 
 // The options, or what to answer instead of running.

@@ -53,7 +53,29 @@ struct ScriptEngine::Impl {
     // Rejected promises without a handler yet.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandled;
     std::unique_ptr<Watchdog> watchdog;
-    std::string stoppedAt; // "file:line:column" of the instruction a stop happened at
+    std::string stoppedAt; // the stack where a stop happened
+    bool ownCode = false;  // the engine's own script code runs, which no stop interrupts
+
+    // Marks the engine's own script code for as long as it lives.
+    class OwnCode {
+    public:
+        explicit OwnCode(Impl& impl) : m_impl(impl), m_was(impl.ownCode) {
+            impl.ownCode = true;
+            if (impl.watchdog)
+                impl.watchdog->SetQuiet(true);
+        }
+        ~OwnCode() {
+            m_impl.ownCode = m_was;
+            if (m_impl.watchdog)
+                m_impl.watchdog->SetQuiet(m_was);
+        }
+        OwnCode(const OwnCode&) = delete;
+        OwnCode& operator=(const OwnCode&) = delete;
+
+    private:
+        Impl& m_impl;
+        bool m_was;
+    };
 };
 
 // Defines the natives the kernel calls on `natives`.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <malloc.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -77,6 +78,8 @@ bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
     if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
         return true;
+    if (impl.ownCode)
+        return true; // the engine describing the stop
     if (impl.stoppedAt.empty()) {
         JS::RootedObject stack(cx);
         JS::RootedString text(cx);
@@ -86,8 +89,6 @@ bool OnInterrupt(JSContext* cx) {
         if (impl.stoppedAt.empty())
             impl.stoppedAt = "\n";
     }
-    // Whatever else runs in this run (queued jobs) stops too.
-    JS_RequestInterruptCallback(cx);
     return false;
 }
 
@@ -228,6 +229,7 @@ std::string ScriptEngine::Impl::ToText(JS::HandleValue value) {
 }
 
 std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
+    const OwnCode own(*this);
     JS::RootedValue shown(cx);
     if (!CallKernel("show", JS::HandleValueArray(value), &shown) || !shown.isString()) {
         JS_ClearPendingException(cx);
@@ -237,6 +239,7 @@ std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
 }
 
 ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObject stack) {
+    const OwnCode own(*this);
     ScriptResult result;
     result.ok = false;
     JS::RootedValueArray<2> arguments(cx);
@@ -295,6 +298,7 @@ ScriptResult ScriptEngine::Impl::Failure() {
         return Describe(error, where);
     }
     // Stopped by the watchdog, or by the engine itself (no exception).
+    const OwnCode own(*this);
     std::string text = "the script was stopped";
     switch (watchdog ? watchdog->Pending() : Watchdog::Reason::None) {
     case Watchdog::Reason::Interrupted:
@@ -362,8 +366,12 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     watchdog->End();
     if (!result.ok) {
         value.setUndefined();
-        if (watchdog->Pending() == Watchdog::Reason::OutOfMemory)
+        if (watchdog->Pending() == Watchdog::Reason::OutOfMemory) {
+            // What the stopped script held goes back to the system, so the next run starts
+            // below the limit.
             JS_GC(cx);
+            malloc_trim(0);
+        }
     }
     return result;
 }
@@ -563,6 +571,10 @@ void ScriptEngine::SetMemoryLimit(std::size_t bytes) {
 
 void ScriptEngine::Interrupt() {
     m_impl->watchdog->Interrupt();
+}
+
+bool ScriptEngine::IsRunning() const {
+    return m_impl->watchdog->Running();
 }
 
 bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {
