@@ -5,6 +5,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace dorv::pluginhost {
@@ -55,6 +58,20 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
         ->allow_extra_args(false);
 }
 
+// Refuses a value below `least` (or equal to it, unless `orEqual`), naming what it expects.
+std::function<std::string(const std::string&)> NumberAtLeast(double least, bool orEqual,
+                                                             const std::string& expected) {
+    return [=](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool number =
+            !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+        if (number && (value > least || (orEqual && value == least)))
+            return {};
+        return "expects " + expected + ", got '" + text + "'";
+    };
+}
+
 } // namespace
 
 void DeclareOptions(CLI::App& app, Options& options) {
@@ -88,13 +105,13 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_option("--timeout", options.timeout,
                    "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
         ->type_name("SECONDS")
-        ->check(CLI::PositiveNumber);
+        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
     app.add_option("--memory-limit", options.memoryLimitMb,
                    "stop a script with an out-of-memory error when the process's resident\n"
                    "memory passes MB megabytes (default " +
                        std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
         ->type_name("MB")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");

@@ -13,7 +13,7 @@ namespace dorv::pluginhost {
 namespace {
 
 std::atomic<dorv::script::ScriptEngine*> g_engine{nullptr};
-std::atomic<bool> g_promptReading{false};
+std::atomic<bool> g_promptActive{false};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous {};
 
@@ -22,7 +22,7 @@ void OnInterrupt(int signal) {
     dorv::script::ScriptEngine* engine = g_engine.load();
     if (engine && engine->IsRunning()) {
         engine->Interrupt();
-    } else if (g_promptReading.load() && g_pipe[1] >= 0) {
+    } else if (g_promptActive.load() && g_pipe[1] >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
     } else {
@@ -59,8 +59,8 @@ int InterruptSignal::PromptDescriptor() {
     return g_pipe[0];
 }
 
-void InterruptSignal::SetPromptReading(bool reading) {
-    g_promptReading = reading;
+void InterruptSignal::SetPromptActive(bool active) {
+    g_promptActive = active;
 }
 
 bool InterruptSignal::TakePromptInterrupt() {

@@ -196,10 +196,11 @@ void Prompt::Run() {
     rl_completer_word_break_characters = wordBreaks;
     g_completing = &m_engine;
     g_endOfInput = false;
+    InterruptSignal::TakePromptInterrupt();
+    InterruptSignal::SetPromptActive(true);
     bool going = true;
     while (going) {
         rl_callback_handler_install(m_pending.empty() ? kPrompt : kContinue, &OnLine);
-        InterruptSignal::SetPromptReading(true);
         bool interrupted = false;
         bool typed = false;
         while (g_lines.empty() && !g_endOfInput) {
@@ -217,7 +218,6 @@ void Prompt::Run() {
                 typed = true;
             }
         }
-        InterruptSignal::SetPromptReading(false);
         if (interrupted) {
             // Ctrl-C: the line and any unfinished entry go.
             const bool empty = m_pending.empty() && (!typed || rl_end == 0);
@@ -237,6 +237,7 @@ void Prompt::Run() {
         g_lines.pop_front();
         going = Accept(line);
     }
+    InterruptSignal::SetPromptActive(false);
     g_lines.clear();
     g_completing = nullptr;
     std::puts("");
