@@ -87,8 +87,11 @@ char* NextMatch(const char*, int state) {
 }
 
 char** Complete(const char* text, int, int end) {
-    if (InsideString(rl_line_buffer, end) || !g_completing)
+    rl_completion_append_character = '\0';
+    if (InsideString(rl_line_buffer, end) || !g_completing) {
+        rl_attempted_completion_over = 0;
         return nullptr; // file names, the editor's default
+    }
     rl_attempted_completion_over = 1;
     g_matches = g_completing->Completions(text);
     if (g_matches.empty())

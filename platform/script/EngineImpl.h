@@ -21,6 +21,9 @@ struct ScriptEngine::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
+    // Drops every root, then the context; safe to call twice.
+    void Teardown();
+
     static Impl& Of(JSContext* cx) { return *static_cast<Impl*>(JS_GetContextPrivate(cx)); }
 
     // Runs `run` (which returns false with an exception pending, or after a stop), then the

@@ -186,12 +186,16 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
         watchdog =
             std::make_unique<Watchdog>([context = cx] { JS_RequestInterruptCallback(context); });
     } catch (...) {
-        this->~Impl();
+        Teardown();
         throw;
     }
 }
 
 ScriptEngine::Impl::~Impl() {
+    Teardown();
+}
+
+void ScriptEngine::Impl::Teardown() {
     if (!cx)
         return;
     watchdog.reset();

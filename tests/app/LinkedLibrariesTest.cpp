@@ -6,7 +6,6 @@
 #include <elf.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,10 @@ namespace {
 
 // The DT_NEEDED entries of a 64-bit ELF file; empty for anything else.
 std::vector<std::string> NeededLibraries(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::vector<std::string> needed;
     Elf64_Ehdr header{};
     if (bytes.size() < sizeof header)

@@ -137,6 +137,13 @@ TEST_F(Prompt, TabCompletesGlobalsAndMembers) {
     Expect("", "[Function: ShowNote]\r\n");
     m_terminal.Type("Host.ren\t(");
     Expect(")", "Host.render expects a string");
+    // Inside a string literal: file names.
+    const std::string file = testing::TempDir() + "prompt-completion-target.js";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    m_terminal.Type("'" + testing::TempDir() + "prompt-completion-tar\t");
+    EXPECT_TRUE(m_terminal.WaitFor("get.js")) << m_terminal.Output();
+    Expect("'", "prompt-completion-target.js'\r\n");
+    std::remove(file.c_str());
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
 

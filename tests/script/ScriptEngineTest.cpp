@@ -256,13 +256,16 @@ TEST_F(ScriptEngineTest, OnlyPlainObjectsAndOptionsObjectsAreNamedArguments) {
 }
 
 TEST_F(ScriptEngineTest, DroppedOptionsObjectsRunInFlatMemory) {
-    // Kept alive, each would take a kilobyte or more: 250,000 more than 250 MB.
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer holds freed memory in quarantine";
+#endif
+    // Kept alive, each would take a kilobyte or more: 80,000 more than 80 MB.
     const char* const drop =
-        "for (let i = 0; i < 250000; i++) { const o = new Demo.ProbeOptions(); o.count = i; }";
+        "for (let i = 0; i < 80000; i++) { const o = new Demo.ProbeOptions(); o.count = i; }";
     Run(drop);
     const std::size_t before = ResidentMegabytes();
     Run(drop);
-    EXPECT_LT(ResidentMegabytes(), before + 40);
+    EXPECT_LT(ResidentMegabytes(), before + 30);
 }
 
 TEST_F(ScriptEngineTest, AScriptPastTheMemoryLimitStopsAndTheEngineGoesOn) {
