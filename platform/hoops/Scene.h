@@ -86,6 +86,9 @@ struct Attributes {
 struct Texture {
     std::string name;
     OptionMap options; // "tiling", "parameterization source", "source", ...
+    // The image item the source named when the texture was defined: a later image of the same
+    // name does not change what the texture shows. 0 when not bound.
+    Key image = 0;
     std::string Source() const;
 };
 

@@ -116,7 +116,7 @@ Material FaceMaterial(const State& state) {
         } else {
             const Segment* owner = nullptr;
             if (const scenedb::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
-                material.texture = scenedb::FindTextureSource(*owner, texture->Source());
+                material.texture = scenedb::TextureImage(*owner, *texture);
                 material.repeat = OptionOf(texture->options, "tiling") == "repeat";
                 material.worldParameters =
                     OptionOf(texture->options, "parameterization source") == "world";

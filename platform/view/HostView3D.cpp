@@ -24,12 +24,6 @@ constexpr double kEye[3] = {5.2, 4.05, -9.0};
 constexpr double kFieldHeight = 6.0;
 int g_views = 0;
 
-bool Valid(HC_KEY key) {
-    char status[16] = {};
-    HC_Show_Key_Status(key, status);
-    return key != 0 && std::strcmp(status, "valid") == 0;
-}
-
 } // namespace
 
 HostView3D::HostView3D(ViewOptions options)
@@ -48,7 +42,7 @@ HostView3D::HostView3D(ViewOptions options)
 HostView3D::~HostView3D() {
     // Objects clear their segments through this view, so they go while it is whole.
     m_objects.Clear();
-    if (Valid(m_picture))
+    if (scenedb::Database::Instance().IsValid(m_picture))
         HC_Delete_By_Key(m_picture);
 }
 
@@ -79,7 +73,7 @@ void HostView3D::BuildPicture(bool model) {
 }
 
 void HostView3D::ApplyField() {
-    if (!Valid(m_picture))
+    if (!scenedb::Database::Instance().IsValid(m_picture))
         return;
     HC_Open_Segment_By_Key(m_picture);
     HC_Set_Camera_Field(m_fieldHeight * m_width / m_height, m_fieldHeight);
@@ -91,7 +85,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     model::ModelData data;
     if (!model::ImportModel(file, options.limits, data, error))
         return false;
-    if (!Valid(m_model)) {
+    if (!scenedb::Database::Instance().IsValid(m_model)) {
         error = "'" + file + "': the view has no model segment";
         return false;
     }
@@ -133,7 +127,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
 }
 
 void HostView3D::FitCamera() {
-    if (m_modelBounds.empty || !Valid(m_picture))
+    if (m_modelBounds.empty || !scenedb::Database::Instance().IsValid(m_picture))
         return;
     const Bounds& b = m_modelBounds;
     const double center[3] = {(b.low[0] + b.high[0]) / 2.0, (b.low[1] + b.high[1]) / 2.0,

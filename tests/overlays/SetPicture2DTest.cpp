@@ -2,6 +2,7 @@
 #include "overlays/Picture2DViewObjectHoops.h"
 #include "tests/overlays/OverlayFixture.h"
 
+#include <stdexcept>
 #include <string>
 
 using Dorv::Demo::Picture2DViewObjectHoops;
@@ -153,22 +154,28 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Another kind of object under a picture's name is refused, on or off, and left as it is.
+TEST_F(SetPicture2DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
+    auto* foreign = new dorv::test::ForeignObject();
+    fake->objects.AddViewObject("Picture2D_p", foreign);
+    for (bool on : {true, false}) {
+        SetPicture2D command;
+        command.SetName(L"p");
+        command.SetOn(on);
+        command.SetBmpFile(Bmp("p.bmp"));
+        dorv::test::ExpectRefusal(command, "view object 'Picture2D_p' is not a picture");
+    }
+    EXPECT_EQ(fake->objects.FindViewObject("Picture2D_p"), foreign);
+    EXPECT_EQ(fake->objects.added, 1);
+    EXPECT_EQ(Path("/view/ViewObjects"), nullptr);
+}
+
 TEST_F(SetPicture2DTest, RefusedWithoutAHoopsView) {
     session->SetCurrentView(nullptr);
     SetPicture2D command;
     command.SetName(L"p");
     command.SetOn(true);
-    EXPECT_THROW(
-        {
-            try {
-                command.RunImpl();
-            } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "not a HOOPS view");
-                throw;
-            }
-        },
-        std::exception);
-    EXPECT_FALSE(command.GetSuccess());
+    dorv::test::ExpectRefusal(command, "not a HOOPS view");
 }
 
 } // namespace
