@@ -1,39 +1,25 @@
 // Today's JavaScript through plugin-host -e and module files: each row a snippet and what it
 // must print.
+#include "tests/app/HostProcess.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 using testing::HasSubstr;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using dorv::test::host;
+using Outcome = dorv::test::HostResult;
 
+// The text as one single-quoted shell word.
 std::string Quoted(const std::string& text) {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-Outcome host(const std::string& arguments) {
-    const std::string command = std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
 }
 
 struct Snippet {
