@@ -58,6 +58,7 @@ struct ScriptEngine::Impl {
     std::unique_ptr<Watchdog> watchdog;
     std::string stoppedAt; // the stack where a stop happened
     bool ownCode = false;  // the engine's own script code runs, which no stop interrupts
+    int runDepth = 0;      // runs under way, a run inside a host function counting twice
 
     // Marks the engine's own script code for as long as it lives.
     class OwnCode {

@@ -344,6 +344,19 @@ ScriptResult ScriptEngine::Impl::Failure() {
 
 ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
                                        JS::MutableHandleValue value) {
+    if (runDepth > 0) {
+        // A run inside a run (a host function running script): the outer run keeps the
+        // watchdog and drains the jobs.
+        ++runDepth;
+        const bool ok = run();
+        --runDepth;
+        return ok ? ScriptResult{} : Failure();
+    }
+    ++runDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{runDepth};
     stoppedAt.clear();
     watchdog->Begin();
     ScriptResult result;

@@ -9,6 +9,7 @@
 
 #include "notes/NoteStyle.h"
 #include "notes/SetNoteProperties.h"
+#include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/Watchdog.h"
 #include "tests/commands/ProbeCommand.h"
@@ -382,6 +383,24 @@ TEST_F(ScriptEngineTest, ConsoleShowsValuesAsNodeDoes) {
             joined += (joined.empty() ? L"" : L"\n") + line;
         EXPECT_EQ(joined, c.shown) << c.code;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, AHostFunctionMayRunScriptAndTheOuterRunKeepsItsLimits) {
+    m_engine.AddHostFunction("Host", "run", [this](const std::vector<WeakValue>& arguments) {
+        const ScriptResult inner = m_engine.RunString(
+            dorv::framework::Utf16ToUtf8(arguments.at(0).AsString()), "inner.js");
+        return WeakValue::FromString(
+            dorv::framework::Utf8ToUtf16(inner.ok ? inner.value : inner.message));
+    });
+    EXPECT_EQ(Run("Host.run('6 * 7') + ' ' + Host.run('throw new Error(\"no\")')"),
+              "42 inner.js:1:7: no");
+    m_engine.SetTimeLimit(0.2);
+    const ScriptResult result = m_engine.RunString("Host.run('1'); for (;;) {}", "outer.js");
+    EXPECT_THAT(result.message, testing::HasSubstr("interrupted"));
 }
 
 } // namespace
