@@ -21,6 +21,7 @@
 #include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptInspect.h"
 #include "platform/script/ScriptKernel.h"
+#include "platform/script/SelfHostedCache.h"
 
 namespace dorv::script {
 
@@ -33,20 +34,31 @@ constexpr JSClass kGlobalClass = {.name = "global",
                                   .ext = nullptr,
                                   .oOps = nullptr};
 
-// The engine library is set up once per process and shut down at its end.
+// The engine library is set up once per process and shut down at its end; the build's cache
+// of the self-hosted code stays with it.
 class Runtime {
 public:
     Runtime() {
+        JS::SetProcessBuildIdOp(&EngineBuildId);
         if (!JS_Init())
             throw std::runtime_error("cannot initialise the script engine");
+        m_selfHosted = ReadSelfHostedCache(DORV_SELFHOSTED_CACHE);
     }
     ~Runtime() { JS_ShutDown(); }
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    JS::SelfHostedCache SelfHosted() const {
+        return JS::SelfHostedCache(m_selfHosted.data(), m_selfHosted.size());
+    }
+
+private:
+    std::vector<std::uint8_t> m_selfHosted;
 };
 
-void EnsureRuntime() {
+Runtime& EnsureRuntime() {
     static Runtime runtime;
+    return runtime;
 }
 
 thread_local bool t_engineOnThread = false;
@@ -134,14 +146,14 @@ std::string FormatSize(std::size_t bytes) {
 ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     if (t_engineOnThread)
         throw std::logic_error("one script engine at a time per thread");
-    EnsureRuntime();
+    const Runtime& runtime = EnsureRuntime();
     cx = JS_NewContext(JS::DefaultHeapMaxBytes);
     if (!cx)
         throw std::runtime_error("cannot create the script engine's context");
     t_engineOnThread = true;
     JS_SetContextPrivate(cx, this);
     try {
-        if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx))
+        if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
         js::SetScriptEnvironmentPreparer(cx, &Preparer(cx));
         JS_AddInterruptCallback(cx, &OnInterrupt);
