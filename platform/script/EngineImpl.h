@@ -15,6 +15,8 @@
 
 namespace dorv::script {
 
+struct JobPreparer;
+
 struct ScriptEngine::Impl {
     explicit Impl(ScriptEngine& owner);
     ~Impl();
@@ -56,9 +58,10 @@ struct ScriptEngine::Impl {
     // Rejected promises without a handler yet.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandled;
     std::unique_ptr<Watchdog> watchdog;
-    std::string stoppedAt; // the stack where a stop happened
-    bool ownCode = false;  // the engine's own script code runs, which no stop interrupts
-    int runDepth = 0;      // runs under way, a run inside a host function counting twice
+    std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
+    std::string stoppedAt;             // the stack where a stop happened
+    bool ownCode = false; // the engine's own script code runs, which no stop interrupts
+    int runDepth = 0;     // runs under way, a run inside a host function counting twice
 
     // Marks the engine's own script code for as long as it lives.
     class OwnCode {

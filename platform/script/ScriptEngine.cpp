@@ -63,29 +63,6 @@ Runtime& EnsureRuntime() {
 
 thread_local bool t_engineOnThread = false;
 
-// Jobs that fail hand their exception here; the engine reports the first of a run.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-struct JobPreparer final : js::ScriptEnvironmentPreparer {
-    void invoke(JS::HandleObject global, Closure& closure) override {
-        JSContext* cx = context;
-        JSAutoRealm realm(cx, global);
-        if (closure(cx) || !JS_IsExceptionPending(cx))
-            return;
-        JS::ExceptionStack stack(cx);
-        if (!JS::StealPendingExceptionStack(cx, &stack))
-            return;
-        if (failed.isUndefined()) {
-            failed = stack.exception();
-            failedStack = stack.stack();
-        }
-    }
-    JSContext* context = nullptr;
-    JS::Heap<JS::Value> failed;
-    JS::Heap<JSObject*> failedStack;
-};
-#pragma GCC diagnostic pop
-
 bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
     if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
@@ -131,17 +108,38 @@ bool IsIdentifier(const std::string& name) {
     return identifier;
 }
 
-JobPreparer& Preparer(JSContext* cx) {
-    thread_local JobPreparer preparer;
-    preparer.context = cx;
-    return preparer;
-}
-
 std::string FormatSize(std::size_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
 } // namespace
+
+// Jobs that fail hand their exception here; the engine reports the first of a run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct JobPreparer final : js::ScriptEnvironmentPreparer {
+    explicit JobPreparer(JSContext* cx) : context(cx), failed(cx), failedStack(cx) {}
+    void invoke(JS::HandleObject global, Closure& closure) override {
+        JSAutoRealm realm(context, global);
+        if (closure(context) || !JS_IsExceptionPending(context))
+            return;
+        JS::ExceptionStack stack(context);
+        if (!JS::StealPendingExceptionStack(context, &stack))
+            return;
+        if (failed.isUndefined()) {
+            failed = stack.exception();
+            failedStack = stack.stack();
+        }
+    }
+    void Clear() {
+        failed.setUndefined();
+        failedStack = nullptr;
+    }
+    JSContext* context;
+    JS::PersistentRootedValue failed;
+    JS::PersistentRootedObject failedStack;
+};
+#pragma GCC diagnostic pop
 
 ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     if (t_engineOnThread)
@@ -155,7 +153,8 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
-        js::SetScriptEnvironmentPreparer(cx, &Preparer(cx));
+        jobs = std::make_unique<JobPreparer>(cx);
+        js::SetScriptEnvironmentPreparer(cx, jobs.get());
         JS_AddInterruptCallback(cx, &OnInterrupt);
         JS::SetPromiseRejectionTrackerCallback(cx, &TrackRejection, this);
         InstallModuleHooks(cx);
@@ -219,9 +218,7 @@ void ScriptEngine::Impl::Teardown() {
             JS::LeaveRealm(cx, oldRealm);
         global.reset();
     }
-    JobPreparer& preparer = Preparer(cx);
-    preparer.failed = JS::UndefinedValue();
-    preparer.failedStack = nullptr;
+    jobs.reset();
     // Options objects are finalized here and free what they hold.
     JS_DestroyContext(cx);
     cx = nullptr;
@@ -375,14 +372,12 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     if (!run())
         result = Failure();
     js::RunJobs(cx);
-    JobPreparer& preparer = Preparer(cx);
-    if (result.ok && !preparer.failed.get().isUndefined()) {
-        JS::RootedValue error(cx, preparer.failed);
-        JS::RootedObject stack(cx, preparer.failedStack);
+    if (result.ok && !jobs->failed.isUndefined()) {
+        JS::RootedValue error(cx, jobs->failed);
+        JS::RootedObject stack(cx, jobs->failedStack);
         result = Describe(error, stack);
     }
-    preparer.failed = JS::UndefinedValue();
-    preparer.failedStack = nullptr;
+    jobs->Clear();
     if (result.ok && watchdog->Pending() != Watchdog::Reason::None)
         result = Failure(); // stopped while its jobs ran
     if (result.ok && !unhandled.empty()) {
