@@ -229,13 +229,15 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Menu: {
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            PrintLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+            m_lastFailure = "no menu item '" + action.text + "'";
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         return true;
     }
     }
     if (!result.ok) {
+        m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
         for (const std::string& frame : result.frames)
             PrintLine(stderr, "    at " + frame);
@@ -243,7 +245,7 @@ bool HostProgram::RunAction(const Action& action) {
     return result.ok;
 }
 
-int HostProgram::Run() {
+bool HostProgram::Start() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
@@ -255,7 +257,9 @@ int HostProgram::Run() {
     std::string modelError;
     if (!LoadModels(m_view, m_options, modelError)) {
         PrintLine(stderr, "plugin-host: " + modelError);
-        return 1;
+        m_lastFailure = modelError;
+        m_stopped = true;
+        return false;
     }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
@@ -267,6 +271,13 @@ int HostProgram::Run() {
             break;
         }
     }
+    return ok;
+}
+
+int HostProgram::Run() {
+    bool ok = Start();
+    if (m_stopped)
+        return 1;
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);

@@ -3,16 +3,13 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/image/PngFile.h"
 #include "platform/model/Importer.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 
 namespace dorv::view {
@@ -198,6 +195,10 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
         return false;
     m_width = width;
     m_height = height;
+    // The height of view stays as it is now (after a zoom too); the width follows the aspect.
+    if (const scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(m_picture))
+        if (const auto& camera = picture->attributes.camera; camera && camera->fieldHeight > 0)
+            m_fieldHeight = camera->fieldHeight;
     ApplyField();
     Update();
     return true;
@@ -205,23 +206,6 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
 
 void HostView3D::Update() {
     m_objects.Update();
-}
-
-bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
-    try {
-        Update();
-        if (!m_renderer)
-            m_renderer = std::make_unique<render::SceneRenderer>();
-        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
-    } catch (const std::exception& e) {
-        error = std::string("cannot render the view: ") + e.what();
-        return false;
-    }
-}
-
-bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
-    render::RgbaImage frame;
-    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
 }
 
 } // namespace dorv::view
