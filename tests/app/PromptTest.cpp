@@ -127,6 +127,15 @@ TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
     Expect("twice(21)", "42\r\n");
     Expect("({a: [1, 'x'], b: {c: null}})", "{ a: [ 1, 'x' ], b: { c: null } }\r\n");
     Expect("'text'", "'text'\r\n");
+    // .load runs a file into the session: what it defines stays.
+    const std::string script = testing::TempDir() + "prompt-load.js";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("var loaded = twice(4);\nprint('loaded file');\n", file);
+    std::fclose(file);
+    Expect(".load " + script, "loaded file");
+    Expect("loaded", "8\r\n");
+    std::remove(script.c_str());
     Expect(".help", ".exit");
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
