@@ -14,7 +14,9 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -102,7 +104,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
 
     m_engine = std::make_unique<dorv::script::ScriptEngine>();
     m_engine->SetTimeLimit(m_options.timeout);
-    m_engine->SetMemoryLimit(m_options.memoryLimitMb << 20);
+    m_engine->SetMemoryLimit(std::min(m_options.memoryLimitMb, SIZE_MAX >> 20) << 20);
     m_interrupts = std::make_unique<InterruptSignal>(*m_engine);
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
