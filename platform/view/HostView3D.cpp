@@ -79,6 +79,7 @@ void HostView3D::ApplyField() {
 
 bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
                            std::vector<Entity>& added, std::string& error) {
+    added.clear();
     model::ModelData data;
     if (!model::ImportModel(file, options.limits, data, error))
         return false;
