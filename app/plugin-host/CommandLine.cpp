@@ -88,6 +88,20 @@ void AddLimit(CLI::App& app, const std::string& name, T& value, const std::strin
         ->check(CLI::Range(low, high));
 }
 
+// --timeout and --memory-limit: what stops a script.
+void DeclareScriptLimits(CLI::App& app, Options& options) {
+    app.add_option("--timeout", options.timeout,
+                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
+        ->type_name("SECONDS")
+        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
+    app.add_option("--memory-limit", options.memoryLimitMb,
+                   "stop a script with an out-of-memory error when the process's resident\n"
+                   "memory passes MB megabytes (default " +
+                       std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
+        ->type_name("MB")
+        ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
+}
+
 } // namespace
 
 void DeclareOptions(CLI::App& app, Options& options) {
@@ -118,16 +132,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
         ->type_name("WxH");
     app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
         ->type_name("FILE");
-    app.add_option("--timeout", options.timeout,
-                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
-        ->type_name("SECONDS")
-        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
-    app.add_option("--memory-limit", options.memoryLimitMb,
-                   "stop a script with an out-of-memory error when the process's resident\n"
-                   "memory passes MB megabytes (default " +
-                       std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
-        ->type_name("MB")
-        ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
+    DeclareScriptLimits(app, options);
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
