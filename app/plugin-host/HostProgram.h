@@ -33,6 +33,8 @@ public:
     // Runs one action with the view's picture segment open.
     bool RunAction(const Action& action);
     const std::string& LastFailure() const { return m_lastFailure; }
+    // Renders the view to a PNG file; empty on success, else the reason.
+    std::string RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
     dorv::script::ScriptEngine& Engine() { return *m_engine; }
@@ -41,8 +43,6 @@ private:
     bool LoadPlugins();
     void ListModules();
     void AddHostFunctions();
-    // Renders the view to a PNG file; empty on success, else the reason.
-    std::string RenderView(const std::string& file);
 
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
