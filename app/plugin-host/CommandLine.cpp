@@ -5,6 +5,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <type_traits>
 
@@ -20,10 +23,15 @@ constexpr const char* kIntro =
 
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
-    "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
-    "entities as {name, renderId}), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
-    "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
-    "entities it added); with --window, Host.selection() (the faces clicked).\n"
+    "console.log(...), and the host: Host.render(\"file.png\"), Host.resize(w, h),\n"
+    "Host.entities() (the model's entities as {name, renderId}), Host.menu(\"&Demo action\"),\n"
+    "Host.clearOutput(), Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true,\n"
+    "up: \"z\"}]) (the entities it added); with --window, Host.selection() (the faces\n"
+    "clicked). A script named *.mjs is a module and may import others by paths relative to\n"
+    "itself.\n"
+    "\n"
+    "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
+    "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
     "\n"
     "Model files (--model, Host.loadModel): OBJ, STL, PLY, glTF, 3MF, COLLADA, FBX and every\n"
     "other format of the import library; --list-formats lists them. Each file is imported in\n"
@@ -58,6 +66,20 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
         ->allow_extra_args(false);
 }
 
+// Refuses a value below `least` (or equal to it, unless `orEqual`), naming what it expects.
+std::function<std::string(const std::string&)> NumberAtLeast(double least, bool orEqual,
+                                                             const std::string& expected) {
+    return [=](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool number =
+            !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+        if (number && (value > least || (orEqual && value == least)))
+            return {};
+        return "expects " + expected + ", got '" + text + "'";
+    };
+}
+
 // A number from low to high, its default (the value's own) said in the help.
 template <class T>
 void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
@@ -65,6 +87,20 @@ void AddLimit(CLI::App& app, const std::string& name, T& value, const std::strin
     app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
         ->type_name(unit)
         ->check(CLI::Range(low, high));
+}
+
+// --timeout and --memory-limit: what stops a script.
+void DeclareScriptLimits(CLI::App& app, Options& options) {
+    app.add_option("--timeout", options.timeout,
+                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
+        ->type_name("SECONDS")
+        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
+    app.add_option("--memory-limit", options.memoryLimitMb,
+                   "stop a script with an out-of-memory error when the process's resident\n"
+                   "memory passes MB megabytes (default " +
+                       std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
+        ->type_name("MB")
+        ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
 }
 
 } // namespace
@@ -97,6 +133,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
         ->type_name("WxH");
     app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
         ->type_name("FILE");
+    DeclareScriptLimits(app, options);
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")

@@ -18,6 +18,9 @@ struct Action {
     std::string text; // file name, code or menu label
 };
 
+// Scripts stop with an out-of-memory error when the process's resident memory passes this.
+inline constexpr std::size_t kDefaultMemoryLimitMb = 4096;
+
 // The values of the command line's options. A new option: a member here and its declaration in
 // DeclareOptions (CommandLine.cpp).
 struct Options {
@@ -31,6 +34,8 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    double timeout = 0;                                // seconds a script may run; 0: no limit
+    std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;  // messages the output window keeps
     std::vector<std::string> models; // --model files, loaded in order before the actions
     bool builtInModel = false;       // with --model, the built-in model too

@@ -1,6 +1,7 @@
 #include "app/plugin-host/HostProgram.h"
 
 #include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
@@ -13,7 +14,9 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -100,6 +103,9 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     session.AddView(std::move(view));
 
     m_engine = std::make_unique<dorv::script::ScriptEngine>();
+    m_engine->SetTimeLimit(m_options.timeout);
+    m_engine->SetMemoryLimit(std::min(m_options.memoryLimitMb, SIZE_MAX >> 20) << 20);
+    m_interrupts = std::make_unique<InterruptSignal>(*m_engine);
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -116,6 +122,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
 HostProgram::~HostProgram() {
     // Plug-in code backs what the session, the menu and the engine hold: drop those first.
     HostApplication::Instance().Shutdown();
+    m_interrupts.reset();
     m_engine.reset();
     m_plugins.reset();
 }
@@ -234,6 +241,8 @@ bool HostProgram::RunAction(const Action& action) {
     if (!result.ok) {
         m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
+        for (const std::string& frame : result.frames)
+            PrintLine(stderr, "    at " + frame);
     }
     return result.ok;
 }
@@ -274,7 +283,11 @@ int HostProgram::Run() {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);
-        Prompt prompt(*m_engine, [this](const std::string& file) { return RenderView(file); });
+        Prompt prompt(
+            *m_engine, [this](const std::string& file) { return RenderView(file); },
+            [this](const std::string& file) {
+                return RunAction({Action::ScriptFile, file});
+            });
         prompt.Run();
     }
     if (!m_options.pngFile.empty()) {

@@ -14,6 +14,8 @@ class HostView3D;
 
 namespace dorv::pluginhost {
 
+class InterruptSignal;
+
 // The stand-in host as one program run: a session with its output window on standard output,
 // the script engine, the plug-ins, then the actions of the command line.
 class HostProgram {
@@ -45,6 +47,7 @@ private:
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
+    std::unique_ptr<InterruptSignal> m_interrupts;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;

@@ -1,4 +1,5 @@
 // Runs plugin-host as a user would and checks what it prints and how it exits.
+#include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
 
 #include <gmock/gmock.h>
@@ -16,28 +17,8 @@
 using testing::HasSubstr;
 using testing::Not;
 
-namespace {
-
-struct HostResult {
-    int status = -1;
-    std::string out; // standard output and standard error together
-};
-
-HostResult host(const std::string& arguments) {
-    // A host that hangs is stopped, and fails its test, rather than holding up the suite.
-    const std::string command =
-        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
-    HostResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-} // namespace
+using dorv::test::host;
+using dorv::test::HostResult;
 
 TEST(HostRun, ListsTheModuleAndRunsAScriptAndTheMenuItem) {
     const HostResult run =
