@@ -6,11 +6,16 @@
 
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
+#include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -148,7 +153,23 @@ TEST(WindowMenus, MnemonicsMarkOneLetter) {
     }
 }
 
-TEST(WindowConsole, AStatementRunsWhenItsBracketsClose) {
+// Feeds lines to the console as typed; what ran, as the console shows it ("" when nothing).
+struct ConsoleSession {
+    dorv::script::ScriptEngine engine;
+    ph::ConsoleInput input;
+    std::vector<std::string> ran;
+
+    std::string Type(const std::string& line) {
+        const std::optional<std::string> code = input.Add(engine, line);
+        if (!code)
+            return {};
+        ran.push_back(*code);
+        const std::optional<ph::ConsoleOutcome> shown = ph::RunConsoleEntry(engine, *code);
+        return shown ? (shown->error ? "error: " : "") + shown->text : "";
+    }
+};
+
+TEST(WindowConsole, AnEntryRunsOnceTheEngineTakesItForAWholeUnit) {
     const std::pair<const char*, bool> cases[] = {
         {"print(1)", true},
         {"function f() {", false},
@@ -160,9 +181,56 @@ TEST(WindowConsole, AStatementRunsWhenItsBracketsClose) {
         {"/* { */ 1", true},
         {"`template ${", false},
         {"[1, 2,\n 3]", true},
+        {"var = ;", true}, // an error to show, not the start of a longer entry
     };
-    for (const auto& [code, complete] : cases)
-        EXPECT_EQ(ph::StatementComplete(code), complete) << code;
+    for (const auto& [code, complete] : cases) {
+        ConsoleSession console;
+        std::optional<std::string> whole;
+        std::string text = code;
+        for (std::size_t end; !text.empty(); text.erase(0, end + 1)) {
+            end = std::min(text.find('\n'), text.size());
+            whole = console.input.Add(console.engine, text.substr(0, end));
+        }
+        EXPECT_EQ(whole.has_value(), complete) << code;
+        EXPECT_EQ(console.input.Continuing(), !complete) << code;
+        if (whole) {
+            EXPECT_EQ(*whole, code);
+        }
+    }
+}
+
+TEST(WindowConsole, ShowsValuesAsTheTerminalPromptDoes) {
+    ConsoleSession console;
+    EXPECT_EQ(console.Type("[1, 2, 3].map(x => x * x)"), "[ 1, 4, 9 ]");
+    EXPECT_EQ(console.Type("'a' + 1"), "'a1'");
+    EXPECT_EQ(console.Type("({a: 1, b: [true]})"), "{ a: 1, b: [ true ] }");
+    EXPECT_EQ(console.Type("var quiet = 1"), ""); // undefined shows nothing
+    EXPECT_EQ(console.Type("   "), "");
+    EXPECT_EQ(console.Type("function sq(x) {"), "");
+    EXPECT_TRUE(console.input.Continuing());
+    EXPECT_EQ(console.Type("  return x * x;"), "");
+    EXPECT_EQ(console.Type("}"), "");
+    EXPECT_EQ(console.Type("sq(12)"), "144");
+    EXPECT_EQ(console.ran, (std::vector<std::string>{
+                               "[1, 2, 3].map(x => x * x)", "'a' + 1", "({a: 1, b: [true]})",
+                               "var quiet = 1", "function sq(x) {\n  return x * x;\n}", "sq(12)"}));
+}
+
+TEST(WindowConsole, ShowsErrorsWithTheirFramesAndForgetsAnEntryOnBreak) {
+    ConsoleSession console;
+    EXPECT_EQ(console.Type("function inner() { throw new Error('deep'); }"), "");
+    EXPECT_EQ(console.Type("function outer() { inner(); }"), "");
+    EXPECT_EQ(console.Type("outer()"), "error: <console>:1:26: deep\n"
+                                       "    at inner (<console>:1:26)\n"
+                                       "    at outer (<console>:1:20)\n"
+                                       "    at <console>:1:1");
+    EXPECT_EQ(console.Type("nothing"),
+              "error: <console>:1:1: ReferenceError: nothing is not defined");
+    EXPECT_EQ(console.Type("[1,"), "");
+    EXPECT_TRUE(console.input.Continuing());
+    EXPECT_EQ(console.Type(" .break "), "");
+    EXPECT_FALSE(console.input.Continuing());
+    EXPECT_EQ(console.Type("[2]"), "[ 2 ]");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace dorv::pluginhost {
 
@@ -258,12 +259,9 @@ void RunConsoleCode(WindowState& state, const std::string& code) {
     state.sceneChanged = true;
     if (!state.program)
         return;
-    auto& engine = state.program->Engine();
-    auto result = engine.RunString(code, "<console>");
-    if (!result.ok)
-        state.console.push_back({ConsoleEntry::Error, result.message});
-    else if (!result.value.empty() && result.value != "undefined")
-        state.console.push_back({ConsoleEntry::Value, result.value});
+    if (auto outcome = RunConsoleEntry(state.program->Engine(), code))
+        state.console.push_back(
+            {outcome->error ? ConsoleEntry::Error : ConsoleEntry::Value, std::move(outcome->text)});
 }
 
 } // namespace
@@ -296,7 +294,7 @@ void DrawConsolePanel(WindowState& state) {
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1)
         ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
-    ImGui::TextUnformatted(state.pendingCode.empty() ? ">" : "...");
+    ImGui::TextUnformatted(state.pendingCode.Continuing() ? "..." : ">");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
     if (state.focusConsole) {
@@ -311,16 +309,15 @@ void DrawConsolePanel(WindowState& state) {
         state.consoleInput[0] = 0;
         state.focusConsole = true;
         state.console.push_back(
-            {ConsoleEntry::Input, (state.pendingCode.empty() ? "> " : "... ") + line});
-        state.pendingCode += state.pendingCode.empty() ? line : "\n" + line;
-        if (StatementComplete(state.pendingCode)) {
-            std::string code;
-            code.swap(state.pendingCode);
-            if (!code.empty() && (state.history.empty() || state.history.back() != code))
-                state.history.push_back(code);
+            {ConsoleEntry::Input, (state.pendingCode.Continuing() ? "... " : "> ") + line});
+        std::optional<std::string> code;
+        if (state.program)
+            code = state.pendingCode.Add(state.program->Engine(), line);
+        if (code) {
+            if (state.history.empty() || state.history.back() != *code)
+                state.history.push_back(*code);
             state.historyPosition = -1;
-            if (!code.empty())
-                state.Queue([&state, code] { RunConsoleCode(state, code); });
+            state.Queue([&state, code = *code] { RunConsoleCode(state, code); });
         }
     }
     if (state.mono)

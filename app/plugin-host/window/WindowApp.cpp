@@ -16,6 +16,7 @@
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
 #include "platform/window/GlfwWindow.h"
 #include "platform/window/WindowTarget.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace dorv::pluginhost {
 
@@ -137,7 +139,7 @@ struct WindowApp::Impl {
     void RunDropped();
     void Fit();
     void TakeTerminalLines(TerminalLines& terminal);
-    std::string terminalPending; // lines of an unfinished statement typed at the terminal
+    ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
 };
 
 namespace {
@@ -256,23 +258,20 @@ void WindowApp::Impl::RunDropped() {
 void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
     bool ended = false;
     for (const std::string& line : terminal.Take(ended)) {
-        if (terminalPending.empty() && (line == ".quit" || line == ".exit")) {
+        if (!terminalPending.Continuing() && (line == ".quit" || line == ".exit")) {
             state.quit = true;
             return;
         }
-        terminalPending += terminalPending.empty() ? line : "\n" + line;
-        if (!StatementComplete(terminalPending))
+        std::optional<std::string> code = terminalPending.Add(state.program->Engine(), line);
+        if (!code)
             continue;
-        std::string code;
-        code.swap(terminalPending);
-        state.Queue([this, code] {
+        state.Queue([this, code = *code] {
             state.sceneChanged = true;
-            auto result = state.program->Engine().RunString(code, "<prompt>");
-            if (!result.ok)
-                std::fprintf(stderr, "%s\n", result.message.c_str());
-            else if (!result.value.empty() && result.value != "undefined")
-                std::printf("%s\n", result.value.c_str());
+            const auto outcome = ShowOutcome(state.program->Engine().RunEntry(code, "<prompt>"));
+            if (outcome)
+                std::fprintf(outcome->error ? stderr : stdout, "%s\n", outcome->text.c_str());
             std::fflush(stdout);
+            std::fflush(stderr);
         });
     }
 }

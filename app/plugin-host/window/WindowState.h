@@ -4,6 +4,7 @@
 // transcript and the work queued for between frames (scripts run with no context current).
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/window/ConsoleInput.h"
 
 #include <cstddef>
 #include <functional>
@@ -42,7 +43,7 @@ struct WindowState {
     std::vector<ConsoleEntry> console;
     std::vector<std::string> history;
     int historyPosition = -1;
-    std::string pendingCode; // lines of an unfinished statement
+    ConsoleInput pendingCode; // lines of an unfinished entry
     char consoleInput[4096] = {};
     bool focusConsole = false;
 
