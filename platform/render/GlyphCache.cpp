@@ -36,7 +36,7 @@ const CachedGlyph* GlyphCache::Get(FT_Face face, int sizePx, FT_UInt index) {
             const unsigned char* src =
                 pitch >= 0 ? bitmap.buffer + std::size_t(row) * pitch
                            : bitmap.buffer + std::size_t(g.rows - 1 - row) * std::abs(pitch);
-            std::copy(src, src + g.width, g.coverage.begin() + std::size_t(row) * g.width);
+            std::copy(src, src + g.width, g.coverage.data() + std::size_t(row) * g.width);
         }
         m_bytes += g.coverage.size();
     }

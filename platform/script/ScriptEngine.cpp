@@ -36,17 +36,17 @@ constexpr JSClass kGlobalClass = {.name = "global",
 
 // The engine library is set up once per process and shut down at its end; the build's cache
 // of the self-hosted code stays with it.
-class Runtime {
+class EngineLibrary {
 public:
-    Runtime() {
+    EngineLibrary() {
         JS::SetProcessBuildIdOp(&EngineBuildId);
         if (!JS_Init())
             throw std::runtime_error("cannot initialise the script engine");
         m_selfHosted = ReadSelfHostedCache(DORV_SELFHOSTED_CACHE);
     }
-    ~Runtime() { JS_ShutDown(); }
-    Runtime(const Runtime&) = delete;
-    Runtime& operator=(const Runtime&) = delete;
+    ~EngineLibrary() { JS_ShutDown(); }
+    EngineLibrary(const EngineLibrary&) = delete;
+    EngineLibrary& operator=(const EngineLibrary&) = delete;
 
     JS::SelfHostedCache SelfHosted() const {
         return JS::SelfHostedCache(m_selfHosted.data(), m_selfHosted.size());
@@ -56,8 +56,8 @@ private:
     std::vector<std::uint8_t> m_selfHosted;
 };
 
-Runtime& EnsureRuntime() {
-    static Runtime runtime;
+EngineLibrary& EnsureEngineLibrary() {
+    static EngineLibrary runtime;
     return runtime;
 }
 
@@ -109,7 +109,8 @@ bool IsIdentifier(const std::string& name) {
 }
 
 std::string FormatSize(std::size_t bytes) {
-    return std::to_string(bytes / (1024 * 1024)) + " MB";
+    constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
+    return std::to_string(bytes / kMegabyte) + " MB";
 }
 
 } // namespace
@@ -144,7 +145,7 @@ struct JobPreparer final : js::ScriptEnvironmentPreparer {
 ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     if (t_engineOnThread)
         throw std::logic_error("one script engine at a time per thread");
-    const Runtime& runtime = EnsureRuntime();
+    const EngineLibrary& runtime = EnsureEngineLibrary();
     cx = JS_NewContext(JS::DefaultHeapMaxBytes);
     if (!cx)
         throw std::runtime_error("cannot create the script engine's context");

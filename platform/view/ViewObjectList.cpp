@@ -27,23 +27,20 @@ DorvCore::AViewObject* ViewObjectList::FindViewObject(const std::string& name) {
 void ViewObjectList::AddViewObject(const std::string& name, DorvCore::AViewObject* object) {
     if (!object)
         return;
+    const auto same = std::find_if(m_objects.begin(), m_objects.end(), [&name](const auto& entry) {
+        return SameName(entry.first, name);
+    });
+    if (same != m_objects.end() && same->second.get() == object)
+        return; // added again: already ours
     std::unique_ptr<DorvCore::AViewObject> owned(object);
-    bool placed = false;
-    for (auto& [key, held] : m_objects) {
-        if (!SameName(key, name))
-            continue;
-        if (held.get() == object) {
-            owned.release(); // added again: already ours
-            return;
-        }
-        std::unique_ptr<DorvCore::AViewObject> old = std::move(held);
-        held = std::move(owned);
+    if (same != m_objects.end()) {
+        // The old object goes once the new one holds its place: its destructor may look it up.
+        std::unique_ptr<DorvCore::AViewObject> old = std::move(same->second);
+        same->second = std::move(owned);
         old.reset();
-        placed = true;
-        break;
-    }
-    if (!placed)
+    } else {
         m_objects.emplace_back(name, std::move(owned));
+    }
     if (DorvCore::AViewObject* added = FindViewObject(name))
         Drive(*added);
 }
