@@ -18,9 +18,8 @@ using dorv::test::liveObjects;
 using dorv::test::TempBmp;
 using Bytes = std::vector<std::uint8_t>;
 
-// The meaningful bytes of a successful read, released at once.
-std::optional<Bytes> read(const Bytes& file, BitmapBits* info = nullptr) {
-    TempBmp temp(file);
+// The meaningful bytes of a successful read of the file as it is now, released at once.
+std::optional<Bytes> read(const TempBmp& temp, BitmapBits* info = nullptr) {
     BitmapBits bits;
     if (!ReadBitmapFile(temp.name(), bits))
         return std::nullopt;
@@ -30,6 +29,10 @@ std::optional<Bytes> read(const Bytes& file, BitmapBits* info = nullptr) {
     if (info != nullptr)
         *info = bits;
     return out;
+}
+
+std::optional<Bytes> read(const Bytes& file, BitmapBits* info = nullptr) {
+    return read(TempBmp(file), info);
 }
 
 BmpFile rgb24x3x2() {
@@ -184,11 +187,14 @@ TEST_F(Reader, EveryTruncationOfAnUncompressedFileFails) {
         for (bool header : {true, false}) {
             f.fileHeader = header;
             const Bytes whole = f.bytes();
-            ASSERT_TRUE(read(whole));
-            for (std::size_t size = 0; size < whole.size(); ++size)
-                EXPECT_FALSE(read(Bytes(whole.begin(), whole.begin() + long(size))))
-                    << "bit count " << f.bitCount << ", header " << header << ", " << size << " of "
-                    << whole.size() << " bytes";
+            TempBmp temp(whole);
+            ASSERT_TRUE(read(temp));
+            // Shortest last: each case cuts the file in place, nothing is written again.
+            for (std::size_t size = whole.size(); size-- > 0;) {
+                temp.Truncate(size);
+                EXPECT_FALSE(read(temp)) << "bit count " << f.bitCount << ", header " << header
+                                         << ", " << size << " of " << whole.size() << " bytes";
+            }
         }
     }
 }

@@ -91,6 +91,8 @@ public:
     TempBmp& operator=(const TempBmp&) = delete;
 
     std::wstring name() const { return path_.wstring(); }
+    // Cuts the file to its first `size` bytes, in place.
+    void Truncate(std::uintmax_t size) const { std::filesystem::resize_file(path_, size); }
 
 private:
     std::filesystem::path dir_;
