@@ -3,16 +3,14 @@
 #include "platform/image/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "tests/render/ImageCompare.h"
+#include "tests/support/ShellCommand.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using testing::HasSubstr;
@@ -31,22 +29,11 @@ std::string Describe(const testing::TestParamInfo<Example>& info) {
     return name;
 }
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
+using Output = dorv::test::CommandRun;
 
 Output runIn(const std::filesystem::path& folder, const std::string& arguments) {
-    const std::string command =
-        "cd '" + folder.string() + "' && " + PLUGIN_HOST + " " + arguments + " 2>&1 </dev/null";
-    Output output;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        output.text += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    output.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
+    return dorv::test::RunShell("cd '" + folder.string() + "' && " + PLUGIN_HOST + " " + arguments +
+                                " 2>&1 </dev/null");
 }
 
 void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
@@ -74,10 +61,10 @@ TEST_P(Examples, RunThroughPluginHostAndDrawTheirReferencePicture) {
 
     const Output run = runIn(SOURCE_DIR, "--trace examples/" + std::string(example.name) +
                                              ".js --png '" + png.string() + "'");
-    ASSERT_EQ(run.status, 0) << run.text.substr(0, 4000);
-    EXPECT_EQ(run.text.find("plugin-host:"), std::string::npos);
+    ASSERT_EQ(run.status, 0) << run.out.substr(0, 4000);
+    EXPECT_EQ(run.out.find("plugin-host:"), std::string::npos);
     for (const char* line : example.traceLines)
-        EXPECT_NE(run.text.find(std::string("\ntrace: ") + line + "\n"), std::string::npos)
+        EXPECT_NE(run.out.find(std::string("\ntrace: ") + line + "\n"), std::string::npos)
             << "no trace line " << line;
     expectPictureMatches(std::string("example_") + example.name, png);
 }
@@ -103,8 +90,8 @@ TEST(Tour, WithNothingElseToDoTheHostRunsTheTourAndWritesItsPicture) {
     std::filesystem::remove(folder / "tour.png");
 
     const Output run = runIn(folder, "");
-    ASSERT_EQ(run.status, 0) << run.text;
-    EXPECT_THAT(run.text, HasSubstr("Output from DemoMenuAction"));
-    EXPECT_THAT(run.text, HasSubstr("wrote tour.png"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("Output from DemoMenuAction"));
+    EXPECT_THAT(run.out, HasSubstr("wrote tour.png"));
     expectPictureMatches("tour", folder / "tour.png");
 }

@@ -1,24 +1,35 @@
 // Runs plugin-host as a user would and checks what it prints and how it exits.
 #include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
+#include "tests/support/ShellCommand.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 using testing::HasSubstr;
 using testing::Not;
 
 using dorv::test::host;
 using dorv::test::HostResult;
+
+namespace {
+
+// Script that calls each of the functions listed (the inside of an array literal) and prints
+// the message each is refused with, or NOT REFUSED.
+std::string PrintRefusals(const std::string& functions) {
+    return "[" + functions +
+           "].forEach(function(f){ try { f(); print(\"NOT REFUSED\"); }"
+           " catch (e) { print(e.message); } });";
+}
+
+} // namespace
 
 TEST(HostRun, ListsTheModuleAndRunsAScriptAndTheMenuItem) {
     const HostResult run =
@@ -145,13 +156,9 @@ TEST(HostRun, ThePromptRunsEachLineShowsErrorsAndRendersOnRequest) {
         "printf 'print(6*7)\\nDemo.SetNoteProperties()\\nprint(\"after\")\\n.render " + png +
         "\\n.quit\\n' | HOME=" + testing::TempDir() + " script -qec \"" + PLUGIN_HOST +
         " -e 'print(1)' -i\" /dev/null 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        out += buffer.data();
-    ASSERT_NE(pipe, nullptr);
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    const dorv::test::CommandRun run = dorv::test::RunShell(command);
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out;
     EXPECT_THAT(out, HasSubstr("42"));
     EXPECT_THAT(out, HasSubstr("SetNoteProperties: missing required argument 'font'"));
     EXPECT_THAT(out, HasSubstr("after"));
@@ -174,11 +181,10 @@ TEST(HostRun, BadArgumentsToEveryCommandAreEachOneClearErrorAndNothingBreaks) {
 
 TEST(HostRun, HostFunctionsRefuseBadArgumentsWithAMessage) {
     const HostResult run = host(
-        "-e 'var bad = [function(){ Host.resize(1e20, 5); }, function(){ Host.resize(NaN, 5); },"
-        " function(){ Host.resize(10.5, 5); }, function(){ Host.render(); },"
-        " function(){ Host.menu(\"&Nothing\"); }];"
-        "bad.forEach(function(f){ try { f(); print(\"NOT REFUSED\"); }"
-        " catch (e) { print(e.message); } });"
+        "-e '" +
+        PrintRefusals("function(){ Host.resize(1e20, 5); }, function(){ Host.resize(NaN, 5); },"
+                      " function(){ Host.resize(10.5, 5); }, function(){ Host.render(); },"
+                      " function(){ Host.menu(\"&Nothing\"); }") +
         "print(Host.resize(300, 200) + \" \" + Host.entities().length)'");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr("Host.resize expects a width and a height in whole pixels"));
@@ -204,6 +210,11 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
     EXPECT_THAT(both.out, HasSubstr("\"two.obj/left\""));
 
     // A script gets what it added, can replace, and catches a failure and goes on.
+    const std::string model = "function(){ Host.loadModel(\"" + obj;
+    const std::string refused =
+        PrintRefusals("function(){ Host.loadModel(\"" + folder.string() + "/none.obj\"); }, " +
+                      model + "\", {replace: 1, upp: 2}); }, " + model + "\", \"z\"); }, " + model +
+                      "\", {up: \"x\"}); }, function(){ Host.loadModel(); }");
     const HostResult script =
         host("-e 'var added = Host.loadModel(\"" + stl +
              "\");"
@@ -211,22 +222,8 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
              "var again = Host.loadModel(\"" +
              obj +
              "\", {replace: true, up: \"z\"});"
-             "print(again[1].name + \" \" + again[1].renderId + \" \" + Host.entities().length);"
-             "[function(){ Host.loadModel(\"" +
-             folder.string() +
-             "/none.obj\"); },"
-             " function(){ Host.loadModel(\"" +
-             obj +
-             "\", {replace: 1, upp: 2}); },"
-             " function(){ Host.loadModel(\"" +
-             obj +
-             "\", \"z\"); },"
-             " function(){ Host.loadModel(\"" +
-             obj +
-             "\", {up: \"x\"}); },"
-             " function(){ Host.loadModel(); }].forEach(function(f){"
-             " try { f(); print(\"NOT REFUSED\"); } catch (e) { print(e.message); } });"
-             "print(\"still \" + Host.entities().length)'");
+             "print(again[1].name + \" \" + again[1].renderId + \" \" + Host.entities().length);" +
+             refused + "print(\"still \" + Host.entities().length)'");
     EXPECT_EQ(script.status, 0) << script.out;
     EXPECT_THAT(script.out, HasSubstr("1 tetra-binary.stl 4,1\n"));
     EXPECT_THAT(script.out, HasSubstr("two.obj/right 4,2 2\n"));

@@ -1,5 +1,6 @@
 #include "platform/image/BmpFile.h"
 #include "tests/image/TestFiles.h"
+#include "tests/support/BmpBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,13 @@ namespace {
 
 // A 16-bit 5-5-5 file of one row: the pixels are given as stored.
 std::vector<std::uint8_t> Rgb555File(const std::vector<std::uint16_t>& pixels) {
-    const auto width = static_cast<std::uint32_t>(pixels.size());
-    const std::uint32_t stride = (width * 2 + 3) / 4 * 4;
-    std::vector<std::uint8_t> b(54 + stride, 0);
-    auto put = [&b](std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put(2, static_cast<std::uint32_t>(b.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, 1, 4);
-    put(26, 1, 2);
-    put(28, 16, 2);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        put(54 + 2 * i, pixels[i], 2);
-    return b;
+    dorv::test::BmpFile file;
+    file.bitCount = 16;
+    file.width = static_cast<std::int32_t>(pixels.size());
+    for (std::uint16_t pixel : pixels)
+        file.pixels.insert(file.pixels.end(), {std::uint8_t(pixel), std::uint8_t(pixel >> 8)});
+    file.pixels.resize((file.pixels.size() + 3) / 4 * 4, 0);
+    return file.bytes();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "host/hoops/HC.h"
 #include "host/hoops/View3DHoops.h"
 #include "platform/hoops/Database.h"
+#include "tests/support/BmpBytes.h"
 #include "tests/support/FakeView.h"
 
 #include <gtest/gtest.h>
@@ -98,33 +99,17 @@ inline void WriteBmpAt(const std::filesystem::path& path, int width, int height,
                        std::uint32_t rgb = 0x3366CC) {
     std::filesystem::create_directories(path.parent_path());
     const int rowBytes = (width * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> bytes;
-    auto put = [&bytes](std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-    put(0x4D42, 2);
-    put(54 + pixelBytes, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(static_cast<std::uint32_t>(width), 4);
-    put(static_cast<std::uint32_t>(height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(pixelBytes, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
+    BmpFile file;
+    file.width = width;
+    file.height = height;
+    file.sizeImage = static_cast<std::uint32_t>(rowBytes * height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            put(rgb, 3); // little-endian: blue, green, red
-        for (int pad = width * 3; pad < rowBytes; ++pad)
-            bytes.push_back(0);
+        for (int x = 0; x < width; ++x) // little-endian: blue, green, red
+            file.pixels.insert(file.pixels.end(), {std::uint8_t(rgb), std::uint8_t(rgb >> 8),
+                                                   std::uint8_t(rgb >> 16)});
+        file.pixels.resize(file.pixels.size() + std::size_t(rowBytes - width * 3), 0);
     }
+    const std::vector<std::uint8_t> bytes = file.bytes();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -1,6 +1,5 @@
 #include "tests/window/XServer.h"
 
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,15 +54,7 @@ std::string XServer::Capture(const std::string& command) const {
 }
 
 CommandRun RunCommand(const std::string& command, bool errors) {
-    CommandRun run;
-    FILE* pipe =
-        popen((command + (errors ? " 2>&1" : " 2>/dev/null") + " </dev/null").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunShell(command + (errors ? " 2>&1" : " 2>/dev/null") + " </dev/null");
 }
 
 } // namespace dorv::test

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "tests/support/ShellCommand.h"
+
 #include <string>
 #include <sys/types.h>
 
 namespace dorv::test {
 
-// A shell command's exit status and what it printed: standard output, and standard error too
-// with errors.
-struct CommandRun {
-    int status = -1;
-    std::string out;
-};
+// A shell command with standard input closed: what it printed on standard output, and on
+// standard error too with errors.
 CommandRun RunCommand(const std::string& command, bool errors = true);
 
 // Xvfb on a display number of its own (-displayfd), so that tests run side by side.
