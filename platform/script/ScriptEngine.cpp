@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
@@ -91,14 +92,19 @@ void TrackRejection(JSContext* cx, bool, JS::HandleObject promise,
     std::erase_if(unhandled, [&](const auto& entry) { return entry->get() == promise.get(); });
 }
 
+// Compiles and runs classic script source, named `name` in its errors, for its value.
+bool EvaluateSource(JSContext* cx, std::string_view source, const char* name,
+                    JS::MutableHandleValue result) {
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(name, 1);
+    JS::SourceText<mozilla::Utf8Unit> text;
+    return text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) &&
+           JS::Evaluate(cx, options, text, result);
+}
+
 // Compiles and runs glue source that evaluates to a function.
 bool EvaluateGlue(JSContext* cx, const char* source, JS::MutableHandleValue result) {
-    JS::CompileOptions options(cx);
-    options.setFileAndLine("<kernel>", 1);
-    JS::SourceText<mozilla::Utf8Unit> text;
-    return text.init(cx, source, std::char_traits<char>::length(source),
-                     JS::SourceOwnership::Borrowed) &&
-           JS::Evaluate(cx, options, text, result);
+    return EvaluateSource(cx, source, "<kernel>", result);
 }
 
 bool IsIdentifier(const std::string& name) {
@@ -452,15 +458,8 @@ bool ScriptEngine::RegisterScriptModule(std::shared_ptr<VELStrongModule> module,
 ScriptResult ScriptEngine::Impl::Evaluate(const std::string& code, const std::string& sourceName,
                                           bool shown) {
     JS::RootedValue value(cx);
-    ScriptResult result = Guard(
-        [&] {
-            JS::CompileOptions options(cx);
-            options.setFileAndLine(sourceName.c_str(), 1);
-            JS::SourceText<mozilla::Utf8Unit> text;
-            return text.init(cx, code.data(), code.size(), JS::SourceOwnership::Borrowed) &&
-                   JS::Evaluate(cx, options, text, &value);
-        },
-        &value);
+    ScriptResult result =
+        Guard([&] { return EvaluateSource(cx, code, sourceName.c_str(), &value); }, &value);
     if (result.ok)
         result.value = shown ? Show(value) : ToText(value);
     return result;
