@@ -162,9 +162,12 @@ void HostProgram::AddHostFunctions() {
                     std::to_string(dorv::view::HostView3D::kMaxSide));
             return static_cast<int>(value);
         };
+        const int width = side(0), height = side(1);
         std::string error;
-        if (!m_view || !m_view->Resize(side(0), side(1), error))
+        if (!m_view || !m_view->Resize(width, height, error))
             throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
+        if (m_resized)
+            m_resized(width, height);
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {

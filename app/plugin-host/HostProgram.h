@@ -5,6 +5,7 @@
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     std::string RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
+    // Called once Host.resize has resized the view: where the view lives in a window, the
+    // window takes the new size. Empty for none.
+    using ResizeFunction = std::function<void(int width, int height)>;
+    void OnResize(ResizeFunction resized) { m_resized = std::move(resized); }
     dorv::script::ScriptEngine& Engine() { return *m_engine; }
 
 private:
@@ -53,6 +58,7 @@ private:
     std::string m_lastFailure;
     bool m_stopped = false; // a --model file failed: nothing else runs
     ModelSettings m_models;
+    ResizeFunction m_resized;
 };
 
 } // namespace dorv::pluginhost

@@ -240,6 +240,24 @@ TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     ExpectAlike(shot, PngOf(kTour, 640, 420), dorv::test::kGeometry);
 }
 
+TEST_F(WindowTest, HostResizeSizesTheWindowSoTheViewKeepsTheSizeAsked) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    const int bar = BarHeight(*window, 600);
+    Write("resize.js", "print('resized ' + Host.resize(520, 340));");
+    window->RunScript(Path("resize.js"));
+    ASSERT_TRUE(window->WaitForOutput("resized true")) << window->Output();
+    std::this_thread::sleep_for(500ms);
+    int width = 0, height = 0;
+    window->Size(width, height);
+    EXPECT_EQ(width, 520);
+    EXPECT_EQ(height, 340 + bar);
+    // Frames drawn since have left the view at that size.
+    const RgbaImage rendered = RenderedByScript(*window, "after");
+    EXPECT_EQ(rendered.width, 520);
+    EXPECT_EQ(rendered.height, 340);
+}
+
 TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
     const std::string script = "var runs = (typeof runs === 'undefined') ? 1 : runs + 1;\n";
     Write("watched.js", script + "print('first version, run ' + runs);");

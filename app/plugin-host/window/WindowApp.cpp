@@ -503,6 +503,11 @@ void WindowApp::Attach(HostProgram& program) {
     state.program = &program;
     state.view = program.View();
     state.selection.clear();
+    // The view is the window's size less the menu bar: Host.resize sizes the window, so that the
+    // next frame keeps the size the script asked for.
+    program.OnResize([impl = m_impl.get()](int width, int height) {
+        impl->window.SetSize(width, height + int(impl->barHeight));
+    });
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
         if (state.view)
@@ -578,6 +583,7 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
     }
     if (session)
         session->Output().RemoveListener(&watch);
+    program.OnResize(nullptr);
     state.program = nullptr;
     state.view = nullptr;
     state.queued.clear();
