@@ -66,7 +66,12 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "standard input is a terminal)");
     CLI::Option* list =
         app.add_flag("--list", options.list, "list the modules and commands with their properties");
-    app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    CLI::Option* json =
+        app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    app.add_flag("--markdown", options.markdown,
+                 "with --list: the reference in Markdown (docs/commands.md)")
+        ->needs(list)
+        ->excludes(json);
     app.add_option("--plugins", options.pluginFolder,
                    "load plug-ins from DIR (default: the plugins folder beside bin/)")
         ->type_name("DIR");

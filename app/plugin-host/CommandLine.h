@@ -22,6 +22,7 @@ struct Options {
     std::vector<Action> actions;
     bool list = false;
     bool json = false;
+    bool markdown = false;
     bool trace = false;
     bool dumpScene = false;
     bool interactive = false; // the prompt after the actions, when input is a terminal

@@ -1,5 +1,6 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/CommandReference.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
@@ -194,6 +195,14 @@ void HostProgram::ListModules() {
     const auto& modules = m_engine->GetModules();
     if (m_options.json) {
         PrintLine(stdout, dorv::framework::FormatSchemaJson(modules));
+        return;
+    }
+    if (m_options.markdown) {
+        std::vector<dorv::framework::ModuleInfo> infos;
+        for (const auto& module : modules)
+            if (module)
+                infos.push_back(dorv::framework::DescribeModule(*module));
+        PrintLine(stdout, CommandReferenceMarkdown(infos));
         return;
     }
     for (const auto& module : modules)
