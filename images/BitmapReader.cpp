@@ -3,6 +3,8 @@
 #include "host/win32/Windows.h"
 #include "images/PixelShuffle.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -221,6 +223,9 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
         info.biWidth > 0 ? std::uint64_t(info.biWidth) * std::uint64_t(rows) * 4 : 0;
     if (info.biWidth <= 0 || rows == 0 || targetBytes > kMaxTargetBytes)
         fail("could not allocate bitmap");
+    if (info.biWidth > HC_MAX_IMAGE_SIDE || rows > HC_MAX_IMAGE_SIDE ||
+        std::uint64_t(info.biWidth) * std::uint64_t(rows) > MaxPicturePixels())
+        fail("picture too large");
     r.target = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + kMaskBytes);
     if (r.target == nullptr)
         fail("could not allocate bitmap");
@@ -278,6 +283,18 @@ WORD ColorTableSize(const void* header) {
     if (info.biClrUsed != 0)
         return static_cast<WORD>(info.biClrUsed & 0xFFFF);
     return entriesForBitCount(info.biBitCount);
+}
+
+std::uint64_t MaxPicturePixels() {
+    const char* text = std::getenv("DORV_MAX_PICTURE_PIXELS");
+    if (text == nullptr || *text < '0' || *text > '9')
+        return kDefaultMaxPicturePixels;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value == 0)
+        return kDefaultMaxPicturePixels;
+    return value;
 }
 
 bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result) {

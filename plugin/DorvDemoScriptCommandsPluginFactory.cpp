@@ -40,8 +40,11 @@ int DorvDemoScriptCommandsPluginFactory::LoadModule(void*) {
     Oskaran::AScriptEngine* engine = DorvCore::SessionMgr::Instance().GetShell().GetScriptEngine();
     if (!engine)
         throw std::runtime_error("the host has no script engine to load the module into");
-    engine->RegisterScriptModule(
-        module, &VELServiceSetCollection3DIvuzidApplication::GetServiceSetCollection);
+    // The engine refuses a module whose name another plug-in's module already has.
+    if (!engine->RegisterScriptModule(
+            module, &VELServiceSetCollection3DIvuzidApplication::GetServiceSetCollection))
+        throw std::runtime_error("the script engine refused module '" + module->GetShortName() +
+                                 "': a module of that name is already loaded");
     m_isLoaded = true;
     module.reset();
     return 0;

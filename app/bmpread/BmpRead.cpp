@@ -1,11 +1,11 @@
 // bmpread FILE [--png OUT] [--bgr OUT]
 // Reads FILE with the plug-in's bitmap reader, prints WIDTHxHEIGHT, and writes the picture as
 // the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as stored.
-#include "app/bmpread/PngWriter.h"
 #include "app/cli/CliParse.h"
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
+#include "platform/image/PngFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -131,10 +131,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::unique_ptr<unsigned char[]> rgb(raw);
-        const std::string error =
-            dorv::bmpread::WriteRgbPng(pngOut, rgb.get(), bits.width, height, width);
-        if (!error.empty()) {
-            std::cerr << "bmpread: " << pngOut << ": " << error << "\n";
+        const dorv::image::PixelRows picture{rgb.get(), bits.width, height,
+                                             dorv::image::Channels::Rgb, std::size_t(width) * 3};
+        std::string error;
+        if (!dorv::image::WritePng(pngOut, picture, error)) {
+            std::cerr << "bmpread: " << error << "\n";
             return 1;
         }
     }

@@ -47,6 +47,16 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
     return Utils::WstringToString(arguments[index].AsString());
 }
 
+// A directory would read as an empty script and a FIFO would block the engine's read: only a
+// regular file (or a link to one) is a script. A missing file is left to the engine to report.
+std::string RefuseUnreadableScript(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::regular)
+        return {};
+    return "'" + path + "' is not a regular file";
+}
+
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
 // application with a current view does; commands that set attributes on "the open segment"
 // set them there.
@@ -215,6 +225,10 @@ bool HostProgram::RunAction(const Action& action) {
     dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
+        if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
+            PrintLine(stderr, "plugin-host: " + refusal);
+            return false;
+        }
         m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
         result = m_engine->RunFile(action.text);
         m_scriptDir.clear();

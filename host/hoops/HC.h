@@ -19,6 +19,9 @@
 #define HC_API __attribute__((visibility("default")))
 #endif
 
+// The largest image the library takes: HC_Insert_Image refuses a side longer than this.
+#define HC_MAX_IMAGE_SIDE 32768
+
 extern "C" {
 
 typedef std::int64_t HC_KEY;

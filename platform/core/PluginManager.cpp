@@ -84,9 +84,13 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
 
     const std::filesystem::path path = m_folder / (name + kSuffix);
     const std::string prefix = "plug-in '" + name + "': ";
+    // dlopen would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
         return prefix + "no such file '" + path.string() + "'";
+    if (!std::filesystem::is_regular_file(status))
+        return prefix + "'" + path.string() + "' is not a regular file";
 
     ModuleHandle module{dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)};
     if (!module.handle) {

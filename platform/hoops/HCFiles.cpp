@@ -3,35 +3,65 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Call.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/hoops/ImageFiles.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
+#include "platform/image/BmpFile.h"
+#include "platform/image/PngFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 
 using namespace dorv::scenedb;
+namespace image = dorv::image;
 
 namespace {
 
-constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+constexpr off_t kMaxFileBytes = off_t{1} << 30;
 
+struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+// Reads a whole regular file. It is opened without blocking, so that a FIFO or a device is
+// refused rather than waited on.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const int fd = file.fd;
+    if (fd < 0) {
         error = "cannot open '" + path + "'";
         return false;
     }
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "'" + path + "' is not a regular file";
+        return false;
+    }
+    if (info.st_size > kMaxFileBytes) {
         error = "cannot read '" + path + "'";
         return false;
     }
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read '" + path + "'";
-        return false;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = "cannot read '" + path + "'";
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
     }
     return true;
 }
@@ -96,10 +126,11 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             call.Fail(error);
             return;
         }
-        if (IsPngData(bytes) || IsBmpData(bytes)) {
-            RgbPicture picture;
-            bool ok = IsPngData(bytes) ? DecodePng(bytes, picture, error)
-                                       : DecodeBmp(bytes, picture, error);
+        if (image::IsPngData(bytes) || image::IsBmpData(bytes)) {
+            image::Picture picture;
+            const bool ok = image::IsPngData(bytes)
+                                ? image::ReadPng(bytes, image::Channels::Rgb, picture, error)
+                                : image::DecodeBmp(bytes, picture, error);
             Segment* into = ok ? target({}, error) : nullptr;
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);

@@ -14,7 +14,7 @@ using namespace dorv::scenedb;
 namespace {
 
 constexpr int kMaxCount = 1 << 24;
-constexpr int kMaxImageSide = 1 << 15;
+constexpr int kMaxImageSide = HC_MAX_IMAGE_SIDE;
 
 std::string PointsArg(int count, const HC_POINT* points) {
     if (!points)

@@ -2,7 +2,7 @@
 
 #include "host/hoops/HC.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
@@ -118,7 +118,7 @@ bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
 
 bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
     render::RgbaImage frame;
-    return Render(frame, error) && render::WritePng(path, frame, error);
+    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
 }
 
 } // namespace dorv::view

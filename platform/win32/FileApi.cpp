@@ -1,4 +1,4 @@
-// Files and read-only file mappings over open() and mmap().
+// Files and read-only file mappings over open(), pread() and private anonymous memory.
 #include "host/win32/FileMapping.h"
 #include "platform/win32/Diagnostics.h"
 #include "platform/win32/ObjectTable.h"
@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -68,6 +70,23 @@ std::uint64_t combine(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
+// Reads exactly `length` bytes at `offset`; false on an error or an early end of file.
+bool readAt(int fd, unsigned char* into, std::uint64_t length, std::uint64_t offset) {
+    while (length > 0) {
+        constexpr std::uint64_t chunk = std::uint64_t{1} << 30;
+        const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(std::min(length, chunk)),
+                                    static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
 } // namespace
 
 HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
@@ -80,9 +99,13 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
     auto path = dorv::win32::WideToUtf8(lpFileName);
     if (!path || path->empty())
         return INVALID_HANDLE_VALUE;
-    UniqueFd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without blocking, so that a FIFO or a device is refused rather than waited on.
+    UniqueFd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return INVALID_HANDLE_VALUE;
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
         return INVALID_HANDLE_VALUE;
     auto file = std::make_unique<FileObject>();
     file->fd = std::move(fd);
@@ -134,13 +157,20 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
         length = mapping->size - offset;
     if (length > mapping->size - offset)
         return nullptr;
-    // Views of a moderate size are read in at once rather than page by page.
-    constexpr std::uint64_t populateLimit = std::uint64_t{256} << 20;
-    const int flags = MAP_SHARED | (length <= populateLimit ? MAP_POPULATE : 0);
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, flags,
-                           mapping->fd.get(), static_cast<off_t>(offset));
+    // A view holds a copy of the file's bytes in memory of its own: Windows keeps a mapped file
+    // from shrinking, here another process may truncate it, and a shared mapping would then
+    // fault on the lost pages. A file that is shorter than the view by now is refused.
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED)
         return nullptr;
+    // Large pages make filling the copy cheaper; a refusal only costs speed.
+    ::madvise(address, static_cast<std::size_t>(length), MADV_HUGEPAGE);
+    if (!readAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
+        ::mprotect(address, static_cast<std::size_t>(length), PROT_READ) != 0) {
+        ::munmap(address, static_cast<std::size_t>(length));
+        return nullptr;
+    }
     Views().add(address, static_cast<std::size_t>(length));
     return address;
 }

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using testing::HasSubstr;
@@ -20,7 +22,9 @@ struct HostResult {
 };
 
 HostResult host(const std::string& arguments) {
-    const std::string command = std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+    // A host that hangs is stopped, and fails its test, rather than holding up the suite.
+    const std::string command =
+        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
     HostResult run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -55,6 +59,38 @@ TEST(HostRun, ExitStatusesAScriptRunnerCanRelyOn) {
     const HostResult missing = host("no-such-script.js");
     EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.out, HasSubstr("no-such-script.js"));
+}
+
+// A directory would run as an empty script, a FIFO would block the read forever.
+TEST(HostRun, AScriptThatIsNotARegularFileIsRefusedByName) {
+    const std::string fifo = testing::TempDir() + "host-run-pipe.js";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& script : {std::string("/tmp"), fifo}) {
+        const HostResult run = host(script);
+        EXPECT_EQ(run.status, 1) << script;
+        EXPECT_THAT(run.out, HasSubstr("'" + script + "' is not a regular file")) << run.out;
+    }
+    std::remove(fifo.c_str());
+}
+
+// A second plug-in whose module is named like a loaded one did not load: said by name, exit 1,
+// and the first one still works.
+TEST(HostRun, AModuleNamedLikeALoadedOneIsAPluginThatDidNotLoad) {
+    namespace fs = std::filesystem;
+    const fs::path plugins = fs::path(PLUGIN_HOST).parent_path().parent_path() / "plugins";
+    const fs::path folder = testing::TempDir() + "host-run-duplicate";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(plugins))
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    fs::copy_file(plugins / "DorvDemoScriptCommands.Plugin.so", folder / "ZCopy.Plugin.so");
+    const HostResult run =
+        host("--plugins " + folder.string() + " -e 'print(Demo.SetNoteProperties(\"Mono\"))'");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("plug-in 'ZCopy': the script engine refused module 'Demo'"));
+    EXPECT_THAT(run.out, HasSubstr("true\n"));
+    fs::remove_all(folder);
 }
 
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {

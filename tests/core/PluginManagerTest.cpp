@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using DorvCore::PluginManager;
 using testing::HasSubstr;
@@ -59,4 +61,19 @@ TEST(PluginManager, AMissingFolderIsReported) {
     const auto failures = manager.LoadAll();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_THAT(failures[0], HasSubstr("cannot read plug-in folder"));
+}
+
+TEST(PluginManager, AModuleThatIsNotARegularFileIsRefusedWithoutBlocking) {
+    const std::filesystem::path folder = testing::TempDir() + "plugin-manager-fifo";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Folder.Plugin.so");
+    ASSERT_EQ(::mkfifo((folder / "Pipe.Plugin.so").c_str(), 0600), 0);
+    ::alarm(10); // a blocked open fails the test rather than hanging it
+    PluginManager manager(folder);
+    const auto failures = manager.LoadAll();
+    ::alarm(0);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_THAT(failures[0], HasSubstr("Folder.Plugin.so' is not a regular file"));
+    EXPECT_THAT(failures[1], HasSubstr("Pipe.Plugin.so' is not a regular file"));
+    std::filesystem::remove_all(folder);
 }

@@ -3,6 +3,7 @@
 #include "host/win32/LocalMemory.h"
 #include "tests/images/BmpFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,39 @@ TEST_F(Reader, RleStreamIsDecodedOnlyWithinTheFile) {
     // An image size beyond the file's end is cut at it.
     f.sizeImage = 100000;
     EXPECT_EQ(read(f.bytes()), full);
+}
+
+// A few hundred bytes of RLE declare a picture of gigabytes: it is refused before its pixels
+// are allocated, by the graphics library's side limit or by the host's maximum of pixels.
+TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
+    auto rle = [](std::uint16_t bits, std::int32_t width, std::int32_t height) {
+        BmpFile f;
+        f.bitCount = bits;
+        f.compression = bits == 8 ? 1 : 2;
+        f.width = width;
+        f.height = height;
+        f.palette.assign(bits == 8 ? 256 : 16, 0x00FF00);
+        f.pixels = {0, 1}; // end of bitmap
+        return f.bytes();
+    };
+    constexpr std::uint64_t kLittle = std::uint64_t{64} << 20;
+    const Bytes wide = rle(4, 40000, 13000);
+    EXPECT_LE(wide.size(), 120u);
+    EXPECT_LT(dorv::test::PeakGrowth([&] { EXPECT_FALSE(read(wide)); }), kLittle);
+
+    // Within the graphics library's sides, but above a maximum the host set.
+    const Bytes square = rle(8, 20000, 20000);
+    ::setenv("DORV_MAX_PICTURE_PIXELS", "4000000", 1);
+    EXPECT_LT(dorv::test::PeakGrowth([&] { EXPECT_FALSE(read(square)); }), kLittle);
+    EXPECT_TRUE(read(rle(8, 2000, 2000)));
+    EXPECT_FALSE(read(rle(8, 2000, 2001)));
+    ::unsetenv("DORV_MAX_PICTURE_PIXELS");
+    EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), std::uint64_t{32768} * 32768);
+    for (const char* unusable : {"", "0", "-5", "12abc", "99999999999999999999999"}) {
+        ::setenv("DORV_MAX_PICTURE_PIXELS", unusable, 1);
+        EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), Dorv::Demo::kDefaultMaxPicturePixels) << unusable;
+    }
+    ::unsetenv("DORV_MAX_PICTURE_PIXELS");
 }
 
 TEST_F(Reader, MissingFileLeavesTheResultUntouched) {

@@ -21,8 +21,11 @@ namespace {
 struct RecordingEngine : Oskaran::AScriptEngine {
     std::vector<std::shared_ptr<VELStrongModule>> modules;
     std::vector<Oskaran::ServiceSetFn> services;
+    bool refuse = false;
     bool RegisterScriptModule(std::shared_ptr<VELStrongModule> module,
                               Oskaran::ServiceSetFn serviceSet) override {
+        if (refuse)
+            return false;
         modules.push_back(std::move(module));
         services.push_back(serviceSet);
         return true;
@@ -187,4 +190,18 @@ TEST_F(PluginLoading, LoadModuleWithoutEngineFailsAndCanBeRetried) {
     EXPECT_EQ(factory->LoadModule(nullptr), 0);
     EXPECT_TRUE(factory->IsLoaded());
     EXPECT_EQ(engine.modules.size(), 2u);
+}
+
+// An engine that already has a module of the name refuses it: the plug-in did not load.
+TEST_F(PluginLoading, AModuleTheEngineRefusesIsAFailureNamingIt) {
+    auto registerPlugin = symbol<RegisterPluginFn>("RegisterPlugin");
+    std::unique_ptr<AScriptModulePluginFactory> factory(registerPlugin());
+    engine.refuse = true;
+    try {
+        factory->LoadModule(nullptr);
+        ADD_FAILURE() << "LoadModule succeeded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("module 'Demo'"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(factory->IsLoaded());
 }

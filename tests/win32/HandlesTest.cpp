@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,6 +92,42 @@ TEST(Files, RefusesWhatCannotBeOpenedOrMapped) {
     EXPECT_FALSE(CloseHandle(&local));
     EXPECT_EQ(CreateFileMappingW(&local, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
     EXPECT_EQ(MapViewOfFile(&local, FILE_MAP_READ, 0, 0, 0), nullptr);
+}
+
+// Windows keeps a mapped file from shrinking; here a view must stay readable, or the mapping must
+// fail, whatever happens to the file.
+TEST(Files, ViewSurvivesTheFileBeingTruncated) {
+    const std::string content(3 * 65536 + 17, 'b');
+    TempFile file(content);
+    const fs::path path = fs::path(file.dir()) / "data.bin";
+    HANDLE h = open(file.wide());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+
+    ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+    EXPECT_EQ(std::string(view, content.size()), content);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+
+    // Shorter than the mapping by now: the view is refused.
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(dorv::win32::LiveFileViews(), 0u);
+}
+
+// Opening a FIFO for reading waits for a writer; it is refused at once instead. A watchdog
+// turns a regression into a failure rather than a hung test.
+TEST(Files, RefusesFifosWithoutWaiting) {
+    TempFile dir("");
+    const fs::path fifo = dir.dir() / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(10);
+    EXPECT_EQ(open(fifo.wstring()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(L"/dev/null"), INVALID_HANDLE_VALUE);
+    ::alarm(0);
 }
 
 TEST(LocalMemory, ZeroInitAndForeignPointers) {

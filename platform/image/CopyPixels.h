@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace dorv::win32 {
+namespace dorv::image {
 
 inline void CopyPixels(std::uint32_t* target, const void* source, std::size_t count) {
     using Quad = std::uint32_t __attribute__((vector_size(16)));
@@ -22,4 +22,4 @@ inline void CopyPixels(std::uint32_t* target, const void* source, std::size_t co
     std::memcpy(d + k, s + k, bytes - k);
 }
 
-} // namespace dorv::win32
+} // namespace dorv::image

@@ -1,9 +1,9 @@
-#include "platform/win32/RleDecoder.h"
+#include "platform/image/RleDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace dorv::win32 {
+namespace dorv::image {
 namespace {
 
 // Writes runs straight into the target rows; rows for which rowOf gives null are only walked.
@@ -156,4 +156,4 @@ void DecodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t 
     Walk(decoder, four, stream, CompleteLength(four, stream, size));
 }
 
-} // namespace dorv::win32
+} // namespace dorv::image

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace dorv::win32 {
+namespace dorv::image {
 
 enum class DibEncoding { Indexed, Rgb555, BitFields, Rgb24, Rgb32, Rle8, Rle4 };
 
@@ -33,11 +33,14 @@ struct DibFormat {
     std::array<Channel, 3> channels{}; // BitFields: red, green, blue
 };
 
-// Null for every header GDI refuses.
+// Null for every header GDI refuses. The header, masks and colour table are read as far as
+// the header says, as GDI does.
 std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info);
+// The same, also null when the header, masks or colour table reach past `available` bytes.
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t available);
 
 // The 8-bit value of an n-bit field x, 1 <= n <= 8: x << (8-n) | x << (8-2n), the second
 // term shifted right when 2n exceeds 8.
-std::uint8_t widenField(std::uint32_t x, unsigned n);
+std::uint8_t WidenField(std::uint32_t x, unsigned n);
 
-} // namespace dorv::win32
+} // namespace dorv::image

@@ -1,11 +1,11 @@
-#include "platform/win32/DibFormat.h"
+#include "platform/image/DibFormat.h"
 
 #include "host/win32/Gdi.h"
 
 #include <bit>
 #include <cstring>
 
-namespace dorv::win32 {
+namespace dorv::image {
 namespace {
 
 constexpr std::int64_t kMaxStride = std::int64_t{1} << 31;
@@ -29,19 +29,19 @@ bool MakeChannel(std::uint32_t mask, Channel& channel) {
     channel.shift = shift;
     channel.mask = (std::uint32_t{1} << width) - 1;
     for (std::uint32_t x = 0; x < 256; ++x)
-        channel.widen[x] = widenField(x & channel.mask, width);
+        channel.widen[x] = WidenField(x & channel.mask, width);
     return true;
 }
 
 } // namespace
 
-std::uint8_t widenField(std::uint32_t x, unsigned n) {
+std::uint8_t WidenField(std::uint32_t x, unsigned n) {
     std::uint32_t high = x << (8 - n);
     std::uint32_t low = 2 * n <= 8 ? x << (8 - 2 * n) : x >> (2 * n - 8);
     return static_cast<std::uint8_t>((high | low) & 0xFF);
 }
 
-std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t available) {
     const DWORD headerSize = info.bmiHeader.biSize;
     DibFormat format;
     DWORD compression = BI_RGB;
@@ -51,6 +51,8 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
     WORD planes = 0;
     const void* base = &info;
 
+    if (headerSize > available)
+        return std::nullopt;
     if (headerSize == sizeof(BITMAPCOREHEADER)) {
         const auto core = readAt<BITMAPCOREHEADER>(base, 0);
         format.width = core.bcWidth;
@@ -104,6 +106,8 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
         const std::size_t maskOffset = 40;
         if (headerSize < 52)
             tableOffset += 12;
+        if (maskOffset + 12 > available)
+            return std::nullopt;
         const std::uint32_t red = readAt<std::uint32_t>(base, maskOffset);
         const std::uint32_t green = readAt<std::uint32_t>(base, maskOffset + 4);
         const std::uint32_t blue = readAt<std::uint32_t>(base, maskOffset + 8);
@@ -120,6 +124,8 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
     if (bits <= 8) {
         const std::uint32_t full = std::uint32_t{1} << bits;
         const std::uint32_t entries = colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
+        if (tableOffset > available || (available - tableOffset) / entrySize < entries)
+            return std::nullopt;
         for (std::uint32_t i = 0; i < entries; ++i) {
             const auto* entry =
                 static_cast<const std::uint8_t*>(base) + tableOffset + i * entrySize;
@@ -130,4 +136,8 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
     return format;
 }
 
-} // namespace dorv::win32
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
+    return ParseDibFormat(info, SIZE_MAX);
+}
+
+} // namespace dorv::image

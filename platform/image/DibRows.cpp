@@ -1,10 +1,10 @@
-#include "platform/win32/DibRows.h"
+#include "platform/image/DibRows.h"
 
-#include "platform/win32/CopyPixels.h"
+#include "platform/image/CopyPixels.h"
 
 #include <cstring>
 
-namespace dorv::win32 {
+namespace dorv::image {
 namespace {
 
 std::uint32_t load32(const std::uint8_t* p) {
@@ -162,4 +162,4 @@ void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32
     }
 }
 
-} // namespace dorv::win32
+} // namespace dorv::image

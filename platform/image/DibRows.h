@@ -2,12 +2,12 @@
 // pixels.
 #pragma once
 
-#include "platform/win32/DibFormat.h"
+#include "platform/image/DibFormat.h"
 
-namespace dorv::win32 {
+namespace dorv::image {
 
 // Converts the first `count` pixels of `source`, a row of `format`; reads no byte past them.
 void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
                 std::size_t count);
 
-} // namespace dorv::win32
+} // namespace dorv::image

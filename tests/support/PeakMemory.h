@@ -1,0 +1,31 @@
+// The process's peak resident memory, as the kernel accounts it, measured over one stretch of
+// code: the peak is reset first (Linux's clear_refs), then read from /proc/self/status.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace dorv::test {
+
+// Kibibytes of a line such as "VmHWM:   1234 kB" in /proc/self/status; 0 when absent.
+inline std::uint64_t StatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1));
+    return 0;
+}
+
+// Bytes by which the peak resident memory rose above the resident memory at the start while
+// `work` ran.
+template <class Work> std::uint64_t PeakGrowth(Work&& work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::uint64_t start = StatusKiB("VmRSS");
+    work();
+    const std::uint64_t peak = StatusKiB("VmHWM");
+    return peak > start ? (peak - start) * 1024 : 0;
+}
+
+} // namespace dorv::test
