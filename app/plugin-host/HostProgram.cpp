@@ -10,12 +10,17 @@
 #include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/text/NearestNames.h"
 #include "platform/view/HostView3D.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorv::pluginhost {
@@ -48,13 +53,47 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
 }
 
 // A directory would read as an empty script and a FIFO would block the engine's read: only a
-// regular file (or a link to one) is a script. A missing file is left to the engine to report.
+// regular file (or a link to one) is a script. A file that cannot be opened is refused with
+// the system's reason.
 std::string RefuseUnreadableScript(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || status.type() == std::filesystem::file_type::regular)
+    if (error)
+        return path + ": cannot read the script: " + error.message();
+    if (status.type() != std::filesystem::file_type::regular)
+        return "'" + path + "' is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return path + ": cannot read the script: " + std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+// Chooses the menu item of this label; empty on success, else the error naming the nearest
+// labels.
+std::string InvokeMenu(const std::string& label) {
+    DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+    if (menu && menu->Invoke(Utils::StringToWstring(label)))
         return {};
-    return "'" + path + "' is not a regular file";
+    std::vector<std::string> labels;
+    if (menu)
+        for (const auto& item : menu->Items())
+            labels.push_back(Utils::WstringToString(item->Label()));
+    const std::string suggestion = dorv::text::DidYouMean(label, labels);
+    return "no menu item '" + label + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+}
+
+// An action as the user gave it on the command line.
+std::string Describe(const Action& action) {
+    switch (action.kind) {
+    case Action::Code:
+        return "-e '" + action.text + "'";
+    case Action::Menu:
+        return "--menu '" + action.text + "'";
+    case Action::ScriptFile:
+        break;
+    }
+    return action.text;
 }
 
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
@@ -131,9 +170,8 @@ void HostProgram::AddHostFunctions() {
     using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
     m_engine->AddHostFunction("Host", "menu", [](const Arguments& arguments) {
         const std::string label = ArgumentText(arguments, 0, "Host.menu");
-        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
-        if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
-            throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
+        if (const std::string failure = InvokeMenu(label); !failure.empty())
+            throw std::invalid_argument("Host.menu: " + failure);
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
@@ -236,18 +274,25 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Code:
         result = m_engine->RunString(action.text, "<-e>");
         break;
-    case Action::Menu: {
-        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
-        if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            PrintLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+    case Action::Menu:
+        if (const std::string failure = InvokeMenu(action.text); !failure.empty()) {
+            PrintLine(stderr, "plugin-host: --menu: " + failure);
             return false;
         }
         return true;
     }
-    }
     if (!result.ok)
         PrintLine(stderr, "plugin-host: " + result.message);
     return result.ok;
+}
+
+void HostProgram::ReportNotRun(const std::vector<Action>& actions, std::size_t first) {
+    if (first >= actions.size())
+        return;
+    std::string skipped;
+    for (std::size_t i = first; i < actions.size(); ++i)
+        skipped += (i == first ? "" : ", ") + Describe(actions[i]);
+    PrintLine(stderr, "plugin-host: not run after the failure: " + skipped);
 }
 
 int HostProgram::Run() {
@@ -258,13 +303,16 @@ int HostProgram::Run() {
     std::vector<Action> actions = m_options.actions;
     if (actions.empty() && !m_options.list)
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
-    for (const Action& action : actions) {
-        if (!RunAction(action)) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (!RunAction(actions[i])) {
             ok = false;
+            ReportNotRun(actions, i + 1);
             break;
         }
     }
     const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (m_options.interactive && !terminal)
+        PrintLine(stderr, "plugin-host: -i: standard input is not a terminal, so no prompt");
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);
         Prompt prompt(*m_engine, [this](const std::string& file) { return RenderView(file); });

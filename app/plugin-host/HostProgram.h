@@ -29,6 +29,8 @@ private:
     bool LoadPlugins();
     void ListModules();
     bool RunAction(const Action& action);
+    // Says which actions, from index first on, did not run after a failure.
+    void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
     // Renders the view to a PNG file; empty on success, else the reason.
     std::string RenderView(const std::string& file);

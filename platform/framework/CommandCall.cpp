@@ -4,6 +4,7 @@
 
 #include "host/framework/StrongTypes.h"
 #include "host/framework/ZEPError.h"
+#include "platform/text/NearestNames.h"
 
 namespace dorv::framework {
 
@@ -17,15 +18,27 @@ CommandError::~CommandError() = default;
 
 namespace {
 
-std::string InputNames(const CommandBase& command) {
-    std::string names;
+std::vector<std::string> InputList(const CommandBase& command) {
+    std::vector<std::string> names;
     for (const PropertyBase& p : command.GetReflectionInfo().GetProperties().GetAll()) {
         const auto impl = PropertyBase::GetImplsPtr(p);
-        if (impl->GetDirection() == PropertyBase::Out)
-            continue;
-        names += (names.empty() ? "" : ", ") + impl->GetName();
+        if (impl->GetDirection() != PropertyBase::Out)
+            names.push_back(impl->GetName());
     }
+    return names;
+}
+
+std::string InputNames(const CommandBase& command) {
+    std::string names;
+    for (const std::string& name : InputList(command))
+        names += (names.empty() ? "" : ", ") + name;
     return names.empty() ? "none" : names;
+}
+
+// "; did you mean 'textColor'?" for a name that is none of the command's inputs.
+std::string NearestInput(const CommandBase& command, const std::string& name) {
+    const std::string suggestion = dorv::text::DidYouMean(name, InputList(command));
+    return suggestion.empty() ? "" : "; " + suggestion;
 }
 
 std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const std::string& name) {
@@ -38,7 +51,7 @@ std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const st
 std::string UnknownArgument(const CommandBase& command, const std::string& name,
                             const WeakValue& value) {
     return command.GetName() + ": unknown argument '" + name + "' (takes " + InputNames(command) +
-           "), got " + value.Describe();
+           "), got " + value.Describe() + NearestInput(command, name);
 }
 
 std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
@@ -78,8 +91,7 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
                                     bool constructor) {
     const VELStrongModule::Entry* entry = module.Find(name);
     if (!entry || entry->isConstructor != constructor)
-        throw CommandError(module.GetShortName() + ": unknown " +
-                           (constructor ? "options object '" : "command '") + name + "'");
+        throw CommandError(UnknownCommandMessage(module, name, constructor));
     std::shared_ptr<CommandBase> command;
     Guarded([&] { return std::string(name + ": "); }, [&] { command = entry->factory(); });
     if (!command)
@@ -88,6 +100,17 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
 }
 
 } // namespace
+
+std::string UnknownCommandMessage(const VELStrongModule& module, const std::string& name,
+                                  bool constructor) {
+    std::vector<std::string> names;
+    for (const VELStrongModule::Entry& entry : module.GetEntries())
+        if (entry.isConstructor == constructor)
+            names.push_back(entry.name);
+    const std::string suggestion = dorv::text::DidYouMean(name, names);
+    return module.GetShortName() + ": unknown " + (constructor ? "options object '" : "command '") +
+           name + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+}
 
 WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
                       const CallArguments& arguments) {
@@ -132,7 +155,8 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
             auto impl = FindInput(*command, option);
             auto source = target->GetReflectionInfo().GetProperties().Find(option);
             if (!impl || !source)
-                throw CommandError(name + ": unknown option '" + option + "'");
+                throw CommandError(name + ": unknown option '" + option + "'" +
+                                   NearestInput(*command, option));
             Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
                     [&] { impl->AssignFrom(PropertyBase(source)); });
             given.push_back(option);
@@ -185,7 +209,8 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
     auto impl = FindInput(target, name);
     if (!impl || !options.HasOption(name))
         throw CommandError(options.GetName() + ": unknown option '" + name + "' (takes " +
-                           InputNames(target) + "), got " + value.Describe());
+                           InputNames(target) + "), got " + value.Describe() +
+                           NearestInput(target, name));
     bool set = false;
     Guarded([&] { return std::string(target.GetName() + ": argument '" + name + "': "); },
             [&] { set = options.SetOption(name, value); });

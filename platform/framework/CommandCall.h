@@ -30,6 +30,10 @@ struct CallArguments {
 DORV_FRAMEWORK_API WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
                                          const CallArguments& arguments);
 
+// "Demo: unknown command 'shownote'; did you mean 'ShowNote'?" (or options object).
+DORV_FRAMEWORK_API std::string UnknownCommandMessage(const VELStrongModule& module,
+                                                     const std::string& name, bool constructor);
+
 // A new options object for command `command` (registered as "<command>Options").
 DORV_FRAMEWORK_API std::shared_ptr<CommandOptionsConstructor>
 CreateOptions(const VELStrongModule& module, const std::string& command);

@@ -333,7 +333,7 @@ struct DuktapeEngine::Natives {
                 const std::string name = ToNarrow(ctx, 1);
                 const std::string text = dorv::framework::FormatCommandText(info, name);
                 if (text.empty())
-                    throw CommandError(module.GetShortName() + ": unknown command '" + name + "'");
+                    throw CommandError(dorv::framework::UnknownCommandMessage(module, name, false));
                 engine.Print(dorv::framework::Utf8ToUtf16(text));
             }
             return duk_ret_t(0);

@@ -21,10 +21,11 @@ struct HostResult {
     std::string out; // standard output and standard error together
 };
 
-HostResult host(const std::string& arguments) {
+// Runs plugin-host with standard input from /dev/null; errors: where standard error goes.
+HostResult host(const std::string& arguments, const char* errors = "2>&1") {
     // A host that hangs is stopped, and fails its test, rather than holding up the suite.
     const std::string command =
-        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " " + errors + " </dev/null";
     HostResult run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -166,4 +167,58 @@ TEST(HostRun, HostFunctionsRefuseBadArgumentsWithAMessage) {
     EXPECT_THAT(run.out, HasSubstr("Host.menu: no menu item '&Nothing'"));
     EXPECT_THAT(run.out, Not(HasSubstr("NOT REFUSED")));
     EXPECT_THAT(run.out, HasSubstr("true 19"));
+}
+
+TEST(HostRun, HelpAndVersionGoToStandardOutput) {
+    const HostResult help = host("--help", "2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: plugin-host [OPTIONS] [script...]"));
+    EXPECT_THAT(help.out, HasSubstr("--menu LABEL"));
+    const HostResult version = host("--version", "2>/dev/null");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("plugin-host [0-9.]+\n"));
+    const HostResult bad = host("--size=0x1 -e 'print(1)'", "2>/dev/null");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"-e 'Demo.help(\"shownote\")'", "unknown command 'shownote'; did you mean 'ShowNote'?"},
+        {"-e 'Demo.help(\"Texture\")'",
+         "unknown command 'Texture'; did you mean 'ApplyTexture' or 'CreateTexture'?"},
+        {"--menu 'Demo action'", "no menu item 'Demo action'; did you mean '&Demo action'?"},
+        {"-e 'Host.menu(\"&demo action\")'", "did you mean '&Demo action'?"},
+        {"-e 'Demo.SetNoteProperties(\"f\", {textcolour: 1})'",
+         "unknown argument 'textcolour' (takes font, textColor, hasFrame, textDir, textUp, "
+         "frameColor), got 1; did you mean 'textColor'?"},
+        {"-e 'new Demo.ShowNoteOptions().objectname = \"n\"'",
+         "unknown option 'objectname' (takes objectName, on,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const HostResult run = host(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.out, HasSubstr(c.error));
+    }
+    const HostResult far = host("-e 'Demo.help(\"Xyzzy\")'");
+    EXPECT_THAT(far.out, HasSubstr("unknown command 'Xyzzy'"));
+    EXPECT_THAT(far.out, Not(HasSubstr("did you mean")));
+}
+
+TEST(HostRun, FailuresSayWhyAndWhatDidNotRun) {
+    const HostResult missing =
+        host("no-such-script.js -e 'print(\"LATER\")' --menu '&Demo action'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out,
+                HasSubstr("no-such-script.js: cannot read the script: No such file or directory"));
+    EXPECT_THAT(missing.out, HasSubstr("not run after the failure: -e 'print(\"LATER\")', "
+                                       "--menu '&Demo action'"));
+    EXPECT_THAT(missing.out, Not(HasSubstr("LATER\n")));
+    const HostResult prompt = host("-i -e 'print(1)'");
+    EXPECT_EQ(prompt.status, 0);
+    EXPECT_THAT(prompt.out, HasSubstr("-i: standard input is not a terminal, so no prompt"));
 }
