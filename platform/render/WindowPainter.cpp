@@ -372,7 +372,7 @@ void WindowPainter::Labels(const WindowPass& window) {
         RgbaImage bitmap;
         std::string error;
         const float rgb[3] = {label.color.r, label.color.g, label.color.b};
-        if (!m_text.Rasterize(label.fontFile, static_cast<int>(std::lround(size)), label.text,
+        if (!m_text.Rasterize(label.fontName, static_cast<int>(std::lround(size)), label.text,
                               label.horizontal, rgb, bitmap, error) ||
             bitmap.Empty())
             continue;
