@@ -34,7 +34,9 @@ Dorv::HOOPS::View3DHoops& CurrentHoopsView() {
 } // namespace
 
 ApplyTexture::ApplyTexture() {
-    RegisterCommandInfo("ApplyTexture", L"Apply a texture to an entity (face)");
+    RegisterCommandInfo("ApplyTexture", L"Apply a texture to an entity (face). Returns false, "
+                                        L"changing nothing, when the render id names no face "
+                                        L"of the view.");
     using C = ApplyTexture;
     DeclareInput<&C::SetRenderId, &C::GetRenderId>(
         this, "renderId", L"The \"renderid\" of a face to apply texture to.", Required);
@@ -64,11 +66,16 @@ void ApplyTexture::RunImpl() {
     Dorv::HOOPS::View3DHoops& view = CurrentHoopsView();
     Dorv::HOOPS::SegmentManager& segments = view.GetHoopsAdapter()->GetSegmentManager();
     segments.OpenPicture();
+    bool opened = false;
     try {
-        segments.OpenSegment(renderId);
-        const std::string name = DorvCore::Utils::WstringToString(m_textureName);
-        const std::string options = FillOption(kFaceColorFormat, name);
-        HC_Set_Color(options.c_str());
+        // A render id that names no face leaves the picture open: colouring it would colour
+        // the whole model.
+        opened = segments.OpenSegment(renderId);
+        if (opened) {
+            const std::string name = DorvCore::Utils::WstringToString(m_textureName);
+            const std::string options = FillOption(kFaceColorFormat, name);
+            HC_Set_Color(options.c_str());
+        }
     } catch (...) {
         segments.CloseAllOpenSegments();
         segments.ClosePicture();
@@ -76,7 +83,7 @@ void ApplyTexture::RunImpl() {
     }
     segments.CloseAllOpenSegments();
     segments.ClosePicture();
-    m_success = true;
+    m_success = opened;
 }
 
 std::size_t ApplyTexture::SizeOfImpl() const {

@@ -86,6 +86,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
         ->type_name("WxH");
     app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
         ->type_name("FILE");
+    app.add_option("--scrollback", options.scrollback,
+                   "messages the output window keeps, the oldest going first (default 10000)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");

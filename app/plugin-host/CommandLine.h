@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    std::size_t scrollback = 10000; // messages the output window keeps
 };
 
 // The options, or what to answer instead of running.

@@ -1,6 +1,8 @@
 #include "app/plugin-host/HostProgram.h"
 
 #include "app/plugin-host/CommandReference.h"
+#include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
@@ -122,6 +124,7 @@ private:
 HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
+    session.Output().SetCapacity(m_options.scrollback);
     session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
         PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
     });
@@ -136,7 +139,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     m_view = view.get();
     session.AddView(std::move(view));
 
-    m_engine = std::make_unique<dorv::script::DuktapeEngine>();
+    m_engine = std::make_unique<dorv::script::ScriptEngine>();
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -197,21 +200,12 @@ void HostProgram::AddHostFunctions() {
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
-        std::vector<VELCommandsNamespace::WeakValue> list;
-        if (m_view) {
-            for (const dorv::view::Entity& entity : m_view->Entities()) {
-                std::vector<VELCommandsNamespace::WeakValue> id;
-                for (std::uint64_t part : entity.renderId)
-                    id.push_back(
-                        VELCommandsNamespace::WeakValue::FromNumber(static_cast<double>(part)));
-                list.push_back(VELCommandsNamespace::WeakValue::FromArray(
-                    {VELCommandsNamespace::WeakValue::FromString(
-                         Utils::StringToWstring(entity.name)),
-                     VELCommandsNamespace::WeakValue::FromArray(std::move(id))}));
-            }
-        }
-        return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
+        return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());
     });
+    m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
+        return LoadModelFunction(m_view, m_models, arguments);
+    });
+    m_engine->RunString(kLoadModelScript, "<host>");
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;

@@ -1,13 +1,19 @@
 // Rendering the built-in model with a text overlay and a picture, as the host draws its view.
+#include "bench/BenchSize.h"
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "platform/view/HostView3D.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,12 +87,66 @@ void RenderModel(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(RenderModel)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Writing the frame of RenderModel to a PNG file (args: width, height, then the zlib level,
+// filter bits and zlib strategy, or -1 for the writer's default); counter: the file's size.
+void WritePng(benchmark::State& state) {
+    dorv::scenedb::Database::Instance().Reset();
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
+    AddOverlays(view.GetPictureKey());
+    dorv::render::RgbaImage frame;
+    std::string error;
+    if (!view.Render(frame, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("dorv-bench-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    dorv::image::PngCompression compression;
+    if (state.range(2) >= 0) {
+        compression.level = static_cast<int>(state.range(2));
+        compression.filters = static_cast<int>(state.range(3));
+        compression.strategy = static_cast<int>(state.range(4));
+    }
+    for (auto _ : state)
+        if (!dorv::image::WritePng(path, frame.Rows(), error, compression)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    std::error_code ignored;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ignored));
+    std::filesystem::remove(path, ignored);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    const std::vector<std::pair<int, int>> sizes =
+        tiny ? std::vector<std::pair<int, int>>{{64, 48}}
+             : std::vector<std::pair<int, int>>{{800, 600}, {1920, 1080}};
+    for (auto [w, h] : sizes) {
+        benchmark::RegisterBenchmark("RenderModel", RenderModel)
+            ->Args({w, h})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("WritePng", WritePng)
+            ->Args({w, h, -1, 0, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    // The settings the default was chosen from (--benchmark_filter=WritePngSettings).
+    if (!tiny)
+        for (int strategy : {0, 1, 3})
+            for (int level : {1, 2, 3, 6})
+                for (int filters : {0x08, 0x10, 0x20, 0x30, 0x38, 0x80, 0xf8})
+                    benchmark::RegisterBenchmark("WritePngSettings", WritePng)
+                        ->Args({1920, 1080, level, filters, strategy})
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

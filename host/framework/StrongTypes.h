@@ -84,7 +84,7 @@ public:
                            const WeakValue& value) const override;
 };
 
-// A string.
+// A string without NUL characters (the commands hand strings on as C strings).
 class DORV_FRAMEWORK_API WStringType : public StrongType {
 public:
     using ValueType = std::wstring;

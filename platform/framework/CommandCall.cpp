@@ -56,8 +56,12 @@ std::string UnknownArgument(const CommandBase& command, const std::string& name,
 
 std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
                     const WeakValue& value) {
-    return command + ": argument '" + name + "' expects " + impl.GetStrongType().GetExpectation() +
-           ", got " + value.Describe();
+    const bool withNul =
+        &impl.GetStrongType() == &VELCommandsNamespace::WStringType::GetInstance() &&
+        value.IsString() && value.AsString().find(L'\0') != std::wstring::npos;
+    const std::string expected =
+        withNul ? "a string without NUL characters" : impl.GetStrongType().GetExpectation();
+    return command + ": argument '" + name + "' expects " + expected + ", got " + value.Describe();
 }
 
 // Runs `step`, turning whatever it throws into a CommandError that starts with `prefix`

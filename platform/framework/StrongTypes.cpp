@@ -180,7 +180,8 @@ WStringType& WStringType::GetInstance() {
     return instance;
 }
 bool WStringType::Extract(const WeakValue& value, std::wstring& out) const {
-    if (!value.IsString())
+    // The commands hand strings on as C strings, which a NUL would cut short.
+    if (!value.IsString() || value.AsString().find(L'\0') != std::wstring::npos)
         return false;
     out = value.AsString();
     return true;
@@ -273,8 +274,10 @@ bool VectorOfUIntPtrType::Extract(const WeakValue& value, std::vector<std::uint6
                 return false;
             result.push_back(static_cast<std::uint64_t>(v));
         } else if (item.IsString()) {
+            // Only a value a script number cannot hold exactly comes as a decimal string.
             std::uint64_t parsed = 0;
-            if (!ParseUInt64(item.AsString(), parsed))
+            if (!ParseUInt64(item.AsString(), parsed) ||
+                parsed <= static_cast<std::uint64_t>(kTwoPow53))
                 return false;
             result.push_back(parsed);
         } else {

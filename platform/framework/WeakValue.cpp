@@ -31,6 +31,8 @@ std::string DescribeString(const std::wstring& s) {
             out += c;
         } else if (c == '\n') {
             out += "\\n";
+        } else if (c == '\0') {
+            out += "\\0";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             out += '?';
         } else {

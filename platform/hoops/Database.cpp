@@ -401,30 +401,47 @@ const Texture* FindTexture(const Segment& segment, const std::string& name) {
 }
 
 namespace {
-const Image* LastImageNamed(const Segment& segment, const std::string& lower) {
+const Item* LastImageNamed(const Segment& segment, const std::string& lower) {
     for (auto it = segment.items.rbegin(); it != segment.items.rend(); ++it)
         if (const auto* image = std::get_if<Image>(&it->geometry))
             if (LowerCase(image->name) == lower)
-                return image;
+                return &*it;
     return nullptr;
 }
 
-const Image* ImageInTree(const Segment& segment, const std::string& lower) {
-    if (const Image* image = LastImageNamed(segment, lower))
+const Item* ImageInTree(const Segment& segment, const std::string& lower) {
+    if (const Item* image = LastImageNamed(segment, lower))
         return image;
     for (const auto& child : segment.Subsegments())
-        if (const Image* image = ImageInTree(*child, lower))
+        if (const Item* image = ImageInTree(*child, lower))
             return image;
     return nullptr;
+}
+
+const Item* SourceItem(const Segment& segment, const std::string& source) {
+    std::string lower = LowerCase(source);
+    for (const Segment* s = &segment; s; s = s->Parent())
+        if (const Item* image = LastImageNamed(*s, lower))
+            return image;
+    return ImageInTree(Database::Instance().IncludeLibrary(), lower);
 }
 } // namespace
 
 const Image* FindTextureSource(const Segment& segment, const std::string& source) {
-    std::string lower = LowerCase(source);
-    for (const Segment* s = &segment; s; s = s->Parent())
-        if (const Image* image = LastImageNamed(*s, lower))
-            return image;
-    return ImageInTree(Database::Instance().IncludeLibrary(), lower);
+    const Item* item = SourceItem(segment, source);
+    return item ? &std::get<Image>(item->geometry) : nullptr;
+}
+
+Key FindTextureSourceKey(const Segment& segment, const std::string& source) {
+    const Item* item = SourceItem(segment, source);
+    return item ? item->key : 0;
+}
+
+const Image* TextureImage(const Segment& owner, const Texture& texture) {
+    if (texture.image == 0)
+        return FindTextureSource(owner, texture.Source());
+    const Item* item = Database::Instance().FindItem(texture.image);
+    return item ? std::get_if<Image>(&item->geometry) : nullptr;
 }
 
 } // namespace dorv::scenedb

@@ -136,5 +136,10 @@ const Texture* FindTexture(const Segment& segment, const std::string& name);
 // The image a texture of the segment names as source: the last image of that name in the
 // segment, then in its ancestors, then in the include library's segments.
 const Image* FindTextureSource(const Segment& segment, const std::string& source);
+// Key of the image item FindTextureSource finds, 0 when there is none.
+Key FindTextureSourceKey(const Segment& segment, const std::string& source);
+// What a texture shows: its bound image while that exists (nothing once it is deleted), else
+// the source found from the segment that defines it.
+const Image* TextureImage(const Segment& owner, const Texture& texture);
 
 } // namespace dorv::scenedb

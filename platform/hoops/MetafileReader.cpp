@@ -218,7 +218,7 @@ private:
             } else if (word == "polyline") {
                 segment.items.push_back({0, Polyline{Points(2)}});
             } else if (word == "shell") {
-                Shell shell{Points(3), {}};
+                Shell shell{Points(3), {}, {}, {}};
                 int n = Count(1 << 24);
                 for (int i = 0; i < n; ++i)
                     shell.faces.push_back(Count(1 << 24));
@@ -330,10 +330,14 @@ void MergeAttributes(Attributes& into, const Attributes& from) {
 
 void Merge(Database& db, Segment& into, const Segment& from) {
     MergeAttributes(into.attributes, from.attributes);
-    for (const auto& [name, texture] : from.textures)
-        into.textures[name] = texture;
     for (const Item& item : from.items)
         db.AddItem(into, item.geometry);
+    // A texture is bound to its source image as HC_Define_Texture binds it; one whose source is
+    // not there (yet) finds it by name when drawn.
+    for (const auto& [name, texture] : from.textures) {
+        Texture& merged = into.textures[name] = texture;
+        merged.image = FindTextureSourceKey(into, texture.Source());
+    }
     for (const auto& child : from.Subsegments()) {
         Segment* target = into.FindChild(child->Name());
         if (!target)

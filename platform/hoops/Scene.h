@@ -86,6 +86,9 @@ struct Attributes {
 struct Texture {
     std::string name;
     OptionMap options; // "tiling", "parameterization source", "source", ...
+    // The image item the source named when the texture was defined: a later image of the same
+    // name does not change what the texture shows. 0 when not bound.
+    Key image = 0;
     std::string Source() const;
 };
 
@@ -96,9 +99,12 @@ struct Polyline {
     std::vector<Point> points;
 };
 // faces: for each face its vertex count followed by that many indices into points.
+// normals and colors: empty, or one per point.
 struct Shell {
     std::vector<Point> points;
     std::vector<int> faces;
+    std::vector<Point> normals;
+    std::vector<Rgb> colors;
 };
 struct Text {
     Point position;

@@ -60,7 +60,8 @@ bool DecodeBmp(std::span<const std::uint8_t> bytes, Picture& picture, std::strin
     const std::size_t available = std::min(bytes.size() - kFileHeaderSize, kInfoRoom);
     std::vector<std::uint32_t> info((kInfoRoom + 3) / 4, 0);
     std::memcpy(info.data(), bytes.data() + kFileHeaderSize, available);
-    const auto format = ParseDibFormat(*reinterpret_cast<const BITMAPINFO*>(info.data()), available);
+    const auto format =
+        ParseDibFormat(*reinterpret_cast<const BITMAPINFO*>(info.data()), available);
     if (!format) {
         error = "unsupported or damaged BMP header";
         return false;
@@ -76,18 +77,16 @@ bool DecodeBmp(std::span<const std::uint8_t> bytes, Picture& picture, std::strin
         error = "BMP pixel data truncated";
         return false;
     }
-    Picture out;
-    out.width = format->width;
-    out.height = format->height;
-    out.channels = Channels::Rgb;
-    out.pixels.resize(canvas.size() * 3);
-    std::uint8_t* rgb = out.pixels.data();
-    for (const std::uint32_t pixel : canvas) {
-        *rgb++ = static_cast<std::uint8_t>(pixel >> 16);
-        *rgb++ = static_cast<std::uint8_t>(pixel >> 8);
-        *rgb++ = static_cast<std::uint8_t>(pixel);
-    }
-    picture = std::move(out);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(canvas.size() * 3);
+    for (const std::uint32_t pixel : canvas)
+        rgb.insert(rgb.end(),
+                   {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                    static_cast<std::uint8_t>(pixel)});
+    picture.width = format->width;
+    picture.height = format->height;
+    picture.channels = Channels::Rgb;
+    picture.pixels = std::move(rgb);
     return true;
 }
 

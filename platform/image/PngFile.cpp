@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -81,7 +83,52 @@ bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& pi
         "bad PNG", channels, picture, error);
 }
 
-bool WritePng(const std::string& path, const PixelRows& rows, std::string& error) {
+namespace {
+
+struct WriteState {
+    char message[200] = "failed";
+};
+
+void OnWriteError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWriteWarning(png_structp, png_const_charp) {}
+
+// Only plain data lives in this frame, so that libpng's longjmp out of it skips no destructor.
+bool WriteRows(std::FILE* file, const PixelRows& rows, std::size_t stride,
+               const PngCompression& compression, WriteState& state) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWriteWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, compression.level);
+    png_set_compression_strategy(png, compression.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
+                 static_cast<png_uint_32>(rows.height), 8,
+                 rows.channels == Channels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height; ++y)
+        png_write_row(png, rows.data + std::size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
+              const PngCompression& compression) {
     const std::size_t packed =
         static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.channels);
     if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
@@ -89,14 +136,18 @@ bool WritePng(const std::string& path, const PixelRows& rows, std::string& error
         error = "cannot write " + path + ": no pixels, or rows shorter than the width";
         return false;
     }
-    PngImage png;
-    png->width = static_cast<png_uint_32>(rows.width);
-    png->height = static_cast<png_uint_32>(rows.height);
-    png->format = FormatOf(rows.channels);
-    // libpng counts the row stride in components, one byte each here.
-    const auto stride = static_cast<png_int_32>(rows.rowBytes == 0 ? packed : rows.rowBytes);
-    if (!png_image_write_to_file(&*png, path.c_str(), 0, rows.data, stride, nullptr)) {
-        error = "cannot write " + path + ": " + png.Message();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    WriteState state;
+    const bool written =
+        WriteRows(file, rows, rows.rowBytes == 0 ? packed : rows.rowBytes, compression, state);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = "cannot write " + path + ": " + (written ? std::strerror(errno) : state.message);
+        std::remove(path.c_str());
         return false;
     }
     return true;

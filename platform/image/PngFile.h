@@ -40,7 +40,17 @@ bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::
 bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
              std::string& error);
 
-// On failure returns false and says why in error.
-bool WritePng(const std::string& path, const PixelRows& rows, std::string& error);
+// How hard the writer compresses: a zlib level (0 to 9) and strategy (Z_DEFAULT_STRATEGY 0,
+// Z_FILTERED 1, Z_RLE 3) and the row filters libpng may choose from (PNG_FILTER_* bits). The
+// default was chosen by measurement on rendered frames (bench/render, WritePngSettings).
+struct PngCompression {
+    int level = 1;
+    int strategy = 0;
+    int filters = 0x20; // up
+};
+
+// On failure returns false, says why in error and leaves no partial file.
+bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
+              const PngCompression& compression = {});
 
 } // namespace dorv::image

@@ -40,6 +40,9 @@ TEST(CommandLine, ActionsKeepTheirOrderAndOptionsTheirValues) {
     EXPECT_EQ(o.pluginFolder, "dir");
     EXPECT_TRUE(o.trace);
     EXPECT_FALSE(o.list);
+    EXPECT_EQ(o.scrollback, 10000u);
+    EXPECT_EQ(ParseCommandLine({"--scrollback", "25"}).options.scrollback, 25u);
+    EXPECT_EQ(ParseCommandLine({"--scrollback=0"}).options.scrollback, 0u);
 }
 
 TEST(CommandLine, FlagsAndTheirLongAndShortNames) {
@@ -71,6 +74,9 @@ TEST(CommandLine, BadUseIsOneClearErrorNamingTheOptionWithStatus2) {
         {{"--size=99999x600"}, "--size: expects WIDTHxHEIGHT"},
         {{"--json"}, "--json requires --list"},
         {{"--list=maybe"}, "--list"},
+        {{"--scrollback", "-1"}, "--scrollback"},
+        {{"--scrollback", "many"}, "--scrollback"},
+        {{"--scrollback"}, "--scrollback"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -90,8 +96,8 @@ TEST(CommandLine, HelpAndVersionAreAnsweredOnStandardOutputWithStatus0) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.error, "");
         EXPECT_THAT(help.output, testing::StartsWith("Usage: plugin-host"));
-        for (const char* option : {"--menu LABEL", "--size WxH", "--version", "--dump-scene",
-                                   "Host.render", "Exit status"})
+        for (const char* option : {"--menu LABEL", "--size WxH", "--scrollback N", "--version",
+                                   "--dump-scene", "Host.render", "Exit status"})
             EXPECT_THAT(help.output, HasSubstr(option));
     }
     const ParseResult version = ParseCommandLine({"--version"});

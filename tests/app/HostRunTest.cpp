@@ -94,6 +94,21 @@ TEST(HostRun, AModuleNamedLikeALoadedOneIsAPluginThatDidNotLoad) {
     fs::remove_all(folder);
 }
 
+// A render id that names no face: false, and no colour anywhere in the scene.
+TEST(HostRun, ApplyTextureOnARenderIdThatNamesNoFaceChangesNothing) {
+    const HostResult run =
+        host("-e 'Demo.CreateTexture(\"wood\", \"" + std::string(APP_TESTS_DIR) +
+             "/../../examples/textures.png\");"
+             "[[999, 999], [], [1], [0, 0]].forEach(function(id) {"
+             "  print(JSON.stringify(id) + \" \" + Demo.ApplyTexture(id, \"wood\")); })' "
+             "--dump-scene");
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const char* line : {"[999,999] false", "[] false", "[1] false", "[0,0] false"})
+        EXPECT_THAT(run.out, HasSubstr(line));
+    EXPECT_THAT(run.out, Not(HasSubstr("diffuse=wood")));
+    EXPECT_THAT(run.out, Not(HasSubstr("diffuse = wood")));
+}
+
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {
     const HostResult run = host("--plugins /nonexistent-folder -e 'print(2)'");
     EXPECT_EQ(run.status, 1);

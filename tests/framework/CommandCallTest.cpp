@@ -62,6 +62,11 @@ TEST(CommandCall, RefusalsAreOneLineNamingCommandArgumentExpectationAndValue) {
         {{{S(L"a")}, {{"count", N(4294967296.0)}}, nullptr},
          "Probe: argument 'count' expects an int, got 4294967296"},
         {{{N(1)}, {}, nullptr}, "Probe: argument 'label' expects a string, got 1"},
+        // A NUL would cut the string short where the command hands it on.
+        {{{S(std::wstring(L"a\0b", 3))}, {}, nullptr},
+         "Probe: argument 'label' expects a string without NUL characters, got \"a\\0b\""},
+        {{{}, {{"label", S(std::wstring(L"\0", 1))}}, nullptr},
+         "Probe: argument 'label' expects a string without NUL characters, got \"\\0\""},
         {{{S(L"a")}, {{"ids", WeakValue::FromArray({N(-1)})}}, nullptr},
          "Probe: argument 'ids' expects an array of non-negative integers, got [-1]"},
         {{{S(L"a")}, {{"flag", N(1)}}, nullptr}, "Probe: argument 'flag' expects a bool, got 1"},
@@ -104,6 +109,8 @@ TEST(CommandCall, OptionsFieldsAreCheckedAsArguments) {
         return std::string("no error");
     };
     EXPECT_EQ(error("count", N(2.5)), "Probe: argument 'count' expects an int, got 2.5");
+    EXPECT_EQ(error("label", S(std::wstring(L"x\0", 2))),
+              "Probe: argument 'label' expects a string without NUL characters, got \"x\\0\"");
     EXPECT_EQ(error("nope", N(1)),
               "ProbeOptions: unknown option 'nope' (takes label, count, ratio, flag, ids, "
               "color, extra), got 1");

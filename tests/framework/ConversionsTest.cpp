@@ -102,7 +102,7 @@ TEST(Conversions, BoolDoubleAndStringTakeOnlyTheirOwnKind) {
     EXPECT_EQ(s, L"");
 }
 
-TEST(Conversions, VectorTakesNonNegativeIntegersAsNumbersOrDecimalStrings) {
+TEST(Conversions, VectorTakesNonNegativeIntegersAsNumbersOrAbove2To53DecimalStrings) {
     const double twoTo53 = 9007199254740992.0;
     struct Case {
         WeakValue value;
@@ -112,6 +112,11 @@ TEST(Conversions, VectorTakesNonNegativeIntegersAsNumbersOrDecimalStrings) {
         {A({}), true, {}},
         {A({N(1), N(0), N(twoTo53)}), true, {1, 0, 9007199254740992ull}},
         {A({S(L"18446744073709551615")}), true, {18446744073709551615ull}},
+        {A({S(L"9007199254740993")}), true, {9007199254740993ull}},
+        // A value a number holds exactly comes as a number, not as a string.
+        {A({S(L"1"), S(L"1")}), false, {}},
+        {A({S(L"9007199254740992")}), false, {}},
+        {A({N(1), S(L"0")}), false, {}},
         {A({N(-1)}), false, {}},
         {A({N(1.5)}), false, {}},
         {A({N(twoTo53 * 2)}), false, {}},

@@ -159,3 +159,26 @@ TEST_F(AttributeTest, TexturesNeedAnExistingSource) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->width, 2);
 }
+
+// A texture shows the image its source named when it was defined, not a later one of the name.
+TEST_F(AttributeTest, ATextureKeepsTheImageItWasDefinedWith) {
+    HC_Open_Segment("/tmp");
+    const unsigned char red[3] = {255, 0, 0};
+    const unsigned char blue[3] = {0, 0, 255};
+    const HC_KEY first = HC_Insert_Image(0, 0, 0, "rgb, name=the_image", 1, 1, red);
+    HC_Define_Texture("redtex", "source = the_image");
+    HC_Insert_Image(0, 0, 0, "rgb, name=the_image", 1, 1, blue);
+    HC_Define_Texture("bluetex", "source = the_image");
+    HC_Close_Segment();
+    ASSERT_EQ(ErrorCount(), 0u);
+    Segment& tmp = *db().Root().FindChild("tmp");
+    const Image* redImage = TextureImage(tmp, *FindTexture(tmp, "redtex"));
+    const Image* blueImage = TextureImage(tmp, *FindTexture(tmp, "bluetex"));
+    ASSERT_NE(redImage, nullptr);
+    ASSERT_NE(blueImage, nullptr);
+    EXPECT_EQ(redImage->pixels, (std::vector<std::uint8_t>{255, 0, 0}));
+    EXPECT_EQ(blueImage->pixels, (std::vector<std::uint8_t>{0, 0, 255}));
+    // Its image deleted, the texture shows nothing rather than another image of the name.
+    HC_Delete_By_Key(first);
+    EXPECT_EQ(TextureImage(tmp, *FindTexture(tmp, "redtex")), nullptr);
+}

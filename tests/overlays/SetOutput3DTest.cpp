@@ -119,6 +119,22 @@ TEST_F(SetOutput3DTest, ClearingTheOutputWindowEmptiesTheOverlay) {
     EXPECT_EQ(ShownText(), u"two\n");
 }
 
+TEST_F(SetOutput3DTest, TheOverlayShowsTheLatestLinesOnceTheWindowsBoundIsPassed) {
+    session->Output().SetCapacity(5);
+    Run(true);
+    std::u16string expected;
+    for (int i = 1; i <= 20; ++i) {
+        Print(L"line " + std::to_wstring(i));
+        if (i > 13)
+            for (char c : "line " + std::to_string(i) + "\n")
+                expected += static_cast<char16_t>(c);
+    }
+    EXPECT_EQ(session->Output().Messages().size(), 5u);
+    EXPECT_EQ(session->Output().Messages().front().text, L"line 16");
+    EXPECT_EQ(ShownText(), expected); // the overlay's seven lines, as without a bound
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SetOutput3DTest, ListenerOfADestroyedViewIsNeverCalled) {
     Run(true);
     auto* listener = Overlay()->GetListener();

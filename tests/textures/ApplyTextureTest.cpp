@@ -110,6 +110,17 @@ TEST_F(ApplyTextureTest, AThrowingOpenSegmentStillClosesEverything) {
     EXPECT_TRUE(OpenStack().empty());
 }
 
+// The picture stays open after a refused OpenSegment: a colour set then would colour the whole
+// model.
+TEST_F(ApplyTextureTest, ARenderIdThatNamesNoFaceChangesNothingAndReturnsFalse) {
+    view->segments.refuseOpenSegment = true;
+    EXPECT_EQ(Apply(L"wood"), B(false));
+    EXPECT_THAT(view->segments.calls,
+                ElementsAre("OpenPicture", "OpenSegment", "CloseAllOpenSegments", "ClosePicture"));
+    EXPECT_TRUE(JournalOf(start, {"HC_Set_Color"}).empty());
+    EXPECT_TRUE(OpenStack().empty());
+}
+
 TEST_F(ApplyTextureTest, AThrowingOpenPicturePassesOnWithoutClosing) {
     view->segments.throwInOpenPicture = true;
     EXPECT_THAT(ErrorOf(L"wood"), HasSubstr("picture refused"));

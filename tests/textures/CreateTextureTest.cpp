@@ -153,6 +153,23 @@ TEST_F(CreateTextureTest, TwoRunsLeaveTwoImagesAndTwoTexturesOnTheSameSource) {
     EXPECT_TRUE(OpenStack().empty());
 }
 
+// Both textures take their source under one name; each still shows its own file.
+TEST_F(CreateTextureTest, TwoTexturesFromTwoFilesEachShowTheirOwnImage) {
+    const std::string red =
+        WriteFile("red.hmf", "dorv-metafile 1\nimage 0 0 0 rgb 1 1 \"r\" no-size\n  ff0000\n");
+    const std::string blue =
+        WriteFile("blue.hmf", "dorv-metafile 1\nimage 0 0 0 rgb 1 1 \"b\" no-size\n  0000ff\n");
+    ASSERT_EQ(Create(L"redtex", red), B(true));
+    ASSERT_EQ(Create(L"bluetex", blue), B(true));
+    for (const auto& [name, pixels] :
+         {std::pair{"redtex", std::vector<std::uint8_t>{255, 0, 0}},
+          std::pair{"bluetex", std::vector<std::uint8_t>{0, 0, 255}}}) {
+        const Image* image = dorv::scenedb::TextureImage(*Tmp(), Tmp()->textures.at(name));
+        ASSERT_NE(image, nullptr) << name;
+        EXPECT_EQ(image->pixels, pixels) << name;
+    }
+}
+
 TEST_F(CreateTextureTest, TakesTheImageOfItsOwnFileNotOneAnEarlierFileLeft) {
     ASSERT_EQ(Create(L"a", TwoImages()), B(true)); // leaves "second" in the library
     const std::string other = WriteFile("other.hmf", "dorv-metafile 1\n"

@@ -37,6 +37,8 @@ public:
         calls.push_back("OpenSegment");
         lastParts = renderId.Parts();
         lastOrigin = renderId.Origin();
+        if (refuseOpenSegment)
+            return false;
         const std::string name =
             "face " + (lastParts.empty() ? std::string("none") : std::to_string(lastParts[0]));
         HC_Open_Segment(name.c_str());
@@ -60,6 +62,7 @@ public:
     DorvCore::RenderId::OriginEnum lastOrigin = DorvCore::RenderId::OriginNone;
     bool throwInOpenPicture = false;
     bool throwInOpenSegment = false;
+    bool refuseOpenSegment = false; // as for a render id that names no entity
 
 private:
     HC_KEY m_picture;
