@@ -1,5 +1,7 @@
 #include "platform/render/WindowPainter.h"
 
+#include "platform/typeset/Typesetter.h"
+
 #include "platform/hoops/Coordinates.h"
 #include "platform/render/Triangulate.h"
 
@@ -510,11 +512,9 @@ void WindowPainter::Labels(const WindowPass& window) {
                               label.horizontal, rgb, bitmap, error) ||
             bitmap.Empty())
             continue;
-        float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
-        float left = label.horizontal == '<' ? x : label.horizontal == '>' ? x - w : x - w / 2;
-        float top = label.vertical == '^' ? y : label.vertical == 'v' ? y + h : y + h / 2;
-        left = std::round(left);
-        top = std::round(top);
+        const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
+        float left = 0, top = 0;
+        typeset::BlockCorner(x, y, w, h, label.horizontal, label.vertical, left, top);
         GLuint texture = Upload(bitmap);
         m_scratch.push_back(texture);
         DrawBitmap(texture, left, top - h, left + w, top, false);
