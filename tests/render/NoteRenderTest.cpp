@@ -18,7 +18,7 @@ using namespace dorv;
 
 namespace {
 
-constexpr int kWidth = 400;
+constexpr int kWidth = 600;
 constexpr int kHeight = 160;
 
 struct PixelBox {
@@ -64,16 +64,16 @@ protected:
         scenedb::Database::Instance().Reset();
     }
 
-    render::RgbaImage Draw(const std::wstring& text, const std::wstring& font, float x = -0.9f) {
+    render::RgbaImage Draw(const std::wstring& text, const std::wstring& font, float x = -0.9f,
+                           int textDir = 1, int upDir = 2) {
         holder->AddCustomItem(new DorvCore::TextItem3D(
-            L"n", true, text, x, 0.0f, 0.0f, DorvCore::TextPlusX, DorvCore::TextPlusY, true,
-            false, 0, 0, 0, font, DorvCore::RGBAColor(0, 0, 0, 255),
-            DorvCore::RGBAColor(255, 0, 0, 255)));
+            L"n", true, text, x, 0.0f, 0.0f, static_cast<DorvCore::TextDirection>(textDir),
+            static_cast<DorvCore::TextDirection>(upDir), true, false, 0, 0, 0, font,
+            DorvCore::RGBAColor(0, 0, 0, 255), DorvCore::RGBAColor(255, 0, 0, 255)));
         static render::SceneRenderer renderer;
         render::RgbaImage frame;
         std::string error;
-        EXPECT_TRUE(renderer.Render(view->GetPictureKey(), kWidth, kHeight, frame, error))
-            << error;
+        EXPECT_TRUE(renderer.Render(view->GetPictureKey(), kWidth, kHeight, frame, error)) << error;
         return frame;
     }
 
@@ -81,29 +81,34 @@ protected:
     std::unique_ptr<textnote::TextNoteHolder> holder;
 };
 
+// Wide, narrow and multi-line texts in two fonts, and the text on each side of its point
+// (read along +x or -x, up along +y or -y).
 TEST_F(NoteRender, EachFrameEnclosesItsTextWithEqualPaddingOnEverySide) {
     const wchar_t* texts[] = {L"WWWWWWWWWWWWWW", L"iiiiiiiiiiiiii", L"Wide and narrow\nii\ngy,|"};
-    for (const wchar_t* font : {L"DejaVu Sans", L"DejaVu Serif"}) {
-        for (const wchar_t* text : texts) {
-            SCOPED_TRACE(testing::Message() << std::string(font, font + wcslen(font)) << ": "
-                                            << std::string(text, text + wcslen(text)));
-            const render::RgbaImage picture = Draw(text, font);
-            const PixelBox frame = BoxOf(picture, FrameRed);
-            // The ink inside the frame's lines.
-            const PixelBox ink = BoxOf(picture, TextInk);
-            ASSERT_FALSE(frame.Empty());
-            ASSERT_FALSE(ink.Empty());
-            EXPECT_GT(ink.left, frame.left);
-            EXPECT_GT(ink.top, frame.top);
-            EXPECT_LT(ink.right, frame.right);
-            EXPECT_LT(ink.bottom, frame.bottom);
-            const int margins[] = {ink.left - frame.left, frame.right - ink.right,
-                                   ink.top - frame.top, frame.bottom - ink.bottom};
-            const auto [low, high] = std::minmax_element(std::begin(margins), std::end(margins));
-            EXPECT_LE(*high - *low, 1) << "left " << margins[0] << ", right " << margins[1]
-                                       << ", top " << margins[2] << ", bottom " << margins[3];
-        }
-    }
+    const std::pair<int, int> directions[] = {{1, 2}, {4, 2}, {1, 5}, {4, 5}};
+    for (const wchar_t* font : {L"DejaVu Sans", L"DejaVu Serif"})
+        for (const wchar_t* text : texts)
+            for (const auto& [textDir, upDir] : directions) {
+                SCOPED_TRACE(testing::Message() << std::string(font, font + wcslen(font)) << ": "
+                                                << std::string(text, text + wcslen(text)) << ", "
+                                                << textDir << "/" << upDir);
+                const render::RgbaImage picture = Draw(text, font, 0.0f, textDir, upDir);
+                const PixelBox frame = BoxOf(picture, FrameRed);
+                // The ink inside the frame's lines.
+                const PixelBox ink = BoxOf(picture, TextInk);
+                ASSERT_FALSE(frame.Empty());
+                ASSERT_FALSE(ink.Empty());
+                EXPECT_GT(ink.left, frame.left);
+                EXPECT_GT(ink.top, frame.top);
+                EXPECT_LT(ink.right, frame.right);
+                EXPECT_LT(ink.bottom, frame.bottom);
+                const int margins[] = {ink.left - frame.left, frame.right - ink.right,
+                                       ink.top - frame.top, frame.bottom - ink.bottom};
+                const auto [low, high] =
+                    std::minmax_element(std::begin(margins), std::end(margins));
+                EXPECT_LE(*high - *low, 1) << "left " << margins[0] << ", right " << margins[1]
+                                           << ", top " << margins[2] << ", bottom " << margins[3];
+            }
 }
 
 TEST_F(NoteRender, TextInOtherScriptsIsShapedWithFallbackFonts) {
