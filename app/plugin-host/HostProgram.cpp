@@ -121,7 +121,8 @@ private:
 
 } // namespace
 
-HostProgram::HostProgram(const Options& options) : m_options(options) {
+HostProgram::HostProgram(const Options& options)
+    : m_options(options), m_diagnostics(options.trace) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);

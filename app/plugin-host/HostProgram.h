@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/LibraryDiagnostics.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
@@ -37,6 +38,7 @@ private:
     std::string RenderView(const std::string& file);
 
     Options m_options;
+    LibraryDiagnostics m_diagnostics;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session

@@ -1,6 +1,7 @@
 #include "platform/framework/CommandCall.h"
 
 #include <exception>
+#include <utility>
 
 #include "host/framework/StrongTypes.h"
 #include "host/framework/ZEPError.h"
@@ -116,8 +117,60 @@ std::string UnknownCommandMessage(const VELStrongModule& module, const std::stri
            name + "'" + (suggestion.empty() ? "" : "; " + suggestion);
 }
 
+namespace {
+
+CommandDiagnostics* g_diagnostics = nullptr;
+
+// Holds the host's diagnostics for the scope of one call; released as printed unless the call's
+// error takes them.
+class HeldDiagnostics {
+public:
+    HeldDiagnostics() : m_diagnostics(g_diagnostics) {
+        if (m_diagnostics)
+            m_diagnostics->Hold();
+    }
+    ~HeldDiagnostics() {
+        if (m_diagnostics)
+            m_diagnostics->Release(false);
+    }
+    HeldDiagnostics(const HeldDiagnostics&) = delete;
+    HeldDiagnostics& operator=(const HeldDiagnostics&) = delete;
+
+    std::string TakeForError() {
+        CommandDiagnostics* diagnostics = std::exchange(m_diagnostics, nullptr);
+        return diagnostics ? diagnostics->Release(true) : std::string();
+    }
+
+private:
+    CommandDiagnostics* m_diagnostics;
+};
+
+WeakValue Call(const VELStrongModule& module, const std::string& name,
+               const CallArguments& arguments);
+
+} // namespace
+
+void SetCommandDiagnostics(CommandDiagnostics* diagnostics) {
+    g_diagnostics = diagnostics;
+}
+
 WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
                       const CallArguments& arguments) {
+    HeldDiagnostics held;
+    try {
+        return Call(module, name, arguments);
+    } catch (const CommandError& error) {
+        const std::string diagnostics = held.TakeForError();
+        if (diagnostics.empty())
+            throw;
+        throw CommandError(std::string(error.what()) + " (" + diagnostics + ")");
+    }
+}
+
+namespace {
+
+WeakValue Call(const VELStrongModule& module, const std::string& name,
+               const CallArguments& arguments) {
     const std::shared_ptr<CommandBase> command = Create(module, name, false);
     const auto& info = command->GetReflectionInfo();
     const auto& positions = info.GetPositionalNames();
@@ -197,6 +250,8 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
             [&] { result = command->GetWeakReturnValue(); });
     return result ? *result : WeakValue();
 }
+
+} // namespace
 
 std::shared_ptr<CommandOptionsConstructor> CreateOptions(const VELStrongModule& module,
                                                          const std::string& command) {

@@ -237,3 +237,21 @@ TEST(HostRun, FailuresSayWhyAndWhatDidNotRun) {
     EXPECT_EQ(prompt.status, 0);
     EXPECT_THAT(prompt.out, HasSubstr("-i: standard input is not a terminal, so no prompt"));
 }
+
+// The graphics library's line about a file it cannot read travels in the command's error: a
+// script that catches the error sees it there and nowhere else; --trace shows it too.
+TEST(HostRun, LibraryErrorsDuringACommandTravelInItsError) {
+    const std::string script = "-e 'try { Demo.CreateTexture(\"t\", \"/nonexistent.png\") } "
+                               "catch (e) { print(\"caught: \" + e.message) }'";
+    const HostResult caught = host(script);
+    EXPECT_EQ(caught.status, 0) << caught.out;
+    EXPECT_THAT(caught.out, HasSubstr("caught: CreateTexture: no image could be read from "
+                                      "\"/nonexistent.png\" (error in HC_Read_Metafile: cannot "
+                                      "open '/nonexistent.png': No such file or directory)"));
+    EXPECT_EQ(caught.out.find("error in HC_Read_Metafile"),
+              caught.out.rfind("error in HC_Read_Metafile"))
+        << caught.out;
+    const HostResult traced = host("--trace " + script);
+    EXPECT_THAT(traced.out, HasSubstr("trace: error in HC_Read_Metafile: cannot open"));
+    EXPECT_THAT(traced.out, HasSubstr("caught: CreateTexture"));
+}
