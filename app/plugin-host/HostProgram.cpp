@@ -135,8 +135,8 @@ HostProgram::HostProgram(const Options& options)
     if (m_options.trace)
         journal.SetListener([](const std::string& line) { PrintLine(stderr, "trace: " + line); });
 
-    auto view = std::make_unique<dorv::view::HostView3D>(
-        dorv::view::ViewOptions{m_options.width, m_options.height});
+    m_models = SettingsOf(m_options);
+    auto view = std::make_unique<dorv::view::HostView3D>(ViewOptionsOf(m_options));
     m_view = view.get();
     session.AddView(std::move(view));
 
@@ -294,9 +294,19 @@ int HostProgram::Run() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
+    if (m_options.listFormats) {
+        std::string text, error;
+        ok = FormatList(text, error) && ok;
+        PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
+    }
+    std::string modelError;
+    if (!LoadModels(m_view, m_options, modelError)) {
+        PrintLine(stderr, "plugin-host: " + modelError);
+        return 1;
+    }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
-    if (actions.empty() && !m_options.list)
+    if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty())
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
     for (std::size_t i = 0; i < actions.size(); ++i) {
         if (!RunAction(actions[i])) {

@@ -65,6 +65,31 @@ dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSet
     return EntitiesValue(added);
 }
 
+ModelSettings SettingsOf(const Options& options) {
+    ModelSettings settings;
+    settings.limits = options.importLimits;
+    ParseUpAxis(options.up, settings.up);
+    return settings;
+}
+
+view::ViewOptions ViewOptionsOf(const Options& options) {
+    return {options.width, options.height, options.models.empty() || options.builtInModel};
+}
+
+bool LoadModels(view::HostView3D* view, const Options& options, std::string& error) {
+    view::LoadOptions load;
+    load.up = SettingsOf(options).up;
+    load.limits = options.importLimits;
+    for (const std::string& file : options.models) {
+        std::vector<view::Entity> added;
+        if (!view || !view->LoadModel(file, load, added, error)) {
+            error = "--model " + (view ? error : "'" + file + "': no view");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FormatList(std::string& text, std::string& error) {
     std::vector<std::string> extensions;
     if (!model::ImportFormats(extensions, error))

@@ -147,6 +147,26 @@ TEST_F(SetOutput3DTest, ListenerOfADestroyedViewIsNeverCalled) {
     EXPECT_EQ(session->Output().Messages().size(), 0u);
 }
 
+// Another kind of object under the overlay's name is refused, on or off, and left as it is.
+TEST_F(SetOutput3DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
+    auto* foreign = new dorv::test::ForeignObject();
+    fake->objects.AddViewObject("Output3D", foreign);
+    for (bool on : {true, false}) {
+        SetOutput3D command;
+        command.SetOn(on);
+        try {
+            command.RunImpl();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "view object 'Output3D' is not an output overlay");
+        }
+        EXPECT_FALSE(command.GetSuccess());
+    }
+    EXPECT_EQ(fake->objects.FindViewObject("Output3D"), foreign);
+    EXPECT_EQ(fake->objects.added, 1);
+    EXPECT_EQ(Path("/view/ViewObjects"), nullptr);
+}
+
 TEST_F(SetOutput3DTest, RefusedWithoutAHoopsView) {
     class PlainView final : public DorvCore::IView3D {
     public:

@@ -2,7 +2,7 @@
 // its text with the same padding on every side; text in other scripts against a reference.
 // To take a new reference: DORV_UPDATE_GOLDEN=1 build/bin/render_tests --gtest_filter='Note*'
 #include "ImageCompare.h"
-#include "tests/textures/FakeViews.h"
+#include "tests/support/FakeView.h"
 
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Database.h"
@@ -54,7 +54,9 @@ class NoteRender : public ::testing::Test {
 protected:
     void SetUp() override {
         scenedb::Database::Instance().Reset();
-        view = std::make_unique<fakes::HoopsView>("picture", kWidth, kHeight);
+        view = std::make_unique<test::FakeView>();
+        view->width = kWidth;
+        view->height = kHeight;
         holder = std::make_unique<textnote::TextNoteHolder>(*view);
         holder->Render();
     }
@@ -77,7 +79,7 @@ protected:
         return frame;
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<test::FakeView> view;
     std::unique_ptr<textnote::TextNoteHolder> holder;
 };
 

@@ -1,4 +1,4 @@
-#include "tests/textures/FakeViews.h"
+#include "tests/support/FakeView.h"
 
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Database.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         db().Reset();
         db().GetErrors().SetPrinter([this](const std::string& line) { printed.push_back(line); });
-        view = std::make_unique<fakes::HoopsView>();
+        view = std::make_unique<dorv::test::FakeView>();
         holder = std::make_unique<TextNoteHolder>(*view);
     }
     void TearDown() override {
@@ -55,7 +55,7 @@ protected:
         return std::get_if<Polyline>(&segment->items.front().geometry);
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<dorv::test::FakeView> view;
     std::unique_ptr<TextNoteHolder> holder;
     std::vector<std::string> printed;
 };
