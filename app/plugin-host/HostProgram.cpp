@@ -4,6 +4,7 @@
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
+#include "app/plugin-host/ScreenBoxes.h"
 
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
@@ -199,6 +200,13 @@ void HostProgram::AddHostFunctions() {
         if (!m_view || !m_view->Resize(side(0), side(1), error))
             throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
         return VELCommandsNamespace::WeakValue::FromBool(true);
+    });
+    m_engine->AddHostFunction("Host", "boxes", [this](const Arguments&) {
+        int width = 0, height = 0;
+        if (m_view)
+            m_view->GetWindowSize(width, height);
+        return ScreenBoxesValue(m_view ? ScreenBoxes(m_view->GetPictureKey(), width, height)
+                                       : std::vector<ScreenBox>());
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
         return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());

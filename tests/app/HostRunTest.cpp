@@ -353,3 +353,17 @@ TEST(HostRun, HelpNamesHowToListTheModelFormats) {
         EXPECT_THAT(formats.out, HasSubstr(format));
     EXPECT_THAT(formats.out, Not(HasSubstr("tour.png")));
 }
+
+// The tour shows its overlays and its note apart: no two of their boxes in the view intersect.
+// A note put over the picture is caught by the same check.
+TEST(HostRun, TheToursOverlaysAndNotesDoNotOverlap) {
+    const std::string tour = std::string("'") + APP_TESTS_DIR + "/../../examples/tour.js'";
+    const std::string check = std::string("'") + APP_TESTS_DIR + "/no-overlaps.js'";
+    const HostResult run = host(tour + " " + check);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("0 overlaps among 3 boxes: TextNote/apex, Picture2D_badge, "
+                                   "Output3D/extra layer"));
+    const HostResult covered = host(
+        tour + " -e 'Demo.ShowNote(\"apex\", true, \"over the badge\", 2.6, 2.6, 0)' " + check);
+    EXPECT_THAT(covered.out, HasSubstr("OVERLAP TextNote/apex"));
+}
