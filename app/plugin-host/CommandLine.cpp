@@ -60,7 +60,10 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
 
 } // namespace
 
-void DeclareOptions(CLI::App& app, Options& options) {
+namespace {
+
+// Scripts, -e and --menu (collected in command-line order by CollectActions) and the prompt.
+void DeclareActions(CLI::App& app, Options& options) {
     app.add_option("script", "run a script file")
         ->expected(0, -1)
         ->allow_extra_args()
@@ -71,6 +74,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_flag("-i,--interactive", options.interactive,
                  "the prompt after the actions (without actions it comes by itself when\n"
                  "standard input is a terminal)");
+}
+
+void DeclareListing(CLI::App& app, Options& options) {
     CLI::Option* list =
         app.add_flag("--list", options.list, "list the modules and commands with their properties");
     CLI::Option* json =
@@ -79,6 +85,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "with --list: the reference in Markdown (docs/commands.md)")
         ->needs(list)
         ->excludes(json);
+}
+
+// The plug-ins, the view and its output.
+void DeclareView(CLI::App& app, Options& options) {
     app.add_option("--plugins", options.pluginFolder,
                    "load plug-ins from DIR (default: the plugins folder beside bin/)")
         ->type_name("DIR");
@@ -97,6 +107,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+}
+
+// Model files and the limits of their import.
+void DeclareModels(CLI::App& app, Options& options) {
     AddRepeated(app, "--model",
                 "load a model FILE into the view (again for more files); the\n"
                 "built-in model is then left out unless --builtin-model")
@@ -132,9 +146,22 @@ void DeclareOptions(CLI::App& app, Options& options) {
                    "time one model file may take to import (default 60)")
         ->type_name("S")
         ->check(CLI::Range(1, 86400));
+}
+
+void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
+}
+
+} // namespace
+
+void DeclareOptions(CLI::App& app, Options& options) {
+    DeclareActions(app, options);
+    DeclareListing(app, options);
+    DeclareView(app, options);
+    DeclareModels(app, options);
+    DeclareDiagnostics(app, options);
 }
 
 void CollectActions(const CLI::App& app, Options& options) {

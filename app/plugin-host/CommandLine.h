@@ -19,7 +19,7 @@ struct Action {
 };
 
 // The values of the command line's options. A new option: a member here and its declaration in
-// DeclareOptions (CommandLine.cpp).
+// one of the Declare functions that DeclareOptions calls (CommandLine.cpp).
 struct Options {
     std::string pluginFolder; // empty: the plugins folder beside bin/
     std::vector<Action> actions;
