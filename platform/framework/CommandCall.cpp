@@ -1,5 +1,6 @@
 #include "platform/framework/CommandCall.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -104,20 +105,89 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
     return command;
 }
 
-} // namespace
+// The inputs a call gave so far, by name.
+using GivenNames = std::vector<std::string>;
 
-std::string UnknownCommandMessage(const VELStrongModule& module, const std::string& name,
-                                  bool constructor) {
-    std::vector<std::string> names;
-    for (const VELStrongModule::Entry& entry : module.GetEntries())
-        if (entry.isConstructor == constructor)
-            names.push_back(entry.name);
-    const std::string suggestion = dorv::text::DidYouMean(name, names);
-    return module.GetShortName() + ": unknown " + (constructor ? "options object '" : "command '") +
-           name + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+// A trailing options value among the positional ones is the call's options object: taken off
+// the positional values into `options`, unless the call has one already.
+void TakeTrailingOptions(const std::string& name, std::vector<WeakValue>& positional,
+                         std::shared_ptr<CommandOptionsConstructor>& options) {
+    if (options || positional.empty() || !positional.back().IsOptions())
+        return;
+    options = std::dynamic_pointer_cast<CommandOptionsConstructor>(positional.back().AsOptions());
+    if (!options)
+        throw CommandError(name + ": expects a " + name + "Options object, got " +
+                           positional.back().Describe());
+    positional.pop_back();
 }
 
-namespace {
+// Positional values in argument-list order; undefined ones count as not given.
+void AssignPositional(CommandBase& command, const std::vector<WeakValue>& positional,
+                      GivenNames& given) {
+    const auto& positions = command.GetReflectionInfo().GetPositionalNames();
+    if (positional.size() > positions.size())
+        throw CommandError(command.GetName() + ": too many arguments: takes at most " +
+                           std::to_string(positions.size()) + " positional, got " +
+                           std::to_string(positional.size()));
+    for (std::size_t i = 0; i < positional.size(); ++i) {
+        const WeakValue& value = positional[i];
+        if (value.IsUndefined())
+            continue;
+        auto impl = FindInput(command, positions[i]);
+        if (!impl)
+            throw CommandError(UnknownArgument(command, positions[i], value));
+        AssignValue(command, *impl, value);
+        given.push_back(positions[i]);
+    }
+}
+
+// The values set on an options object of this command.
+void AssignOptions(CommandBase& command, const CommandOptionsConstructor& options,
+                   GivenNames& given) {
+    const std::string& name = command.GetName();
+    const auto& target = options.GetTarget();
+    if (target->GetName() != name)
+        throw CommandError(name + ": expects a " + name + "Options object, got a " +
+                           options.GetName() + " object");
+    for (const std::string& option : options.GetSetOptions()) {
+        auto impl = FindInput(command, option);
+        auto source = target->GetReflectionInfo().GetProperties().Find(option);
+        if (!impl || !source)
+            throw CommandError(name + ": unknown option '" + option + "'" +
+                               NearestInput(command, option));
+        Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
+                [&] { impl->AssignFrom(PropertyBase(source)); });
+        given.push_back(option);
+    }
+}
+
+// Named values; an unknown name is refused even when its value is undefined.
+void AssignNamed(CommandBase& command, const std::vector<std::pair<std::string, WeakValue>>& named,
+                 GivenNames& given) {
+    for (const auto& [argument, value] : named) {
+        auto impl = FindInput(command, argument);
+        if (!impl)
+            throw CommandError(UnknownArgument(command, argument, value));
+        if (value.IsUndefined())
+            continue;
+        AssignValue(command, *impl, value);
+        given.push_back(argument);
+    }
+}
+
+// Every required input must have been given.
+void CheckRequired(const CommandBase& command, const GivenNames& given) {
+    for (const PropertyBase& property : command.GetReflectionInfo().GetProperties().GetAll()) {
+        const auto impl = PropertyBase::GetImplsPtr(property);
+        if (impl->GetDirection() == PropertyBase::Out ||
+            impl->GetRequirement() != PropertyBase::Required)
+            continue;
+        if (std::find(given.begin(), given.end(), impl->GetName()) == given.end())
+            throw CommandError(command.GetName() + ": missing required argument '" +
+                               impl->GetName() + "': expects " +
+                               impl->GetStrongType().GetExpectation() + ", got nothing");
+    }
+}
 
 CommandDiagnostics* g_diagnostics = nullptr;
 
@@ -146,9 +216,38 @@ private:
 };
 
 WeakValue Call(const VELStrongModule& module, const std::string& name,
-               const CallArguments& arguments);
+               const CallArguments& arguments) {
+    const std::shared_ptr<CommandBase> command = Create(module, name, false);
+    std::vector<WeakValue> positional = arguments.positional;
+    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
+    TakeTrailingOptions(name, positional, options);
+
+    GivenNames given;
+    AssignPositional(*command, positional, given);
+    if (options)
+        AssignOptions(*command, *options, given);
+    AssignNamed(*command, arguments.named, given);
+    CheckRequired(*command, given);
+
+    Guarded([&] { return std::string(name + ": "); }, [&] { command->RunImpl(); });
+    std::shared_ptr<WeakValue> result;
+    Guarded([&] { return std::string(name + ": reading the result: "); },
+            [&] { result = command->GetWeakReturnValue(); });
+    return result ? *result : WeakValue();
+}
 
 } // namespace
+
+std::string UnknownCommandMessage(const VELStrongModule& module, const std::string& name,
+                                  bool constructor) {
+    std::vector<std::string> names;
+    for (const VELStrongModule::Entry& entry : module.GetEntries())
+        if (entry.isConstructor == constructor)
+            names.push_back(entry.name);
+    const std::string suggestion = dorv::text::DidYouMean(name, names);
+    return module.GetShortName() + ": unknown " + (constructor ? "options object '" : "command '") +
+           name + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+}
 
 void SetCommandDiagnostics(CommandDiagnostics* diagnostics) {
     g_diagnostics = diagnostics;
@@ -166,92 +265,6 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
         throw CommandError(std::string(error.what()) + " (" + diagnostics + ")");
     }
 }
-
-namespace {
-
-WeakValue Call(const VELStrongModule& module, const std::string& name,
-               const CallArguments& arguments) {
-    const std::shared_ptr<CommandBase> command = Create(module, name, false);
-    const auto& info = command->GetReflectionInfo();
-    const auto& positions = info.GetPositionalNames();
-    std::vector<std::string> given;
-
-    // A trailing options value among the positional ones is the call's options object.
-    std::vector<WeakValue> positional = arguments.positional;
-    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
-    if (!options && !positional.empty() && positional.back().IsOptions()) {
-        options =
-            std::dynamic_pointer_cast<CommandOptionsConstructor>(positional.back().AsOptions());
-        if (!options)
-            throw CommandError(name + ": expects a " + name + "Options object, got " +
-                               positional.back().Describe());
-        positional.pop_back();
-    }
-
-    if (positional.size() > positions.size())
-        throw CommandError(name + ": too many arguments: takes at most " +
-                           std::to_string(positions.size()) + " positional, got " +
-                           std::to_string(positional.size()));
-    for (std::size_t i = 0; i < positional.size(); ++i) {
-        const WeakValue& value = positional[i];
-        if (value.IsUndefined())
-            continue;
-        auto impl = FindInput(*command, positions[i]);
-        if (!impl)
-            throw CommandError(UnknownArgument(*command, positions[i], value));
-        AssignValue(*command, *impl, value);
-        given.push_back(positions[i]);
-    }
-
-    if (options) {
-        const auto& target = options->GetTarget();
-        if (target->GetName() != name)
-            throw CommandError(name + ": expects a " + name + "Options object, got a " +
-                               options->GetName() + " object");
-        for (const std::string& option : options->GetSetOptions()) {
-            auto impl = FindInput(*command, option);
-            auto source = target->GetReflectionInfo().GetProperties().Find(option);
-            if (!impl || !source)
-                throw CommandError(name + ": unknown option '" + option + "'" +
-                                   NearestInput(*command, option));
-            Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
-                    [&] { impl->AssignFrom(PropertyBase(source)); });
-            given.push_back(option);
-        }
-    }
-
-    for (const auto& [argument, value] : arguments.named) {
-        auto impl = FindInput(*command, argument);
-        if (!impl)
-            throw CommandError(UnknownArgument(*command, argument, value));
-        if (value.IsUndefined())
-            continue;
-        AssignValue(*command, *impl, value);
-        given.push_back(argument);
-    }
-
-    for (const PropertyBase& property : info.GetProperties().GetAll()) {
-        const auto impl = PropertyBase::GetImplsPtr(property);
-        if (impl->GetDirection() == PropertyBase::Out ||
-            impl->GetRequirement() != PropertyBase::Required)
-            continue;
-        bool found = false;
-        for (const std::string& g : given)
-            found = found || g == impl->GetName();
-        if (!found)
-            throw CommandError(name + ": missing required argument '" + impl->GetName() +
-                               "': expects " + impl->GetStrongType().GetExpectation() +
-                               ", got nothing");
-    }
-
-    Guarded([&] { return std::string(name + ": "); }, [&] { command->RunImpl(); });
-    std::shared_ptr<WeakValue> result;
-    Guarded([&] { return std::string(name + ": reading the result: "); },
-            [&] { result = command->GetWeakReturnValue(); });
-    return result ? *result : WeakValue();
-}
-
-} // namespace
 
 std::shared_ptr<CommandOptionsConstructor> CreateOptions(const VELStrongModule& module,
                                                          const std::string& command) {
