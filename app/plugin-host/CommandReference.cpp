@@ -36,7 +36,8 @@ const std::vector<dorv::framework::ReferenceNote>& Notes() {
          "The overlay mirrors the last lines of the output window in a window of its own over "
          "the 3D view; `on` false hides it. Sizes are in pixels, positions in percent of the "
          "view from its left and top edges, -1 for not given. With none given the overlay "
-         "covers the whole view; otherwise a position left out is the left or top edge, a width "
+         "takes the left half of the view from its top down to 37.5 % of its height; otherwise a "
+         "position left out is the left or top edge, a width "
          "left out reaches the view's middle (or its right edge from a position right of the "
          "middle) and a height left out reaches 37.5 % of the view down from its top (or the "
          "bottom edge from a position below that)."},
@@ -45,9 +46,10 @@ const std::vector<dorv::framework::ReferenceNote>& Notes() {
          "position are used only when all four are given; otherwise the picture fills the view. "
          "With `on` false the picture is hidden and the command returns false."},
         {"Demo", "setPicture2D", "fitWindow",
-         "true shows the picture at its own size in pixels (a picture larger than the view is "
-         "scaled down to fit it), not stretched; false (the default) stretches it over its "
-         "window."},
+         "true shows the picture at its own size in pixels, not stretched, when it is smaller "
+         "than the view (its longer side against the view's side along it); a picture larger "
+         "than the view by some factor is shown that factor smaller than the view. false (the "
+         "default) stretches it over its window."},
         {"Demo", "setPicture2D", "onback",
          "true puts the picture behind the scene's content instead of over it."},
         {"Demo", "ShowNote", "",
