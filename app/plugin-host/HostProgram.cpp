@@ -266,6 +266,7 @@ bool HostProgram::RunAction(const Action& action) {
     switch (action.kind) {
     case Action::ScriptFile:
         if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
+            m_lastFailure = refusal;
             PrintLine(stderr, "plugin-host: " + refusal);
             return false;
         }
@@ -278,13 +279,16 @@ bool HostProgram::RunAction(const Action& action) {
         break;
     case Action::Menu:
         if (const std::string failure = InvokeMenu(action.text); !failure.empty()) {
-            PrintLine(stderr, "plugin-host: --menu: " + failure);
+            m_lastFailure = "--menu: " + failure;
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         return true;
     }
-    if (!result.ok)
+    if (!result.ok) {
+        m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
+    }
     return result.ok;
 }
 
@@ -297,7 +301,7 @@ void HostProgram::ReportNotRun(const std::vector<Action>& actions, std::size_t f
     PrintLine(stderr, "plugin-host: not run after the failure: " + skipped);
 }
 
-int HostProgram::Run() {
+bool HostProgram::Start() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
@@ -309,7 +313,9 @@ int HostProgram::Run() {
     std::string modelError;
     if (!LoadModels(m_view, m_options, modelError)) {
         PrintLine(stderr, "plugin-host: " + modelError);
-        return 1;
+        m_lastFailure = modelError;
+        m_stopped = true;
+        return false;
     }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
@@ -322,6 +328,13 @@ int HostProgram::Run() {
             break;
         }
     }
+    return ok;
+}
+
+int HostProgram::Run() {
+    bool ok = Start();
+    if (m_stopped)
+        return 1;
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (m_options.interactive && !terminal)
         PrintLine(stderr, "plugin-host: -i: standard input is not a terminal, so no prompt");

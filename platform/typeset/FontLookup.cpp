@@ -109,4 +109,9 @@ std::vector<FontFile> FontFilesFor(const std::string& name) {
     return it->second;
 }
 
+std::string FontFileFor(const std::string& name) {
+    const std::vector<FontFile> files = FontFilesFor(name);
+    return files.empty() ? std::string() : files.front().path;
+}
+
 } // namespace dorv::typeset

@@ -24,6 +24,9 @@ struct FontFile {
 // Results are kept per name; safe to call from any thread.
 DORV_HOST_API std::vector<FontFile> FontFilesFor(const std::string& name);
 
+// The path of the font that best matches name, FontFilesFor(name)'s first; empty without one.
+DORV_HOST_API std::string FontFileFor(const std::string& name);
+
 // The fontconfig pattern asked for a font name (after the generic names are mapped).
 DORV_HOST_API std::string FontPatternFor(const std::string& name);
 
