@@ -215,8 +215,8 @@ GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, i
         for (int i = 0; i < count; ++i) {
             const Point& d = lights->directions[std::size_t(i)];
             const Rgb& c = lights->colors[std::size_t(i)];
-            float* dd = dirs + 3 * i;
-            float* cc = colors + 3 * i;
+            float* dd = dirs + std::ptrdiff_t{3} * i;
+            float* cc = colors + std::ptrdiff_t{3} * i;
             dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
             cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
         }

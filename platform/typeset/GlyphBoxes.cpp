@@ -16,7 +16,8 @@ GlyphBox Measure(FT_Face face, FT_UInt index) {
             return box;
         FT_BBox cbox;
         FT_Outline_Get_CBox(&slot->outline, &cbox);
-        box = {cbox.xMin / 64.0f, cbox.yMin / 64.0f, cbox.xMax / 64.0f, cbox.yMax / 64.0f,
+        const auto pixels = [](FT_Pos fixed) { return static_cast<float>(fixed) / 64.0f; };
+        box = {pixels(cbox.xMin), pixels(cbox.yMin), pixels(cbox.xMax), pixels(cbox.yMax),
                cbox.xMax <= cbox.xMin || cbox.yMax <= cbox.yMin};
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.width > 0) {
         const auto left = static_cast<float>(slot->bitmap_left);

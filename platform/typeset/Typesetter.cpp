@@ -337,8 +337,8 @@ bool Typesetter::LayOut(const std::string& fontName, int sizePx, const std::u16s
     starts.push_back(out.glyphs.size());
     out.width =
         static_cast<int>(std::min<long>(kMaxSide, *std::max_element(widths.begin(), widths.end())));
-    out.height = static_cast<int>(
-        std::min<long long>(kMaxSide, static_cast<long long>(out.lineHeight) * lines.size()));
+    out.height = static_cast<int>(std::min<long long>(
+        kMaxSide, static_cast<long long>(out.lineHeight) * static_cast<long long>(lines.size())));
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const int shift = LineShift(horizontal, out.width, static_cast<int>(widths[n]));
         for (std::size_t i = starts[n]; i < starts[n + 1]; ++i)
