@@ -95,6 +95,7 @@ struct HbBuffer {
 struct Typesetter::Impl {
     FT_Library library = nullptr;
     std::map<std::pair<std::string, int>, Face> faces; // by file and index
+    std::map<std::string, std::vector<Face*>> stacks;  // by font name
     GlyphBoxes boxes;
     HbBuffer shaping;
 
@@ -143,13 +144,19 @@ std::vector<Face*> Typesetter::Impl::Stack(const std::string& fontName, std::str
         error = "cannot start FreeType";
         return {};
     }
-    std::vector<Face*> stack;
-    for (const FontFile& file : FontFilesFor(fontName))
-        if (Face& face = Open(file); face.face)
-            stack.push_back(&face);
-    if (stack.empty())
+    auto known = stacks.find(fontName);
+    if (known == stacks.end()) {
+        std::vector<Face*> stack;
+        for (const FontFile& file : FontFilesFor(fontName))
+            if (Face& face = Open(file); face.face)
+                stack.push_back(&face);
+        if (stacks.size() > 256)
+            stacks.clear();
+        known = stacks.emplace(fontName, std::move(stack)).first;
+    }
+    if (known->second.empty())
         error = "no font can be loaded for '" + fontName + "'";
-    return stack;
+    return known->second;
 }
 
 bool Typesetter::Impl::SetSize(Face& face, int sizePx) {
