@@ -60,7 +60,7 @@ const std::vector<dorv::framework::ReferenceNote>& Notes() {
          "last call had `on` true. The note takes the style of the last `SetNoteProperties` at "
          "the time of the call. Its text faces the viewer; its frame is laid out from the text "
          "as drawn, with the same padding on every side, and the pointer line starts at the "
-         "frame's lower-left corner."},
+         "frame's lower-left corner (without a frame, at the text's)."},
         {"Demo", "SetNoteProperties", "",
          "Sets the style of the notes that later `ShowNote` calls place; notes already placed "
          "keep theirs. Each call sets the font, `hasFrame`, `textDir` and `textUp` (left out: "
