@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <map>
+#include <type_traits>
 
 namespace dorv::pluginhost {
 
@@ -20,7 +21,7 @@ constexpr const char* kIntro =
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
     "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
-    "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
+    "entities as {name, renderId}), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
     "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
     "entities it added), Host.boxes() (the overlays' windows and the notes' frames in the\n"
     "view, as {name, left, top, right, bottom} in pixels).\n"
@@ -58,9 +59,14 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
         ->allow_extra_args(false);
 }
 
-} // namespace
-
-namespace {
+// A number from low to high, its default (the value's own) said in the help.
+template <class T>
+void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
+              const std::string& unit, std::type_identity_t<T> low, std::type_identity_t<T> high) {
+    app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
+        ->type_name(unit)
+        ->check(CLI::Range(low, high));
+}
 
 // Scripts, -e and --menu (collected in command-line order by CollectActions) and the prompt.
 void DeclareActions(CLI::App& app, Options& options) {
@@ -130,32 +136,25 @@ void DeclareModels(CLI::App& app, Options& options) {
             },
             ""));
     app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
-    app.add_option("--max-vertices", options.importLimits.maxVertices,
-                   "most vertices a model file may bring (default 10000000)")
-        ->type_name("N")
-        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
-    app.add_option("--max-triangles", options.importLimits.maxTriangles,
-                   "most triangles a model file may bring (default 4000000)")
-        ->type_name("N")
-        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
-    app.add_option("--import-memory", options.importLimits.memoryMegabytes,
-                   "memory in MB the importing process may take (default 2048)")
-        ->type_name("MB")
-        ->check(CLI::Range(std::uint64_t(64), std::uint64_t(1) << 20));
-    app.add_option("--import-seconds", options.importLimits.seconds,
-                   "time one model file may take to import (default 60)")
-        ->type_name("S")
-        ->check(CLI::Range(1, 86400));
+    model::ImportLimits& limits = options.importLimits;
+    AddLimit(app, "--max-vertices", limits.maxVertices, "most vertices a model file may bring", "N",
+             1, std::uint64_t(1) << 32);
+    AddLimit(app, "--max-triangles", limits.maxTriangles, "most triangles a model file may bring",
+             "N", 1, std::uint64_t(1) << 32);
+    AddLimit(app, "--import-memory", limits.memoryMegabytes,
+             "memory in MB the importing process may take", "MB", 64, std::uint64_t(1) << 20);
+    AddLimit(app, "--import-seconds", limits.seconds, "time one model file may take to import", "S",
+             1, 86400);
 }
 
 void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
-    CLI::Option* window = app.add_flag(
-        "--window", options.window,
-        "show the view in a desktop window with menus, the output window, a script\n"
-        "console, the entities and the view objects; the mouse turns the model");
+    CLI::Option* window =
+        app.add_flag("--window", options.window,
+                     "show the view in a desktop window with menus, the output window, a script\n"
+                     "console, the entities and the view objects; the mouse turns the model");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")

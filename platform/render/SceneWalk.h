@@ -37,9 +37,8 @@ struct LightSet {
     std::vector<Rgb> colors;
 };
 
-struct Face {
-    std::vector<Point> points;
-    Point normal;
+// How a face or a mesh is drawn.
+struct Surface {
     Material material;
     bool showFace = true;
     bool showEdges = false;
@@ -48,16 +47,15 @@ struct Face {
     int lights = -1; // index into WindowPass::lightSets, -1 unlit
 };
 
+struct Face : Surface {
+    std::vector<Point> points;
+    Point normal;
+};
+
 // A shell, drawn as one: its faces share points and, when it has them, per-point normals and
 // colours.
-struct Mesh {
+struct Mesh : Surface {
     const scenedb::Shell* shell = nullptr;
-    Material material;
-    bool showFace = true;
-    bool showEdges = false;
-    Rgb edgeColor;
-    int camera = 0;
-    int lights = -1;
 };
 
 struct Line {
