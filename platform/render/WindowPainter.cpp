@@ -1,6 +1,6 @@
 #include "platform/render/WindowPainter.h"
 
-#include "platform/typeset/Typesetter.h"
+#include "platform/typeset/BlockGeometry.h"
 
 #include "platform/hoops/Coordinates.h"
 #include "platform/render/Triangulate.h"

@@ -1,6 +1,7 @@
 #include "platform/textnote/NoteMeasure.h"
 
 #include "platform/text/Unicode.h"
+#include "platform/typeset/Typesetter.h"
 
 namespace dorv::textnote {
 

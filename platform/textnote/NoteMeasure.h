@@ -2,7 +2,7 @@
 
 // A note's text measured as the renderer will draw it, through the same typesetter.
 
-#include "platform/typeset/Typesetter.h"
+#include "platform/typeset/BlockGeometry.h"
 
 #include <string>
 
@@ -14,7 +14,8 @@ struct MeasuredText {
 };
 
 // The text (host wide string) in the font named at sizePx, lines aligned by horizontal.
-// A font that cannot be loaded gives an empty measure.
+// A font that cannot be loaded gives an empty measure. The Windows build, which has no
+// renderer here, estimates it from the number of characters.
 MeasuredText MeasureText(const std::wstring& text, const std::string& font, int sizePx,
                          char horizontal);
 

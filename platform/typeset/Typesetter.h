@@ -12,11 +12,11 @@
 // characters; lines are a line height of the first font apart.
 
 #include "host/core/Export.h"
+#include "platform/typeset/BlockGeometry.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,21 +35,6 @@ struct PlacedGlyph {
 
 inline int PixelOf(long fixed26_6) {
     return static_cast<int>(fixed26_6 >> 6);
-}
-
-// A box in pixels from the block's top-left corner, y down.
-struct Box {
-    float left = 0, top = 0, right = 0, bottom = 0;
-    bool empty = true;
-};
-
-// The top-left corner, in whole pixels of a window with y up, of a block of width x height drawn
-// for an anchor at (x, y): horizontal '<' puts the anchor at the block's left edge, '>' at its
-// right edge, '*' at its middle; vertical 'v' at its bottom, '^' at its top, '*' at its middle.
-inline void BlockCorner(float x, float y, float width, float height, char horizontal, char vertical,
-                        float& left, float& top) {
-    left = std::round(horizontal == '<' ? x : horizontal == '>' ? x - width : x - width / 2);
-    top = std::round(vertical == '^' ? y : vertical == 'v' ? y + height : y + height / 2);
 }
 
 struct Block {
