@@ -6,6 +6,7 @@
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
 #include "platform/image/PngFile.h"
+#include "platform/win32/AllocatorSetup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -84,6 +85,8 @@ struct LocalBlock {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
+    dorv::win32::ApplyAllocatorSetup(argv);
     Arguments arguments;
     if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
         return dorv::cli::Report(parsed, "bmpread");

@@ -32,6 +32,8 @@ public:
     // Runs one action with the view's picture segment open.
     bool RunAction(const Action& action);
     const std::string& LastFailure() const { return m_lastFailure; }
+    // Renders the view to a PNG file; empty on success, else the reason.
+    std::string RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
     dorv::script::ScriptEngine& Engine() { return *m_engine; }
@@ -42,8 +44,6 @@ private:
     // Says which actions, from index first on, did not run after a failure.
     void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
-    // Renders the view to a PNG file; empty on success, else the reason.
-    std::string RenderView(const std::string& file);
 
     Options m_options;
     LibraryDiagnostics m_diagnostics;

@@ -191,10 +191,7 @@ TEST_F(ShowNoteTest, EachMissingStepEndsTheRunQuietlyWithFalse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        session = &DorvCore::HostApplication::Instance().OpenSession();
-        session->SetCurrentView(c.view);
-        if (c.closeSession)
-            DorvCore::HostApplication::Instance().CloseSession();
+        OpenSessionWith(c.view, c.closeSession);
         EXPECT_EQ(Show({S(L"n"), B(true)}), B(false));
         if (!c.closeSession) {
             EXPECT_TRUE(session->Output().Messages().empty());

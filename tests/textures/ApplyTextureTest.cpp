@@ -144,10 +144,7 @@ TEST_F(ApplyTextureTest, WithoutAHoopsViewItFailsBeforeOpeningAnything) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        session = &DorvCore::HostApplication::Instance().OpenSession();
-        session->SetCurrentView(c.view);
-        if (c.closeSession)
-            DorvCore::HostApplication::Instance().CloseSession();
+        OpenSessionWith(c.view, c.closeSession);
         const std::size_t from = JournalSize();
         EXPECT_EQ(ErrorOf(L"wood"), "ApplyTexture: not a HOOPS view");
         EXPECT_EQ(JournalSize(), from);
