@@ -13,10 +13,11 @@ struct HostResult {
     std::string out; // standard output and standard error together
 };
 
-inline HostResult host(const std::string& arguments) {
+// errors: where standard error goes.
+inline HostResult host(const std::string& arguments, const char* errors = "2>&1") {
     // A host that hangs is stopped, and fails its test, rather than holding up the suite.
     const std::string command =
-        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " " + errors + " </dev/null";
     HostResult run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
