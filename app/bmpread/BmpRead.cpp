@@ -34,7 +34,7 @@ dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
         "as the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as\n"
         "stored.",
         "Exit status: 0 when the file was read, 1 when it was not, 2 for bad command-line use.");
-    app->add_option("FILE", arguments.file, "the BMP file")->required();
+    app->add_option("FILE", arguments.file, "the BMP file")->required()->type_name("");
     app->add_option("--png", arguments.pngOut, "write the RGB conversion as a PNG file")
         ->type_name("OUT");
     app->add_option("--bgr", arguments.bgrOut, "write the reader's blue-green-red block")

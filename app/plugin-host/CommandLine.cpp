@@ -26,9 +26,10 @@ constexpr const char* kFooter =
     "console.log(...), and the host: Host.render(\"file.png\"), Host.resize(w, h),\n"
     "Host.entities() (the model's entities as {name, renderId}), Host.menu(\"&Demo action\"),\n"
     "Host.clearOutput(), Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true,\n"
-    "up: \"z\"}]) (the entities it added); with --window, Host.selection() (the faces\n"
-    "clicked). A script named *.mjs is a module and may import others by paths relative to\n"
-    "itself.\n"
+    "up: \"z\"}]) (the entities it added), Host.boxes() (the overlays' windows and the notes'\n"
+    "frames in the view, as {name, left, top, right, bottom} in pixels); with --window,\n"
+    "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
+    "others by paths relative to itself.\n"
     "\n"
     "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
     "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
@@ -66,6 +67,15 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
         ->allow_extra_args(false);
 }
 
+// A number from low to high, its default (the value's own) said in the help.
+template <class T>
+void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
+              const std::string& unit, std::type_identity_t<T> low, std::type_identity_t<T> high) {
+    app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
+        ->type_name(unit)
+        ->check(CLI::Range(low, high));
+}
+
 // Refuses a value below `least` (or equal to it, unless `orEqual`), naming what it expects.
 std::function<std::string(const std::string&)> NumberAtLeast(double least, bool orEqual,
                                                              const std::string& expected) {
@@ -78,15 +88,6 @@ std::function<std::string(const std::string&)> NumberAtLeast(double least, bool 
             return {};
         return "expects " + expected + ", got '" + text + "'";
     };
-}
-
-// A number from low to high, its default (the value's own) said in the help.
-template <class T>
-void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
-              const std::string& unit, std::type_identity_t<T> low, std::type_identity_t<T> high) {
-    app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
-        ->type_name(unit)
-        ->check(CLI::Range(low, high));
 }
 
 // --timeout and --memory-limit: what stops a script.
@@ -103,9 +104,8 @@ void DeclareScriptLimits(CLI::App& app, Options& options) {
         ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
 }
 
-} // namespace
-
-void DeclareOptions(CLI::App& app, Options& options) {
+// Scripts, -e and --menu (collected in command-line order by CollectActions) and the prompt.
+void DeclareActions(CLI::App& app, Options& options) {
     app.add_option("script", "run a script file")
         ->expected(0, -1)
         ->allow_extra_args()
@@ -116,9 +116,21 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_flag("-i,--interactive", options.interactive,
                  "the prompt after the actions (without actions it comes by itself when\n"
                  "standard input is a terminal)");
+}
+
+void DeclareListing(CLI::App& app, Options& options) {
     CLI::Option* list =
         app.add_flag("--list", options.list, "list the modules and commands with their properties");
-    app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    CLI::Option* json =
+        app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    app.add_flag("--markdown", options.markdown,
+                 "with --list: the reference in Markdown (docs/commands.md)")
+        ->needs(list)
+        ->excludes(json);
+}
+
+// The plug-ins, the view and its output.
+void DeclareView(CLI::App& app, Options& options) {
     app.add_option("--plugins", options.pluginFolder,
                    "load plug-ins from DIR (default: the plugins folder beside bin/)")
         ->type_name("DIR");
@@ -133,11 +145,14 @@ void DeclareOptions(CLI::App& app, Options& options) {
         ->type_name("WxH");
     app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
         ->type_name("FILE");
-    DeclareScriptLimits(app, options);
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+}
+
+// Model files and the limits of their import.
+void DeclareModels(CLI::App& app, Options& options) {
     AddRepeated(app, "--model",
                 "load a model FILE into the view (again for more files); the\n"
                 "built-in model is then left out unless --builtin-model")
@@ -166,6 +181,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
              "memory in MB the importing process may take", "MB", 64, std::uint64_t(1) << 20);
     AddLimit(app, "--import-seconds", limits.seconds, "time one model file may take to import", "S",
              1, 86400);
+}
+
+void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
@@ -177,6 +195,17 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")
         ->needs(window);
+}
+
+} // namespace
+
+void DeclareOptions(CLI::App& app, Options& options) {
+    DeclareActions(app, options);
+    DeclareListing(app, options);
+    DeclareView(app, options);
+    DeclareModels(app, options);
+    DeclareDiagnostics(app, options);
+    DeclareScriptLimits(app, options);
 }
 
 void CollectActions(const CLI::App& app, Options& options) {

@@ -22,12 +22,13 @@ struct Action {
 inline constexpr std::size_t kDefaultMemoryLimitMb = 4096;
 
 // The values of the command line's options. A new option: a member here and its declaration in
-// DeclareOptions (CommandLine.cpp).
+// one of the Declare functions that DeclareOptions calls (CommandLine.cpp).
 struct Options {
     std::string pluginFolder; // empty: the plugins folder beside bin/
     std::vector<Action> actions;
     bool list = false;
     bool json = false;
+    bool markdown = false;
     bool trace = false;
     bool dumpScene = false;
     bool interactive = false; // the prompt after the actions, when input is a terminal

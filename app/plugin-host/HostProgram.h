@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/LibraryDiagnostics.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
@@ -47,9 +48,12 @@ public:
 private:
     bool LoadPlugins();
     void ListModules();
+    // Says which actions, from index first on, did not run after a failure.
+    void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
 
     Options m_options;
+    LibraryDiagnostics m_diagnostics;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     std::unique_ptr<InterruptSignal> m_interrupts;

@@ -16,6 +16,7 @@
 #endif
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 
 using namespace dorv::scenedb;
@@ -71,7 +72,7 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const int fd = file.fd;
     if (fd < 0) {
-        error = "cannot open '" + path + "'";
+        error = "cannot open '" + path + "': " + std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -90,7 +91,8 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            error = "cannot read '" + path + "'";
+            error = "cannot read '" + path + "'" +
+                    (got < 0 ? ": " + std::string(std::strerror(errno)) : "");
             return false;
         }
         done += static_cast<std::size_t>(got);
@@ -199,10 +201,12 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
             return;
         }
         std::string text = WriteMetafileText(*source);
+        errno = 0;
         std::ofstream out(dorv::text::PathFromUtf8(file), std::ios::binary | std::ios::trunc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
             !out.flush())
-            call.Fail("cannot write '" + std::string(file) + "'");
+            call.Fail("cannot write '" + std::string(file) + "'" +
+                      (errno ? ": " + std::string(std::strerror(errno)) : ""));
     });
 }
 

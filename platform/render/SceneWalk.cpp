@@ -300,7 +300,7 @@ private:
             label.anchor = text->position;
             label.text = text->text;
             label.color = PlainColor(state, "text", kBlack);
-            label.fontFile = FontFileFor(OptionOf(state.textFont, "name"));
+            label.fontName = OptionOf(state.textFont, "name");
             TextSize(state, window.rect, label);
             for (char c : state.alignment) {
                 if (c == '<' || c == '>')
@@ -324,19 +324,6 @@ private:
 };
 
 } // namespace
-
-std::string FontFileFor(const std::string& name) {
-    static const std::string kDir = "/usr/share/fonts/truetype/dejavu/";
-    std::string lower = scenedb::LowerCase(name);
-    auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
-    if (has("typewriter") || has("mono") || has("courier") || has("fixed"))
-        return kDir + "DejaVuSansMono.ttf";
-    if (has("roman") || has("serif") || has("times")) {
-        if (!has("sans"))
-            return kDir + "DejaVuSerif.ttf";
-    }
-    return kDir + "DejaVuSans.ttf";
-}
 
 WindowPass WalkScene(const scenedb::Segment& picture, int width, int height) {
     WindowPass root;

@@ -68,8 +68,8 @@ struct Label {
     Point anchor;
     std::u16string text;
     Rgb color;
-    std::string fontFile;
-    float size = 12; // in pixels, or world units when sizeInWorld
+    std::string fontName; // as the text font names it; found through fontconfig
+    float size = 12;      // in pixels, or world units when sizeInWorld
     bool sizeInWorld = false;
     char horizontal = '*'; // '<', '*' or '>'
     char vertical = '*';   // '^', '*' or 'v'
@@ -101,9 +101,5 @@ struct WindowPass {
 // Walks picture (a segment with or without a window of its own) for a frame of width x height
 // pixels. Items refer into the database: keep it unchanged while the pass is drawn.
 WindowPass WalkScene(const scenedb::Segment& picture, int width, int height);
-
-// The DejaVu font file for a font name: "typewriter" and monospaced names give the mono face,
-// "roman" and serif names the serif face, everything else ("stroked" too) the sans face.
-std::string FontFileFor(const std::string& name);
 
 } // namespace dorv::render

@@ -1,5 +1,7 @@
 #include "platform/render/WindowPainter.h"
 
+#include "platform/typeset/BlockGeometry.h"
+
 #include "platform/hoops/Coordinates.h"
 #include "platform/render/Triangulate.h"
 
@@ -504,15 +506,13 @@ void WindowPainter::Labels(const WindowPass& window) {
         RgbaImage bitmap;
         std::string error;
         const float rgb[3] = {label.color.r, label.color.g, label.color.b};
-        if (!m_text.Rasterize(label.fontFile, static_cast<int>(std::lround(size)), label.text,
+        if (!m_text.Rasterize(label.fontName, static_cast<int>(std::lround(size)), label.text,
                               label.horizontal, rgb, bitmap, error) ||
             bitmap.Empty())
             continue;
-        float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
-        float left = label.horizontal == '<' ? x : label.horizontal == '>' ? x - w : x - w / 2;
-        float top = label.vertical == '^' ? y : label.vertical == 'v' ? y + h : y + h / 2;
-        left = std::round(left);
-        top = std::round(top);
+        const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
+        float left = 0, top = 0;
+        typeset::BlockCorner(x, y, w, h, label.horizontal, label.vertical, left, top);
         GLuint texture = Upload(bitmap);
         m_scratch.push_back(texture);
         DrawBitmap(texture, left, top - h, left + w, top, false);

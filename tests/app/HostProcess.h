@@ -7,12 +7,13 @@
 
 namespace dorv::test {
 
-using HostResult = CommandRun; // out: standard output and standard error together
+using HostResult = CommandRun; // out: standard output, and standard error as `errors` sends it
 
-inline HostResult host(const std::string& arguments) {
+// errors: where standard error goes.
+inline HostResult host(const std::string& arguments, const char* errors = "2>&1") {
     // A host that hangs is stopped, and fails its test, rather than holding up the suite.
-    return RunShell("timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments +
-                    " 2>&1 </dev/null");
+    return RunShell("timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " " + errors +
+                    " </dev/null");
 }
 
 } // namespace dorv::test

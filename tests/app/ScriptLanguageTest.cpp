@@ -107,7 +107,9 @@ TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("plugin-host: <-e>:1:"));
     EXPECT_THAT(run.out, HasSubstr(": interrupted: the script ran longer than 0.3 s"));
-    EXPECT_THAT(run.out, testing::Not(HasSubstr("not reached")));
+    // The later action is listed as not run, and did not print.
+    EXPECT_THAT(run.out, HasSubstr("not run after the failure: -e 'print(\"not reached\")'"));
+    EXPECT_THAT(run.out, testing::Not(testing::ContainsRegex("(^|\n)not reached\n")));
     EXPECT_EQ(host("--timeout 0 -e 1").status, 2);
     EXPECT_EQ(host("--timeout soon -e 1").status, 2);
 }
