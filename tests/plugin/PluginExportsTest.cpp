@@ -1,28 +1,14 @@
+#include "tests/support/ShellCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
-namespace {
-
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
-        out += buffer.data();
-    return out;
-}
-
-} // namespace
-
 TEST(PluginExports, TheModuleExportsExactlyItsFourEntryPoints) {
     const std::string library = std::string(DORV_PLUGIN_DIR) + "/DorvDemoScriptCommands.Plugin.so";
-    std::istringstream table(run("nm -D --defined-only '" + library + "'"));
+    std::istringstream table(dorv::test::RunShell("nm -D --defined-only '" + library + "'").out);
     std::set<std::string> symbols;
     std::string address, type, name;
     while (table >> address >> type >> name)
