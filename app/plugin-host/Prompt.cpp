@@ -1,5 +1,7 @@
 #include "app/plugin-host/Prompt.h"
 
+#include "app/plugin-host/window/ConsoleInput.h"
+
 #include "app/plugin-host/InterruptSignal.h"
 #include "platform/script/ScriptEngine.h"
 
@@ -147,15 +149,8 @@ bool Prompt::RunCommand(const std::string& line) {
 
 void Prompt::RunEntry(const std::string& code) {
     m_entries.push_back(code);
-    const dorv::script::ScriptResult result = m_engine.RunEntry(code, "<prompt>");
-    if (!result.ok) {
-        std::fprintf(stderr, "%s\n", result.message.c_str());
-        if (result.frames.size() > 1)
-            for (const std::string& frame : result.frames)
-                std::fprintf(stderr, "    at %s\n", frame.c_str());
-    } else if (!result.value.empty() && result.value != "undefined") {
-        std::printf("%s\n", result.value.c_str());
-    }
+    if (const auto outcome = ShowOutcome(m_engine.RunEntry(code, "<prompt>")))
+        std::fprintf(outcome->error ? stderr : stdout, "%s\n", outcome->text.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
 }
