@@ -54,19 +54,7 @@ mapfile -t files < <(printf '%s\n' "${files[@]}" | sort -u)
 echo "tidy: ${#files[@]} file(s)"
 # GCC-only warning options of some files mean nothing to clang.
 status=0
-# The text rasteriser is being rewritten for shaping; its size is checked once that lands.
-rewritten=platform/render/TextRaster.cpp
-others=()
-for file in "${files[@]}"; do
-    if [ "$file" = "$rewritten" ]; then
-        clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
-            --checks=-readability-function-size "$file" || status=1
-    else
-        others+=("$file")
-    fi
-done
-if [ ${#others[@]} -gt 0 ] && ! printf '%s\n' "${others[@]}" |
-    xargs -P 6 -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option; then
+printf '%s\n' "${files[@]}" |
+    xargs -P 6 -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option ||
     status=1
-fi
 exit $status

@@ -48,7 +48,7 @@ private:
     std::wstring m_description;
     std::string m_shortName;
     RegistrationCallback m_callback;
-    WStringFunction m_wstringFunction;
+    [[maybe_unused]] WStringFunction m_wstringFunction; // kept as the module was given it
     bool m_initialized = false;
     std::vector<Entry> m_entries;
 };

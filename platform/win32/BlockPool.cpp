@@ -198,6 +198,8 @@ std::size_t BlockPoolKept() {
 }
 #else
 Block AcquireBlock(std::size_t bytes, bool zero) {
+    if (bytes > kMaxBlock)
+        return {};
     return ThePool().acquire(bytes, zero);
 }
 void ReleaseBlock(Block block) {
