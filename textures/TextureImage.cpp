@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "host/core/MessageText.h"
 #include "host/hoops/HC.h"
 #include "textures/OptionString.h"
 #include "textures/SegmentScope.h"
@@ -49,7 +50,8 @@ struct RgbImage {
 
 // Takes the first image the file brings out of the include library; throws when there is none.
 RgbImage TakeImageFromLibrary(const std::string& fileName, int readFlag) {
-    const std::string noImage = "no image could be read from \"" + fileName + "\"";
+    const std::string noImage =
+        "no image could be read from " + DorvCore::QuoteForMessage(fileName, '"');
     SegmentScope library(kLibrarySegment);
     if (!library.IsOpen())
         throw std::runtime_error(noImage);

@@ -1,4 +1,5 @@
 #include "app/plugin-host/HostProgram.h"
+#include "host/core/MessageText.h"
 
 #include "app/plugin-host/Prompt.h"
 
@@ -52,7 +53,7 @@ std::string RefuseUnreadableScript(const std::string& path) {
     const auto status = std::filesystem::status(path, error);
     if (error || status.type() == std::filesystem::file_type::regular)
         return {};
-    return "'" + path + "' is not a regular file";
+    return DorvCore::QuoteForMessage(path) + " is not a regular file";
 }
 
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
@@ -131,7 +132,8 @@ void HostProgram::AddHostFunctions() {
         const std::string label = ArgumentText(arguments, 0, "Host.menu");
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
-            throw std::invalid_argument("Host.menu: no menu item '" + label + "'");
+            throw std::invalid_argument("Host.menu: no menu item " +
+                                        DorvCore::QuoteForMessage(label));
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
@@ -192,8 +194,8 @@ bool HostProgram::LoadPlugins() {
         ok = false;
     }
     if (m_plugins->Plugins().empty()) {
-        PrintLine(stderr,
-                  "plugin-host: no plug-in loaded from '" + m_plugins->Folder().string() + "'");
+        PrintLine(stderr, "plugin-host: no plug-in loaded from " +
+                              DorvCore::QuoteForMessage(m_plugins->Folder().string()));
         ok = false;
     }
     return ok;
@@ -229,7 +231,8 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Menu: {
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            PrintLine(stderr, "plugin-host: no menu item '" + action.text + "'");
+            PrintLine(stderr,
+                      "plugin-host: no menu item " + DorvCore::QuoteForMessage(action.text));
             return false;
         }
         return true;

@@ -1,4 +1,5 @@
 #include "platform/core/PluginManager.h"
+#include "host/core/MessageText.h"
 
 #include "host/core/Utils.h"
 
@@ -60,7 +61,8 @@ std::vector<std::string> PluginManager::LoadAll() {
             names.push_back(file.substr(0, file.size() - suffix.size()));
     }
     if (error)
-        return {"cannot read plug-in folder '" + m_folder.string() + "': " + error.message()};
+        return {"cannot read plug-in folder " + DorvCore::QuoteForMessage(m_folder.string()) +
+                ": " + error.message()};
     std::sort(names.begin(), names.end());
 
     std::vector<std::string> failures;
@@ -83,24 +85,26 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
         return "plug-in dependency cycle: " + JoinChain(chain, name);
 
     const std::filesystem::path path = m_folder / (name + kSuffix);
-    const std::string prefix = "plug-in '" + name + "': ";
+    const std::string prefix = "plug-in " + DorvCore::QuoteForMessage(name) + ": ";
     // dlopen would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
-        return prefix + "no such file '" + path.string() + "'";
+        return prefix + "no such file " + DorvCore::QuoteForMessage(path.string());
     if (!std::filesystem::is_regular_file(status))
-        return prefix + "'" + path.string() + "' is not a regular file";
+        return prefix + DorvCore::QuoteForMessage(path.string()) + " is not a regular file";
 
     ModuleHandle module{dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)};
     if (!module.handle) {
         const char* reason = dlerror();
-        return prefix + "cannot load '" + path.string() + "': " + (reason ? reason : "unknown");
+        return prefix + "cannot load " + DorvCore::QuoteForMessage(path.string()) + ": " +
+               (reason ? reason : "unknown");
     }
     auto* registerPlugin =
         reinterpret_cast<RegisterPluginFn>(dlsym(module.handle, "RegisterPlugin"));
     if (!registerPlugin)
-        return prefix + "'" + path.string() + "' has no export 'RegisterPlugin'";
+        return prefix + DorvCore::QuoteForMessage(path.string()) +
+               " has no export 'RegisterPlugin'";
 
     bool menuTouched = false;
     try {
@@ -116,7 +120,8 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
             if (failure.starts_with("plug-in dependency cycle"))
                 return failure;
             if (!failure.empty())
-                return prefix + "needs plug-in '" + dependencyName + "', which failed: " + failure;
+                return prefix + "needs plug-in " + DorvCore::QuoteForMessage(dependencyName) +
+                       ", which failed: " + failure;
         }
         chain.pop_back();
 

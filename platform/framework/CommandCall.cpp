@@ -1,4 +1,5 @@
 #include "platform/framework/CommandCall.h"
+#include "host/core/MessageText.h"
 
 #include <exception>
 
@@ -37,8 +38,8 @@ std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const st
 
 std::string UnknownArgument(const CommandBase& command, const std::string& name,
                             const WeakValue& value) {
-    return command.GetName() + ": unknown argument '" + name + "' (takes " + InputNames(command) +
-           "), got " + value.Describe();
+    return command.GetName() + ": unknown argument " + DorvCore::QuoteForMessage(name) +
+           " (takes " + InputNames(command) + "), got " + value.Describe();
 }
 
 std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
@@ -48,7 +49,8 @@ std::string Expects(const std::string& command, const std::string& name, Propert
         value.IsString() && value.AsString().find(L'\0') != std::wstring::npos;
     const std::string expected =
         withNul ? "a string without NUL characters" : impl.GetStrongType().GetExpectation();
-    return command + ": argument '" + name + "' expects " + expected + ", got " + value.Describe();
+    return command + ": argument " + DorvCore::QuoteForMessage(name) + " expects " + expected +
+           ", got " + value.Describe();
 }
 
 // Runs `step`, turning whatever it throws into a CommandError that starts with `prefix`
@@ -72,7 +74,10 @@ template <class Prefix, class Step> void Guarded(Prefix&& makePrefix, Step&& ste
 void AssignValue(CommandBase& command, PropertyImplBase& impl, const WeakValue& value) {
     bool assigned = false;
     Guarded(
-        [&] { return std::string(command.GetName() + ": argument '" + impl.GetName() + "': "); },
+        [&] {
+            return std::string(command.GetName() + ": argument " +
+                               DorvCore::QuoteForMessage(impl.GetName()) + ": ");
+        },
         [&] { assigned = impl.Assign(std::make_shared<WeakValue>(value)); });
     if (!assigned)
         throw CommandError(Expects(command.GetName(), impl.GetName(), impl, value));
@@ -83,7 +88,8 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
     const VELStrongModule::Entry* entry = module.Find(name);
     if (!entry || entry->isConstructor != constructor)
         throw CommandError(module.GetShortName() + ": unknown " +
-                           (constructor ? "options object '" : "command '") + name + "'");
+                           (constructor ? "options object " : "command ") +
+                           DorvCore::QuoteForMessage(name));
     std::shared_ptr<CommandBase> command;
     Guarded([&] { return std::string(name + ": "); }, [&] { command = entry->factory(); });
     if (!command)
@@ -136,9 +142,13 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
             auto impl = FindInput(*command, option);
             auto source = target->GetReflectionInfo().GetProperties().Find(option);
             if (!impl || !source)
-                throw CommandError(name + ": unknown option '" + option + "'");
-            Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
-                    [&] { impl->AssignFrom(PropertyBase(source)); });
+                throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option));
+            Guarded(
+                [&] {
+                    return std::string(name + ": argument " + DorvCore::QuoteForMessage(option) +
+                                       ": ");
+                },
+                [&] { impl->AssignFrom(PropertyBase(source)); });
             given.push_back(option);
         }
     }
@@ -188,11 +198,16 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
     const auto& target = *options.GetTarget();
     auto impl = FindInput(target, name);
     if (!impl || !options.HasOption(name))
-        throw CommandError(options.GetName() + ": unknown option '" + name + "' (takes " +
-                           InputNames(target) + "), got " + value.Describe());
+        throw CommandError(options.GetName() + ": unknown option " +
+                           DorvCore::QuoteForMessage(name) + " (takes " + InputNames(target) +
+                           "), got " + value.Describe());
     bool set = false;
-    Guarded([&] { return std::string(target.GetName() + ": argument '" + name + "': "); },
-            [&] { set = options.SetOption(name, value); });
+    Guarded(
+        [&] {
+            return std::string(target.GetName() + ": argument " + DorvCore::QuoteForMessage(name) +
+                               ": ");
+        },
+        [&] { set = options.SetOption(name, value); });
     if (!set)
         throw CommandError(Expects(target.GetName(), name, *impl, value));
 }

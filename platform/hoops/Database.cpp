@@ -1,4 +1,5 @@
 #include "platform/hoops/Database.h"
+#include "host/core/MessageText.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -60,7 +61,7 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
         size_t slash = rest.find('/');
         std::string alias = LowerCase(std::string(Trim(rest.substr(0, slash))));
         if (alias != "?include library" && alias != "?include_library") {
-            error = "unknown segment alias '" + alias + "'";
+            error = "unknown segment alias " + DorvCore::QuoteForMessage(alias);
             return false;
         }
         parts.start = PathParts::Start::Library;
@@ -88,17 +89,18 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                 name += rest[pos++];
             }
             if (!closed) {
-                error = "unterminated quote in '" + std::string(path) + "'";
+                error = "unterminated quote in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             while (pos < rest.size() && IsBlank(rest[pos]))
                 ++pos;
             if (pos < rest.size() && rest[pos] != '/') {
-                error = "text after a quoted name in '" + std::string(path) + "'";
+                error =
+                    "text after a quoted name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             if (name.empty()) {
-                error = "empty segment name in '" + std::string(path) + "'";
+                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             parts.steps.emplace_back(name, false);
@@ -112,7 +114,7 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                     break; // a trailing '/'
                 if (pos >= rest.size() && parts.start != PathParts::Start::Open)
                     break;
-                error = "empty segment name in '" + std::string(path) + "'";
+                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             if (raw == "..")
@@ -161,7 +163,8 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         if (up) {
             --depth;
             if (!segment->Parent()) {
-                error = "'..' above a top segment in '" + std::string(path) + "'";
+                error =
+                    "'..' above a top segment in " + DorvCore::QuoteForMessage(std::string(path));
                 return nullptr;
             }
             segment = segment->Parent();
@@ -172,7 +175,7 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         Segment* child = segment->FindChild(name);
         if (!child) {
             if (!create) {
-                error = "no segment '" + std::string(path) + "'";
+                error = "no segment " + DorvCore::QuoteForMessage(std::string(path));
                 return nullptr;
             }
             if (depth >= kMaxDepth) {

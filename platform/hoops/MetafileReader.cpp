@@ -1,3 +1,4 @@
+#include "host/core/MessageText.h"
 #include "platform/hoops/AttributeOptions.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
@@ -111,14 +112,15 @@ private:
     std::string String() {
         const Token& token = Next();
         if (!token.quoted)
-            throw Failure("expected a quoted string, found '" + token.text + "'");
+            throw Failure("expected a quoted string, found " +
+                          DorvCore::QuoteForMessage(token.text));
         return token.text;
     }
     float Number() {
         const Token& token = Next();
         double value = 0;
         if (token.quoted || !ParseNumber(token.text, value))
-            throw Failure("expected a number, found '" + token.text + "'");
+            throw Failure("expected a number, found " + DorvCore::QuoteForMessage(token.text));
         return static_cast<float>(value);
     }
     int Count(long long limit) {
@@ -246,7 +248,7 @@ private:
             } else if (word == "image") {
                 segment.items.push_back({0, ReadImage()});
             } else {
-                throw Failure("unknown statement '" + word + "'");
+                throw Failure("unknown statement " + DorvCore::QuoteForMessage(word));
             }
         }
     }

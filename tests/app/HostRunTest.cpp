@@ -108,6 +108,27 @@ TEST(HostRun, ApplyTextureOnARenderIdThatNamesNoFaceChangesNothing) {
     EXPECT_THAT(run.out, Not(HasSubstr("diffuse = wood")));
 }
 
+// A million-character file name, option key or menu label is cut in the messages that quote
+// it, which say its length and keep the rest of their text.
+TEST(HostRun, MessagesCutLongQuotedValues) {
+    const HostResult run =
+        host("-e 'var n = \"x\".repeat(1000000); ["
+             "function() { Demo.CreateTexture(\"t\", n) },"
+             "function() { Demo.SetNoteProperties(\"M\", {[n]: 1}) },"
+             "function() { var o = new Demo.SetNotePropertiesOptions(); o[n] = 1 },"
+             "function() { Host.menu(n) }"
+             "].forEach(function(f) { try { f() } catch (e) { print(e.message) } })'");
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 2000);
+    EXPECT_LT(run.out.size(), 2000u) << run.out.substr(0, 2000);
+    for (const char* message :
+         {"cannot open 'xxx", "CreateTexture: no image could be read from \"xxx",
+          "SetNoteProperties: unknown argument 'xxx", "SetNotePropertiesOptions: unknown option",
+          "Host.menu: no menu item 'xxx", "(takes font, textColor"})
+        EXPECT_THAT(run.out, HasSubstr(message));
+    EXPECT_THAT(run.out, HasSubstr("xxx...' (1000000 characters)"));
+    EXPECT_THAT(run.out, HasSubstr("xxx...\" (1000000 characters)"));
+}
+
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {
     const HostResult run = host("--plugins /nonexistent-folder -e 'print(2)'");
     EXPECT_EQ(run.status, 1);
