@@ -4,7 +4,7 @@ function(dorv_plugin_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${name} PUBLIC dorv_host)
+  target_link_libraries(${name} PUBLIC dorv_plugin_includes)
   dorv_warnings(${name})
 endfunction()
 

@@ -9,7 +9,6 @@
 #include "overlays/Output3DCb.h"
 #include "overlays/OutputViewObjectHoops.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace Dorv::Demo {
@@ -43,24 +42,14 @@ SetOutput3D::~SetOutput3D() = default;
 void SetOutput3D::RunImpl() {
     m_success = false;
     const CurrentHoopsView current = FindCurrentHoopsView();
-    DorvCore::AViewObject* found = current.objects->FindViewObject(kObjectName);
-    // The name is the output overlay's; anything else under it is refused, not misused.
-    auto* existing = dynamic_cast<OutputViewObjectHoops*>(found);
-    if (found && !existing)
-        throw std::runtime_error(std::string("view object '") + kObjectName +
-                                 "' is not an output overlay");
-
+    auto* existing =
+        FindViewObjectOf<OutputViewObjectHoops>(current, kObjectName, "an output overlay");
     if (m_on) {
-        OutputViewObjectHoops* overlay = existing;
-        if (!overlay) {
-            auto created = std::make_unique<OutputViewObjectHoops>(current.view, kObjectName);
-            overlay = created.get();
-            const std::string name = created->Name();
-            current.objects->AddViewObject(name, created.release());
-        }
-        overlay->SetSize(m_width, m_height);
-        overlay->SetPosition(m_posx, m_posy);
-        overlay->GetListener()->RegisterWith(*current.session);
+        OutputViewObjectHoops& overlay =
+            existing ? *existing : AddViewObjectOf<OutputViewObjectHoops>(current, kObjectName);
+        overlay.SetSize(m_width, m_height);
+        overlay.SetPosition(m_posx, m_posy);
+        overlay.GetListener()->RegisterWith(*current.session);
     } else if (existing) {
         existing->GetListener()->OnClear();
         existing->GetListener()->UnregisterFrom(*current.session);

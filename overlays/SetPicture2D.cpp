@@ -7,8 +7,6 @@
 #include "overlays/CurrentHoopsView.h"
 #include "overlays/Picture2DViewObjectHoops.h"
 
-#include <stdexcept>
-
 namespace Dorv::Demo {
 
 using VELCommandsNamespace::ArgumentList;
@@ -58,26 +56,17 @@ void SetPicture2D::RunImpl() {
     m_success = false;
     const CurrentHoopsView current = FindCurrentHoopsView();
     const std::string objectName = PictureObjectName(m_name);
-    DorvCore::AViewObject* found = current.objects->FindViewObject(objectName);
-    // Names with the prefix are the pictures'; anything else under one is refused.
-    auto* existing = dynamic_cast<Picture2DViewObjectHoops*>(found);
-    if (found && !existing)
-        throw std::runtime_error("view object '" + objectName + "' is not a picture");
-
+    // Names with the prefix are the pictures'.
+    auto* existing = FindViewObjectOf<Picture2DViewObjectHoops>(current, objectName, "a picture");
     if (m_on) {
-        Picture2DViewObjectHoops* picture = existing;
-        if (!picture) {
-            auto created = std::make_unique<Picture2DViewObjectHoops>(current.view, objectName);
-            picture = created.get();
-            const std::string name = created->Name();
-            current.objects->AddViewObject(name, created.release());
-        }
-        picture->SetSize(m_width, m_height);
-        picture->SetPosition(m_posx, m_posy);
-        picture->SetBitmapFile(m_bmpfile);
-        picture->SetOnBack(m_onback);
-        picture->SetFitWindow(m_fitWindow);
-        picture->SetVisible(true);
+        Picture2DViewObjectHoops& picture =
+            existing ? *existing : AddViewObjectOf<Picture2DViewObjectHoops>(current, objectName);
+        picture.SetSize(m_width, m_height);
+        picture.SetPosition(m_posx, m_posy);
+        picture.SetBitmapFile(m_bmpfile);
+        picture.SetOnBack(m_onback);
+        picture.SetFitWindow(m_fitWindow);
+        picture.SetVisible(true);
     }
     if (existing)
         existing->SetVisible(m_on);

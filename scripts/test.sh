@@ -7,13 +7,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== build"
-bash scripts/build.sh build -DDORV_BUILD_TESTS=ON -DDORV_BUILD_BENCH=ON
+bash scripts/build.sh build -DDORV_BUILD_TESTS=ON -DDORV_BUILD_BENCH=ON -DDORV_WERROR=ON
 echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DDORV_SANITIZE=ON -DDORV_BUILD_TESTS=ON -DDORV_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
+    -DCMAKE_BUILD_TYPE=Debug -DDORV_WERROR=ON
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
@@ -21,6 +21,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 if compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
     echo "== fuzz corpora"
     bash scripts/build.sh build-fuzz -DDORV_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \
-        -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORV_WERROR=ON
     ctest --test-dir build-fuzz --output-on-failure --no-tests=error -j "$jobs"
 fi

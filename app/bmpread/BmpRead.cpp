@@ -1,11 +1,15 @@
 // bmpread FILE [--png OUT] [--bgr OUT]
 // Reads FILE with the plug-in's bitmap reader, prints WIDTHxHEIGHT, and writes the picture as
 // the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as stored.
-#include "app/bmpread/PngWriter.h"
+#include "app/cli/CliParse.h"
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
+#include "platform/image/PngFile.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +20,34 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage: bmpread FILE [--png OUT] [--bgr OUT]\n";
-    return 2;
+struct Arguments {
+    std::string file;
+    std::string pngOut;
+    std::string bgrOut;
+};
+
+dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
+    const auto app = dorv::cli::NewApp(
+        "bmpread",
+        "Reads FILE with the plug-in's bitmap reader, prints WIDTHxHEIGHT, and writes the picture\n"
+        "as the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as\n"
+        "stored.",
+        "Exit status: 0 when the file was read, 1 when it was not, 2 for bad command-line use.");
+    app->add_option("FILE", arguments.file, "the BMP file")->required();
+    app->add_option("--png", arguments.pngOut, "write the RGB conversion as a PNG file")
+        ->type_name("OUT");
+    app->add_option("--bgr", arguments.bgrOut, "write the reader's blue-green-red block")
+        ->type_name("OUT");
+    return dorv::cli::Parse(*app, std::vector<std::string>(argv + 1, argv + argc));
+}
+
+// The system's reason when the file cannot be opened for reading; empty when it can.
+std::string OpenFailure(const std::string& file) {
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (!stream)
+        return std::strerror(errno);
+    std::fclose(stream);
+    return {};
 }
 
 // A UTF-8 argument as a wide string; false for malformed text.
@@ -55,22 +84,16 @@ struct LocalBlock {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string file;
-    std::string pngOut;
-    std::string bgrOut;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--png" || arg == "--bgr") && i + 1 < argc)
-            (arg == "--png" ? pngOut : bgrOut) = argv[++i];
-        else if (arg == "-h" || arg == "--help")
-            return Usage(), 0;
-        else if (!arg.empty() && arg[0] != '-' && file.empty())
-            file = arg;
-        else
-            return Usage();
+    Arguments arguments;
+    if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
+        return dorv::cli::Report(parsed, "bmpread");
+    const std::string& file = arguments.file;
+    const std::string& pngOut = arguments.pngOut;
+    const std::string& bgrOut = arguments.bgrOut;
+    if (const std::string failure = OpenFailure(file); !failure.empty()) {
+        std::cerr << "bmpread: " << file << ": " << failure << "\n";
+        return 1;
     }
-    if (file.empty())
-        return Usage();
     std::wstring wide;
     if (!ToWide(file, wide)) {
         std::cerr << "bmpread: " << file << ": the name is not valid UTF-8\n";
@@ -93,7 +116,8 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bits.pixels),
                   static_cast<std::streamsize>(std::size_t(bits.width) * rows * 3));
         if (!out) {
-            std::cerr << "bmpread: " << bgrOut << ": cannot write the file\n";
+            std::cerr << "bmpread: " << bgrOut
+                      << ": cannot write the file: " << std::strerror(errno) << "\n";
             return 1;
         }
     }
@@ -107,10 +131,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::unique_ptr<unsigned char[]> rgb(raw);
-        const std::string error =
-            dorv::bmpread::WriteRgbPng(pngOut, rgb.get(), bits.width, height, width);
-        if (!error.empty()) {
-            std::cerr << "bmpread: " << pngOut << ": " << error << "\n";
+        const dorv::image::PixelRows picture{rgb.get(), bits.width, height,
+                                             dorv::image::Channels::Rgb, std::size_t(width) * 3};
+        std::string error;
+        if (!dorv::image::WritePng(pngOut, picture, error)) {
+            std::cerr << "bmpread: " << error << "\n";
             return 1;
         }
     }

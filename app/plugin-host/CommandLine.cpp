@@ -1,10 +1,34 @@
 #include "app/plugin-host/CommandLine.h"
 
+#include "app/cli/CliParse.h"
+
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+#include <map>
 
 namespace dorv::pluginhost {
 
 namespace {
+
+constexpr const char* kIntro =
+    "Loads every plug-in of the plug-in folder, then runs the scripts, code and menu items in\n"
+    "the order given; the output window goes to standard output. With none of them (and no\n"
+    "--list) it runs examples/tour.js, which writes tour.png; then, when standard input is a\n"
+    "terminal, it offers a prompt.";
+
+constexpr const char* kFooter =
+    "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
+    "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
+    "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
+    "Host.scriptDir().\n"
+    "\n"
+    "Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,\n"
+    "2 for bad command-line use.";
+
+// The options whose every occurrence is one action, by name as CLI11 knows them.
+const std::pair<const char*, Action::Kind> kActionOptions[] = {
+    {"script", Action::ScriptFile}, {"-e", Action::Code}, {"--menu", Action::Menu}};
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
@@ -18,96 +42,84 @@ bool ParseSize(const std::string& text, int& width, int& height) {
            width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
+// An option that takes one value per occurrence and may be given again.
+CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::string& help) {
+    return app.add_option(name, help)
+        ->type_size(1)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+}
+
+} // namespace
+
+void DeclareOptions(CLI::App& app, Options& options) {
+    app.add_option("script", "run a script file")
+        ->expected(0, -1)
+        ->allow_extra_args()
+        ->type_name("FILE");
+    AddRepeated(app, "-e", "run CODE as a script")->type_name("CODE");
+    AddRepeated(app, "--menu", "choose a menu item, e.g. --menu \"&Demo action\"")
+        ->type_name("LABEL");
+    app.add_flag("-i,--interactive", options.interactive,
+                 "the prompt after the actions (without actions it comes by itself when\n"
+                 "standard input is a terminal)");
+    CLI::Option* list =
+        app.add_flag("--list", options.list, "list the modules and commands with their properties");
+    app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    app.add_option("--plugins", options.pluginFolder,
+                   "load plug-ins from DIR (default: the plugins folder beside bin/)")
+        ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& text) {
+               if (!ParseSize(text, options.width, options.height))
+                   throw CLI::ValidationError(
+                       "--size", "expects WIDTHxHEIGHT (1 to 8192 each), got '" + text + "'");
+           },
+           "size of the 3D view in pixels (default 800x600)")
+        ->type_name("WxH");
+    app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
+        ->type_name("FILE");
+    app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
+    app.add_flag("--dump-scene", options.dumpScene,
+                 "print the scene's segment tree after everything ran");
+}
+
+void CollectActions(const CLI::App& app, Options& options) {
+    std::map<const CLI::Option*, std::size_t> used;
+    for (const CLI::Option* option : app.parse_order()) {
+        for (const auto& [name, kind] : kActionOptions) {
+            if (option != app.get_option_no_throw(name))
+                continue;
+            const std::size_t index = used[option]++;
+            if (index < option->results().size())
+                options.actions.push_back({kind, option->results()[index]});
+        }
+    }
+}
+
+namespace {
+
+std::unique_ptr<CLI::App> MakeApp(Options& options) {
+    auto app = cli::NewApp("plugin-host", kIntro, kFooter);
+    DeclareOptions(*app, options);
+    return app;
+}
+
 } // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     ParseResult result;
-    Options& options = result.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                result.error = "option " + argument + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "-i" || argument == "--interactive") {
-            options.interactive = true;
-        } else if (argument == "--list") {
-            options.list = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--trace") {
-            options.trace = true;
-        } else if (argument == "--dump-scene") {
-            options.dumpScene = true;
-        } else if (argument == "--plugins") {
-            if (!value(options.pluginFolder))
-                return result;
-        } else if (argument == "--png") {
-            if (!value(options.pngFile))
-                return result;
-        } else if (argument == "--size") {
-            if (!value(text))
-                return result;
-            if (!ParseSize(text, options.width, options.height)) {
-                result.error = "--size expects WIDTHxHEIGHT (1 to 8192 each), got '" + text + "'";
-                return result;
-            }
-        } else if (argument == "-e") {
-            if (!value(text))
-                return result;
-            options.actions.push_back({Action::Code, text});
-        } else if (argument == "--menu") {
-            if (!value(text))
-                return result;
-            options.actions.push_back({Action::Menu, text});
-        } else if (argument.starts_with("-") && argument != "-") {
-            result.error = "unknown option " + argument + " (see --help)";
-            return result;
-        } else {
-            options.actions.push_back({Action::ScriptFile, argument});
-        }
-    }
-    if (options.json && !options.list)
-        result.error = "--json goes with --list";
+    const auto app = MakeApp(result.options);
+    const cli::Outcome outcome = cli::Parse(*app, arguments);
+    result.finished = outcome.finished;
+    result.status = outcome.status;
+    result.output = outcome.output;
+    result.error = outcome.error;
+    if (!outcome.finished)
+        CollectActions(*app, result.options);
     return result;
-}
-
-std::string HelpText() {
-    return R"(usage: plugin-host [options] [script.js ...]
-
-Loads every plug-in of the plug-in folder, then runs the scripts, code and menu items
-in the order given; the output window goes to standard output. With none of them (and no
---list) it runs examples/tour.js, which writes tour.png; then, when standard input is a
-terminal, it offers a prompt.
-
-  script.js          run a script file
-  -e CODE            run CODE as a script
-  --menu LABEL       choose a menu item, e.g. --menu "&Demo action"
-  -i, --interactive  the prompt after the actions (with no action it comes by itself
-                     when standard input is a terminal)
-  --list             list the modules and commands with their properties
-  --list --json      the same as a JSON schema
-  --plugins DIR      load plug-ins from DIR (default: the plugins folder beside bin/)
-  --size WxH         size of the 3D view in pixels (default 800x600)
-  --png FILE         render the view to FILE after everything ran
-  --trace            print every graphics call with its arguments
-  --dump-scene       print the scene's segment tree after everything ran
-  -h, --help         this text
-
-Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),
-and the host: Host.render("file.png"), Host.resize(w, h), Host.entities() (the model's
-faces as [name, renderId]), Host.menu("&Demo action"), Host.clearOutput(), Host.scriptDir().
-
-Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,
-2 for bad command-line use.
-)";
 }
 
 } // namespace dorv::pluginhost

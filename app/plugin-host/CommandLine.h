@@ -1,8 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace dorv::pluginhost {
 
@@ -12,6 +15,8 @@ struct Action {
     std::string text; // file name, code or menu label
 };
 
+// The values of the command line's options. A new option: a member here and its declaration in
+// DeclareOptions (CommandLine.cpp).
 struct Options {
     std::string pluginFolder; // empty: the plugins folder beside bin/
     std::vector<Action> actions;
@@ -19,20 +24,26 @@ struct Options {
     bool json = false;
     bool trace = false;
     bool dumpScene = false;
-    bool help = false;
     bool interactive = false; // the prompt after the actions, when input is a terminal
     std::string pngFile;
     int width = 800;
     int height = 600;
 };
 
-// The options, or a one-line error for bad usage.
+// The options, or what to answer instead of running.
 struct ParseResult {
     Options options;
-    std::string error;
+    bool finished = false; // --help, --version or bad usage: print and exit with status
+    int status = 0;        // 0, or 2 for bad usage
+    std::string output;    // --help or --version text, for standard output
+    std::string error;     // bad usage in one line naming the option
 };
 
+// Declares every option into app, each storing into options. The actions (scripts, -e, --menu)
+// are collected after parsing, in the order given, by CollectActions.
+void DeclareOptions(CLI::App& app, Options& options);
+void CollectActions(const CLI::App& app, Options& options);
+
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
-std::string HelpText();
 
 } // namespace dorv::pluginhost

@@ -1,12 +1,14 @@
 #include "app/plugin-host/HostProgram.h"
 #include "host/core/MessageText.h"
 
+#include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
@@ -174,6 +176,10 @@ void HostProgram::AddHostFunctions() {
         }
         return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
     });
+    m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
+        return LoadModelFunction(m_view, m_models, arguments);
+    });
+    m_engine->RunString(kLoadModelScript, "<host>");
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
 #include "platform/script/DuktapeEngine.h"
 
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<dorv::script::DuktapeEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
+    ModelSettings m_models;
 };
 
 } // namespace dorv::pluginhost

@@ -1,3 +1,4 @@
+#include "app/cli/CliParse.h"
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
 
@@ -21,14 +22,8 @@ int main(int argc, char** argv) {
     SetUpAllocator();
     const dorv::pluginhost::ParseResult parsed =
         dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "plugin-host: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    if (parsed.options.help) {
-        std::fputs(dorv::pluginhost::HelpText().c_str(), stdout);
-        return 0;
-    }
+    if (parsed.finished)
+        return dorv::cli::Report({true, parsed.status, parsed.output, parsed.error}, "plugin-host");
     try {
         dorv::pluginhost::HostProgram program(parsed.options);
         return program.Run();

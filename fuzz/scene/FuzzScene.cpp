@@ -3,8 +3,8 @@
 // picks the input kind; nothing may crash, leak or read out of bounds.
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
-#include "platform/hoops/ImageFiles.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/image/BmpFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +61,9 @@ void Metafile(const std::string& text) {
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    dorv::scenedb::RgbPicture picture;
+    dorv::image::Picture picture;
     std::string error;
-    dorv::scenedb::DecodeBmp(bytes, picture, error);
+    dorv::image::DecodeBmp({data, size}, picture, error);
 }
 
 } // namespace

@@ -50,8 +50,5 @@ DORV_FRAMEWORK_API std::string FormatModuleText(const ModuleInfo& module);
 // One command of a module as text; empty when the module has no such command.
 DORV_FRAMEWORK_API std::string FormatCommandText(const ModuleInfo& module,
                                                  const std::string& command);
-// A JSON schema of every module: each command an object schema of its arguments.
-DORV_FRAMEWORK_API std::string
-FormatSchemaJson(const std::vector<std::shared_ptr<VELStrongModule>>& modules);
 
 } // namespace dorv::framework

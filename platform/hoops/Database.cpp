@@ -241,26 +241,40 @@ Item& Database::AddItem(Segment& segment, Geometry geometry) {
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
     keys_[it->key] = KeyEntry{&segment, it, false};
+    if (const auto* include = std::get_if<Include>(&it->geometry))
+        includesOf_[include->segment].insert(it->key);
     return *it;
+}
+
+void Database::Forget(const Item& item) {
+    keys_.erase(item.key);
+    if (const auto* include = std::get_if<Include>(&item.geometry)) {
+        auto it = includesOf_.find(include->segment);
+        if (it != includesOf_.end()) {
+            it->second.erase(item.key);
+            if (it->second.empty())
+                includesOf_.erase(it);
+        }
+    }
 }
 
 void Database::Unregister(Segment& segment) {
     keys_.erase(segment.GetKey());
     for (const Item& item : segment.items)
-        keys_.erase(item.key);
+        Forget(item);
     for (const auto& child : segment.Subsegments())
         Unregister(*child);
 }
 
 void Database::RemoveIncludesOf(const std::vector<Key>& segments) {
     std::vector<Key> doomed;
-    for (const auto& [key, entry] : keys_) {
-        if (entry.isSegment)
+    for (Key segment : segments) {
+        auto it = includesOf_.find(segment);
+        if (it == includesOf_.end())
             continue;
-        if (const auto* include = std::get_if<Include>(&entry.item->geometry))
-            if (std::find(segments.begin(), segments.end(), include->segment) != segments.end())
-                doomed.push_back(key);
+        doomed.insert(doomed.end(), it->second.begin(), it->second.end());
     }
+    lastDeleteVisits_ += doomed.size();
     for (Key key : doomed)
         Delete(key);
 }
@@ -279,7 +293,7 @@ void Database::Delete(Key key) {
         return;
     KeyEntry entry = it->second;
     if (!entry.isSegment) {
-        keys_.erase(it);
+        Forget(*entry.item);
         entry.segment->items.erase(entry.item);
         return;
     }
@@ -289,6 +303,7 @@ void Database::Delete(Key key) {
         return;
     std::vector<Key> removed;
     CollectKeys(*segment, removed);
+    lastDeleteVisits_ = removed.size();
     Unregister(*segment);
     std::unique_ptr<Segment> gone = parent->RemoveChild(*segment);
     RemoveIncludesOf(removed);

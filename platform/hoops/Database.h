@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dorv::scenedb {
@@ -64,9 +65,12 @@ public:
     Item& AddItem(Segment& segment, Geometry geometry);
     // Deletes an item, or a segment with everything in it (and includes of it).
     void Delete(Key key);
-    // Removes the items of a segment for which keep returns false.
+    // Removes the items of a segment for which remove returns true.
     template <class Pred> void RemoveItems(Segment& segment, Pred remove);
     void RemoveSubsegments(Segment& segment);
+    // Keys the last Delete of a segment looked at: those of what it removed and of the
+    // includes of them. It does not grow with the rest of the scene.
+    std::size_t LastDeleteVisits() const { return lastDeleteVisits_; }
 
     // Contents searches, innermost last: (type, key) still to be returned.
     std::vector<std::deque<std::pair<std::string, Key>>>& Searches() { return searches_; }
@@ -86,12 +90,16 @@ private:
     };
 
     void Unregister(Segment& segment);
+    void Forget(const Item& item); // drops the item from the key table and the include index
     void RemoveIncludesOf(const std::vector<Key>& segments);
 
     Key nextKey_ = -2;
     std::unique_ptr<Segment> root_;
     std::unique_ptr<Segment> library_;
     std::unordered_map<Key, KeyEntry> keys_;
+    // Segment key -> keys of the includes of it.
+    std::unordered_map<Key, std::unordered_set<Key>> includesOf_;
+    std::size_t lastDeleteVisits_ = 0;
     std::vector<Key> open_;
     std::vector<std::deque<std::pair<std::string, Key>>> searches_;
     Journal journal_;
@@ -101,7 +109,7 @@ private:
 template <class Pred> void Database::RemoveItems(Segment& segment, Pred remove) {
     for (auto it = segment.items.begin(); it != segment.items.end();) {
         if (remove(*it)) {
-            keys_.erase(it->key);
+            Forget(*it);
             it = segment.items.erase(it);
         } else {
             ++it;

@@ -4,9 +4,10 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Call.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/hoops/ImageFiles.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
+#include "platform/image/BmpFile.h"
+#include "platform/image/PngFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 
 using namespace dorv::scenedb;
+namespace image = dorv::image;
 
 namespace {
 
@@ -125,10 +127,11 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             call.Fail(error);
             return;
         }
-        if (IsPngData(bytes) || IsBmpData(bytes)) {
-            RgbPicture picture;
-            bool ok = IsPngData(bytes) ? DecodePng(bytes, picture, error)
-                                       : DecodeBmp(bytes, picture, error);
+        if (image::IsPngData(bytes) || image::IsBmpData(bytes)) {
+            image::Picture picture;
+            const bool ok = image::IsPngData(bytes)
+                                ? image::ReadPng(bytes, image::Channels::Rgb, picture, error)
+                                : image::DecodeBmp(bytes, picture, error);
             Segment* into = ok ? target({}, error) : nullptr;
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);

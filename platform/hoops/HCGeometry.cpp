@@ -7,6 +7,7 @@
 #include "platform/hoops/HCExtra.h"
 #include "platform/hoops/TextEncoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -87,6 +88,24 @@ void ShowImage(Call& call, HC_KEY key, float* x, float* y, float* z, char* forma
         std::memcpy(data, image->pixels.data(), image->pixels.size());
 }
 
+// The shell of key whose points offset to offset + count - 1 exist; null (failed) otherwise.
+Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
+    Item* item = call.db.FindItem(key);
+    Shell* shell = item ? std::get_if<Shell>(&item->geometry) : nullptr;
+    if (!shell) {
+        call.Fail(item ? "key " + std::to_string(key) + " is not a shell"
+                       : "invalid key " + std::to_string(key));
+        return nullptr;
+    }
+    if (offset < 0 || count < 1 ||
+        std::size_t(offset) + std::size_t(count) > shell->points.size()) {
+        call.Fail("vertices " + std::to_string(offset) + " to " +
+                  std::to_string(std::int64_t(offset) + count - 1) + " are not in the shell");
+        return nullptr;
+    }
+    return shell;
+}
+
 } // namespace
 
 extern "C" {
@@ -158,6 +177,56 @@ HC_KEY HC_Insert_Shell(int point_count, const HC_POINT* points, int face_list_le
             i += 1 + static_cast<size_t>(n);
         }
         return call.db.AddItem(*open, std::move(shell)).key;
+    });
+}
+
+void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* normals) {
+    Call call("HC_MSet_Vertex_Normals", {std::to_string(key), std::to_string(offset),
+                                         std::to_string(count), PointsArg(count, normals)});
+    RunVoid(call, [&] {
+        Shell* shell = ShellRange(call, key, offset, count);
+        if (!shell)
+            return;
+        if (!normals) {
+            call.Fail("no normals");
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            if (!FiniteAll(normals[i].x, normals[i].y, normals[i].z)) {
+                call.Fail("normals must be finite");
+                return;
+            }
+        shell->normals.resize(shell->points.size(), Point{0, 0, 0});
+        for (int i = 0; i < count; ++i)
+            shell->normals[std::size_t(offset + i)] = {normals[i].x, normals[i].y, normals[i].z};
+    });
+}
+
+void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
+                                    const char* color_space, int count, const HC_RGB* values) {
+    Call call("HC_MSet_Vertex_Colors_By_Value",
+              {std::to_string(key), QuoteArg(type), std::to_string(offset), QuoteArg(color_space),
+               std::to_string(count), values ? "<" + std::to_string(count) + " colors>" : "NULL"});
+    RunVoid(call, [&] {
+        Shell* shell = ShellRange(call, key, offset, count);
+        if (!shell)
+            return;
+        if (!type || LowerCase(type) != "faces" || !color_space ||
+            LowerCase(color_space) != "rgb" || !values) {
+            call.Fail("vertex colours are set for \"faces\" in \"RGB\"");
+            return;
+        }
+        shell->colors.resize(shell->points.size(), Rgb{0.8f, 0.8f, 0.8f});
+        for (int i = 0; i < count; ++i) {
+            const HC_RGB& c = values[i];
+            if (!FiniteAll(c.red, c.green, c.blue)) {
+                call.Fail("colours must be finite");
+                return;
+            }
+            shell->colors[std::size_t(offset + i)] = {std::clamp(c.red, 0.0f, 1.0f),
+                                                      std::clamp(c.green, 0.0f, 1.0f),
+                                                      std::clamp(c.blue, 0.0f, 1.0f)};
+        }
     });
 }
 

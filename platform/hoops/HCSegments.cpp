@@ -9,6 +9,35 @@
 
 using namespace dorv::scenedb;
 
+namespace {
+
+// The existing segment `segment` names; null, with the call failed, when there is none.
+Segment* ExistingSegment(Call& call, const char* segment) {
+    std::string error;
+    Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
+    if (!target)
+        call.Fail(segment ? error : "no segment name");
+    return target;
+}
+
+// False, with the call failed, when the filter is missing or does not parse.
+bool ParseFilter(Call& call, const char* filter, ContentFilter& parsed) {
+    std::string error;
+    if (filter && ParseContentFilter(filter, parsed, error))
+        return true;
+    call.Fail(filter ? error : "no filter");
+    return false;
+}
+
+// The existing segment and the parsed filter of a contents call; null when either fails.
+Segment* SegmentAndFilter(Call& call, const char* segment, const char* filter,
+                          ContentFilter& parsed) {
+    Segment* target = ExistingSegment(call, segment);
+    return target && ParseFilter(call, filter, parsed) ? target : nullptr;
+}
+
+} // namespace
+
 extern "C" {
 
 HC_KEY HC_Open_Segment(const char* segment) {
@@ -67,17 +96,10 @@ void HC_Delete_By_Key(HC_KEY key) {
 void HC_Flush_Contents(const char* segment, const char* filter) {
     Call call("HC_Flush_Contents", {QuoteArg(segment), QuoteArg(filter)});
     RunVoid(call, [&] {
-        std::string error;
         ContentFilter parsed;
-        Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
-        if (!target) {
-            call.Fail(segment ? error : "no segment name");
+        Segment* target = SegmentAndFilter(call, segment, filter, parsed);
+        if (!target)
             return;
-        }
-        if (!filter || !ParseContentFilter(filter, parsed, error)) {
-            call.Fail(filter ? error : "no filter");
-            return;
-        }
         if (parsed.segments)
             for (const auto& child : target->Subsegments())
                 if (call.db.IsOpen(*child)) {
@@ -100,12 +122,9 @@ int HC_Show_Existence(const char* filter) {
         Segment* open = call.Open();
         if (!open)
             return 0;
-        std::string error;
         ContentFilter parsed;
-        if (!filter || !ParseContentFilter(filter, parsed, error)) {
-            call.Fail(filter ? error : "no filter");
+        if (!ParseFilter(call, filter, parsed))
             return 0;
-        }
         int count = 0;
         for (const Item& item : open->items)
             count += parsed.Matches(item);
@@ -147,12 +166,9 @@ HC_KEY HC_Include_Segment_By_Key(HC_KEY key) {
 void HC_Bring_To_Front(const char* segment) {
     Call call("HC_Bring_To_Front", {QuoteArg(segment)});
     RunVoid(call, [&] {
-        std::string error;
-        Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
-        if (!target) {
-            call.Fail(segment ? error : "no segment name");
+        Segment* target = ExistingSegment(call, segment);
+        if (!target)
             return;
-        }
         if (!target->Parent()) {
             call.Fail("a top segment has no siblings");
             return;
@@ -167,17 +183,10 @@ void HC_Begin_Contents_Search(const char* segment, const char* filter) {
     // A failed begin still opens an (empty) search, so that its end stays balanced.
     searches.emplace_back();
     RunVoid(call, [&] {
-        std::string error;
         ContentFilter parsed;
-        Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
-        if (!target) {
-            call.Fail(segment ? error : "no segment name");
+        Segment* target = SegmentAndFilter(call, segment, filter, parsed);
+        if (!target)
             return;
-        }
-        if (!filter || !ParseContentFilter(filter, parsed, error)) {
-            call.Fail(filter ? error : "no filter");
-            return;
-        }
         auto& found = searches.back();
         for (const Item& item : target->items)
             if (parsed.Matches(item))

@@ -220,7 +220,7 @@ private:
             } else if (word == "polyline") {
                 segment.items.push_back({0, Polyline{Points(2)}});
             } else if (word == "shell") {
-                Shell shell{Points(3), {}};
+                Shell shell{Points(3), {}, {}, {}};
                 int n = Count(1 << 24);
                 for (int i = 0; i < n; ++i)
                     shell.faces.push_back(Count(1 << 24));

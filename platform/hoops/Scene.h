@@ -99,9 +99,12 @@ struct Polyline {
     std::vector<Point> points;
 };
 // faces: for each face its vertex count followed by that many indices into points.
+// normals and colors: empty, or one per point.
 struct Shell {
     std::vector<Point> points;
     std::vector<int> faces;
+    std::vector<Point> normals;
+    std::vector<Rgb> colors;
 };
 struct Text {
     Point position;

@@ -10,8 +10,12 @@ namespace {
 
 const char* kVertex = R"(#version 120
 varying vec3 worldPos;
+varying vec3 vertexNormal;
+varying vec3 vertexColor;
 void main() {
     worldPos = gl_Vertex.xyz;
+    vertexNormal = gl_Normal;
+    vertexColor = gl_Color.rgb;
     gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 }
@@ -31,15 +35,24 @@ uniform vec3 viewDir;
 uniform int perspective;
 uniform int textured;
 uniform sampler2D tex;
+uniform int normalSource;
+uniform int vertexColors;
 varying vec3 worldPos;
+varying vec3 vertexNormal;
+varying vec3 vertexColor;
 void main() {
-    vec3 base = textured != 0 ? texture2D(tex, gl_TexCoord[0].st).rgb : diffuse;
+    vec3 base = textured != 0       ? texture2D(tex, gl_TexCoord[0].st).rgb
+                : vertexColors != 0 ? vertexColor
+                                    : diffuse;
     if (lit == 0) {
         gl_FragColor = vec4(base, opacity);
         return;
     }
     vec3 v = perspective != 0 ? normalize(eye - worldPos) : viewDir;
-    vec3 n = normalize(normal);
+    // The face's own normal, the points' normals, or the slope of the surface drawn.
+    vec3 n = normalSource == 1   ? normalize(vertexNormal)
+             : normalSource == 2 ? normalize(cross(dFdx(worldPos), dFdy(worldPos)))
+                                 : normalize(normal);
     if (dot(n, v) < 0.0)
         n = -n;
     vec3 light = vec3(0.0);
@@ -121,6 +134,8 @@ bool FaceShader::Build(std::string& error) {
     perspective = at("perspective");
     textured = at("textured");
     texture = at("tex");
+    normalSource = at("normalSource");
+    vertexColors = at("vertexColors");
     return true;
 }
 

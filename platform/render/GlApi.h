@@ -29,6 +29,12 @@ class RenderTarget;
     X(void, Color4f, GLfloat, GLfloat, GLfloat, GLfloat)                                           \
     X(void, Normal3f, GLfloat, GLfloat, GLfloat)                                                   \
     X(void, TexCoord2f, GLfloat, GLfloat)                                                          \
+    X(void, EnableClientState, GLenum)                                                             \
+    X(void, DisableClientState, GLenum)                                                            \
+    X(void, VertexPointer, GLint, GLenum, GLsizei, const void*)                                    \
+    X(void, NormalPointer, GLenum, GLsizei, const void*)                                           \
+    X(void, ColorPointer, GLint, GLenum, GLsizei, const void*)                                     \
+    X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                                    \
     X(void, GenTextures, GLsizei, GLuint*)                                                         \
     X(void, DeleteTextures, GLsizei, const GLuint*)                                                \
     X(void, BindTexture, GLenum, GLuint)                                                           \

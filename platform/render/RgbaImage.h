@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/image/PngFile.h"
+
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +16,15 @@ struct RgbaImage {
 
     RgbaImage() = default;
     RgbaImage(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h * 4, 0) {}
+    // Takes the pixels of a picture read as RGBA.
+    explicit RgbaImage(image::Picture&& rgba)
+        : width(rgba.width), height(rgba.height), pixels(std::move(rgba.pixels)) {
+        assert(rgba.channels == image::Channels::Rgba);
+    }
+    // The rows, for image::WritePng.
+    image::PixelRows Rows() const {
+        return {pixels.data(), width, height, image::Channels::Rgba, 0};
+    }
 
     std::uint8_t* At(int x, int y) { return pixels.data() + (std::size_t(y) * width + x) * 4; }
     const std::uint8_t* At(int x, int y) const {

@@ -51,6 +51,10 @@ bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int heigh
     return m_target->End(frame, error);
 }
 
+std::size_t SceneRenderer::GlyphsRasterised() const {
+    return m_gpu ? m_gpu->text.GlyphsRasterised() : 0;
+}
+
 bool SceneRenderer::Render(scenedb::Key picture, int width, int height, RgbaImage& frame,
                            std::string& error) {
     const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(picture);

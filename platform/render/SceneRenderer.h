@@ -6,7 +6,7 @@
 //   dorv::render::RgbaImage frame;
 //   std::string error;
 //   if (!renderer.Render(pictureKey, 800, 600, frame, error)) ...
-//   dorv::render::WritePng("view.png", frame, error);
+//   dorv::image::WritePng("view.png", frame.Rows(), error);
 //
 // What is drawn: windows nest as viewports of their parent (-1..1, y up), each with its
 // camera; a window's pattern fills it with its "windows" colour, "clear" lets what is behind
@@ -20,6 +20,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/RgbaImage.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ public:
     bool Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
                 std::string& error);
     bool Render(scenedb::Key picture, int width, int height, RgbaImage& frame, std::string& error);
+
+    // Glyphs rasterised by this renderer so far (a glyph of a font at a size is rasterised
+    // once, then drawn from a cache).
+    std::size_t GlyphsRasterised() const;
 
 private:
     struct Gpu;

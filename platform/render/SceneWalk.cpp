@@ -1,6 +1,7 @@
 #include "platform/render/SceneWalk.h"
 
 #include "platform/hoops/Database.h"
+#include "platform/render/Triangulate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,21 +136,6 @@ Material FaceMaterial(const State& state) {
     return material;
 }
 
-Point Newell(const std::vector<Point>& points) {
-    Point n;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point& a = points[i];
-        const Point& b = points[(i + 1) % points.size()];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (length > 0)
-        n = {n.x / length, n.y / length, n.z / length};
-    return n;
-}
-
 bool Finite(const Point& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -270,7 +256,7 @@ private:
         if (!std::all_of(points.begin(), points.end(), Finite))
             return;
         Face face;
-        face.normal = Newell(points);
+        face.normal = PolygonNormal(points);
         face.points = std::move(points);
         face.material = FaceMaterial(state);
         face.showFace = faces;
@@ -281,21 +267,28 @@ private:
         window.faces.push_back(std::move(face));
     }
 
+    void AddMesh(const scenedb::Shell& shell, const State& state, WindowPass& window) {
+        bool faces = Visible(state, "faces");
+        bool edges = Visible(state, "edges");
+        if ((!faces && !edges) || shell.points.empty() ||
+            !std::all_of(shell.points.begin(), shell.points.end(), Finite))
+            return;
+        Mesh mesh;
+        mesh.shell = &shell;
+        mesh.material = FaceMaterial(state);
+        mesh.showFace = faces;
+        mesh.showEdges = edges;
+        mesh.edgeColor = PlainColor(state, "edges", kBlack);
+        mesh.camera = CameraIndex(window, state.camera);
+        mesh.lights = state.lights;
+        window.meshes.push_back(mesh);
+    }
+
     void Add(const scenedb::Item& item, const State& state, WindowPass& window, int depth) {
         if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
             AddFace(polygon->points, state, window);
         } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
-            const auto& list = shell->faces;
-            for (std::size_t i = 0; i < list.size();) {
-                int count = list[i++];
-                if (count < 0 || std::size_t(count) > list.size() - i)
-                    break;
-                std::vector<Point> points;
-                for (int k = 0; k < count; ++k, ++i)
-                    if (list[i] >= 0 && std::size_t(list[i]) < shell->points.size())
-                        points.push_back(shell->points[std::size_t(list[i])]);
-                AddFace(std::move(points), state, window);
-            }
+            AddMesh(*shell, state, window);
         } else if (const auto* polyline = std::get_if<scenedb::Polyline>(&item.geometry)) {
             if (!Visible(state, "lines") || polyline->points.size() < 2 ||
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))

@@ -48,6 +48,18 @@ struct Face {
     int lights = -1; // index into WindowPass::lightSets, -1 unlit
 };
 
+// A shell, drawn as one: its faces share points and, when it has them, per-point normals and
+// colours.
+struct Mesh {
+    const scenedb::Shell* shell = nullptr;
+    Material material;
+    bool showFace = true;
+    bool showEdges = false;
+    Rgb edgeColor;
+    int camera = 0;
+    int lights = -1;
+};
+
 struct Line {
     std::vector<Point> points;
     Rgb color;
@@ -81,6 +93,7 @@ struct WindowPass {
     std::vector<scenedb::Camera> cameras;
     std::vector<LightSet> lightSets;
     std::vector<Face> faces;
+    std::vector<Mesh> meshes;
     std::vector<Line> lines;
     std::vector<Label> labels;
     std::vector<Picture> pictures;

@@ -1,5 +1,7 @@
 #include "platform/render/TextRaster.h"
 
+#include "platform/render/GlyphCache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,8 +14,10 @@ namespace dorv::render {
 struct TextRaster::Fonts {
     FT_Library library = nullptr;
     std::map<std::string, FT_Face> faces;
+    GlyphCache glyphs; // of the faces above
 
     ~Fonts() {
+        glyphs.Clear();
         for (auto& [path, face] : faces)
             FT_Done_Face(face);
         if (library)
@@ -50,6 +54,10 @@ std::vector<std::vector<char32_t>> Lines(const std::u16string& text) {
 TextRaster::TextRaster() : m_fonts(std::make_unique<Fonts>()) {}
 TextRaster::~TextRaster() = default;
 
+std::size_t TextRaster::GlyphsRasterised() const {
+    return m_fonts->glyphs.Rasterised();
+}
+
 bool TextRaster::Rasterize(const std::string& fontFile, int sizePx, const std::u16string& text,
                            char horizontal, const float rgb[3], RgbaImage& out,
                            std::string& error) {
@@ -77,8 +85,9 @@ bool TextRaster::Rasterize(const std::string& fontFile, int sizePx, const std::u
     struct Glyph {
         int x, y; // top-left of the bitmap, in block pixels
         int width, rows, pitch;
-        std::vector<unsigned char> coverage;
+        const unsigned char* coverage;
     };
+    m_fonts->glyphs.Trim();
     std::vector<Glyph> glyphs;
     std::vector<int> lineWidths;
     std::vector<std::size_t> lineStarts;
@@ -96,24 +105,21 @@ bool TextRaster::Rasterize(const std::string& fontFile, int sizePx, const std::u
                     pen += kern.x;
             }
             previous = index;
-            if (FT_Load_Glyph(face, index, FT_LOAD_RENDER))
+            const CachedGlyph* cached = m_fonts->glyphs.Get(face, sizePx, index);
+            if (!cached)
                 continue;
-            FT_GlyphSlot slot = face->glyph;
-            Glyph g;
-            g.x = static_cast<int>(pen >> 6) + slot->bitmap_left;
-            g.y = static_cast<int>(n) * lineHeight + ascender - slot->bitmap_top;
-            g.width = static_cast<int>(slot->bitmap.width);
-            g.rows = static_cast<int>(slot->bitmap.rows);
-            g.pitch = slot->bitmap.pitch;
-            if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && g.width > 0 && g.rows > 0) {
-                int stride = std::abs(g.pitch);
-                g.coverage.assign(slot->bitmap.buffer,
-                                  slot->bitmap.buffer + std::size_t(stride) * g.rows);
-                g.pitch = stride;
-                glyphs.push_back(std::move(g));
-                right = std::max(right, glyphs.back().x + glyphs.back().width);
+            if (!cached->coverage.empty()) {
+                Glyph g;
+                g.x = static_cast<int>(pen >> 6) + cached->left;
+                g.y = static_cast<int>(n) * lineHeight + ascender - cached->top;
+                g.width = cached->width;
+                g.rows = cached->rows;
+                g.pitch = cached->width;
+                g.coverage = cached->coverage.data();
+                glyphs.push_back(g);
+                right = std::max(right, g.x + g.width);
             }
-            pen += slot->advance.x;
+            pen += cached->advance;
             right = std::max(right, static_cast<int>(pen >> 6));
         }
         lineWidths.push_back(right);

@@ -5,6 +5,7 @@
 
 #include "platform/render/RgbaImage.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // font cannot be loaded; an empty block gives an empty picture.
     bool Rasterize(const std::string& fontFile, int sizePx, const std::u16string& text,
                    char horizontal, const float rgb[3], RgbaImage& out, std::string& error);
+    // Glyphs rasterised so far; each glyph of a face at a size is rasterised once, then drawn
+    // from a cache.
+    std::size_t GlyphsRasterised() const;
 
 private:
     struct Fonts;

@@ -20,6 +20,21 @@ bool Inside(P2 p, P2 a, P2 b, P2 c) {
 
 } // namespace
 
+scenedb::Point PolygonNormal(const std::vector<scenedb::Point>& points) {
+    scenedb::Point n;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const scenedb::Point& a = points[i];
+        const scenedb::Point& b = points[(i + 1) % points.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length > 0)
+        n = {n.x / length, n.y / length, n.z / length};
+    return n;
+}
+
 std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb::Point normal) {
     const int n = static_cast<int>(points.size());
     std::vector<int> triangles;

@@ -8,6 +8,9 @@
 
 namespace dorv::render {
 
+// The unit normal of a polygon by Newell's method (zero for a degenerate one).
+scenedb::Point PolygonNormal(const std::vector<scenedb::Point>& points);
+
 // Index triples into points. A polygon that clipping cannot finish (self-intersecting)
 // falls back to a fan of what is left.
 std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb::Point normal);

@@ -52,8 +52,9 @@ Matrices MatricesOf(const scenedb::CameraFrame& f) {
 }
 
 // Texture coordinates of a face point: world coordinates in the plane the face most faces.
-void TexCoord(const Face& face, Point p, float& s, float& t, Point low, Point size) {
-    Point n{std::fabs(face.normal.x), std::fabs(face.normal.y), std::fabs(face.normal.z)};
+void TexCoord(Point normal, bool worldParameters, Point p, float& s, float& t, Point low,
+              Point size) {
+    Point n{std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
     float a, b;
     if (n.x >= n.y && n.x >= n.z) {
         a = p.z, b = p.y;
@@ -65,13 +66,45 @@ void TexCoord(const Face& face, Point p, float& s, float& t, Point low, Point si
         a = p.x, b = p.y;
         low = {low.x, low.y, 0}, size = {size.x, size.y, 0};
     }
-    if (face.material.worldParameters) {
+    if (worldParameters) {
         s = a;
         t = -b;
     } else {
         s = size.x > 0 ? (a - low.x) / size.x : 0;
         t = size.y > 0 ? 1 - (b - low.y) / size.y : 0;
     }
+}
+
+// The shell's faces as index triples: triangles as they are, larger faces clipped into them;
+// faces with an index out of range are left out.
+std::vector<GLuint> MeshTriangles(const scenedb::Shell& shell) {
+    std::vector<GLuint> triangles;
+    const auto& list = shell.faces;
+    triangles.reserve(list.size() / 4 * 3);
+    std::vector<Point> polygon;
+    for (std::size_t i = 0; i < list.size();) {
+        const int count = list[i++];
+        if (count < 0 || std::size_t(count) > list.size() - i)
+            break;
+        const std::size_t first = i;
+        i += std::size_t(count);
+        bool inRange = true;
+        for (std::size_t k = first; k < i; ++k)
+            inRange = inRange && list[k] >= 0 && std::size_t(list[k]) < shell.points.size();
+        if (!inRange || count < 3)
+            continue;
+        if (count == 3) {
+            triangles.insert(triangles.end(), {GLuint(list[first]), GLuint(list[first + 1]),
+                                               GLuint(list[first + 2])});
+            continue;
+        }
+        polygon.clear();
+        for (std::size_t k = first; k < i; ++k)
+            polygon.push_back(shell.points[std::size_t(list[k])]);
+        for (int index : Triangulate(polygon, PolygonNormal(polygon)))
+            triangles.push_back(GLuint(list[first + std::size_t(index)]));
+    }
+    return triangles;
 }
 
 } // namespace
@@ -162,6 +195,53 @@ bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
     return true;
 }
 
+GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, int lightSet,
+                                  Point normal, int normalSource, bool vertexColors) {
+    GLuint texture = m.texture ? TextureOf(*m.texture) : 0;
+    m_gl.UseProgram(m_shader.Program());
+    m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
+    m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
+    m_gl.Uniform1f(m_shader.opacity, m.opacity);
+    m_gl.Uniform3f(m_shader.normal, normal.x, normal.y, normal.z);
+    m_gl.Uniform1i(m_shader.normalSource, normalSource);
+    m_gl.Uniform1i(m_shader.vertexColors, vertexColors ? 1 : 0);
+    const LightSet* lights = lightSet >= 0 ? &window.lightSets[std::size_t(lightSet)] : nullptr;
+    m_gl.Uniform1i(m_shader.lit, lights ? 1 : 0);
+    if (lights) {
+        float dirs[FaceShader::kMaxLights * 3] = {}, colors[FaceShader::kMaxLights * 3] = {};
+        int count = std::min<int>(FaceShader::kMaxLights, int(lights->directions.size()));
+        for (int i = 0; i < count; ++i) {
+            const Point& d = lights->directions[std::size_t(i)];
+            const Rgb& c = lights->colors[std::size_t(i)];
+            float* dd = dirs + 3 * i;
+            float* cc = colors + 3 * i;
+            dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
+            cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
+        }
+        m_gl.Uniform1i(m_shader.lightCount, count);
+        m_gl.Uniform3fv(m_shader.lightDir, count, dirs);
+        m_gl.Uniform3fv(m_shader.lightColor, count, colors);
+    }
+    m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
+    if (texture) {
+        m_gl.Uniform1i(m_shader.texture, 0);
+        m_gl.BindTexture(GL_TEXTURE_2D, texture);
+        GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        GLint filter = m.interpolate ? GL_LINEAR : GL_NEAREST;
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    return texture;
+}
+
+void WindowPainter::EndMaterial(GLuint texture) {
+    if (texture)
+        m_gl.BindTexture(GL_TEXTURE_2D, 0);
+    m_gl.UseProgram(0);
+}
+
 void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     if (!m_shader.Program())
         return;
@@ -178,42 +258,8 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
         }
         if (!cameraOk)
             continue;
-        const Material& m = face.material;
-        GLuint texture = m.texture ? TextureOf(*m.texture) : 0;
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
-        m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
-        m_gl.Uniform1f(m_shader.opacity, m.opacity);
-        m_gl.Uniform3f(m_shader.normal, face.normal.x, face.normal.y, face.normal.z);
-        const LightSet* lights =
-            face.lights >= 0 ? &window.lightSets[std::size_t(face.lights)] : nullptr;
-        m_gl.Uniform1i(m_shader.lit, lights ? 1 : 0);
-        if (lights) {
-            float dirs[FaceShader::kMaxLights * 3] = {}, colors[FaceShader::kMaxLights * 3] = {};
-            int count = std::min<int>(FaceShader::kMaxLights, int(lights->directions.size()));
-            for (int i = 0; i < count; ++i) {
-                const Point& d = lights->directions[std::size_t(i)];
-                const Rgb& c = lights->colors[std::size_t(i)];
-                float* dd = dirs + 3 * i;
-                float* cc = colors + 3 * i;
-                dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
-                cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
-            }
-            m_gl.Uniform1i(m_shader.lightCount, count);
-            m_gl.Uniform3fv(m_shader.lightDir, count, dirs);
-            m_gl.Uniform3fv(m_shader.lightColor, count, colors);
-        }
-        m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
-        if (texture) {
-            m_gl.Uniform1i(m_shader.texture, 0);
-            m_gl.BindTexture(GL_TEXTURE_2D, texture);
-            GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            GLint filter = m.interpolate ? GL_LINEAR : GL_NEAREST;
-            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        }
+        const GLuint texture = UseMaterial(window, face.material, face.lights, face.normal,
+                                           FaceShader::kFaceNormal, false);
         Point low = face.points[0], high = face.points[0];
         for (const Point& p : face.points) {
             low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
@@ -225,17 +271,82 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
             const Point& p = face.points[std::size_t(index)];
             if (texture) {
                 float s = 0, t = 0;
-                TexCoord(face, p, s, t, low, size);
+                TexCoord(face.normal, face.material.worldParameters, p, s, t, low, size);
                 m_gl.TexCoord2f(s, t);
             }
             m_gl.Vertex3f(p.x, p.y, p.z);
         }
         m_gl.End();
-        if (texture)
-            m_gl.BindTexture(GL_TEXTURE_2D, 0);
-        m_gl.UseProgram(0);
+        EndMaterial(texture);
+    }
+    for (const Mesh& mesh : window.meshes) {
+        if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent)
+            continue;
+        if (mesh.camera != camera) {
+            camera = mesh.camera;
+            cameraOk = UseCamera(window, camera);
+        }
+        if (cameraOk)
+            DrawMesh(window, mesh);
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
+    const scenedb::Shell& shell = *mesh.shell;
+    const bool normals = shell.normals.size() == shell.points.size();
+    const bool colors = shell.colors.size() == shell.points.size();
+    const std::vector<GLuint> triangles = MeshTriangles(shell);
+    if (triangles.empty())
+        return;
+    const GLuint texture =
+        UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
+                    normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope,
+                    colors && !mesh.material.texture);
+    if (texture) {
+        // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
+        Point low = shell.points[0], high = shell.points[0];
+        for (const Point& p : shell.points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        const Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+        m_gl.Begin(GL_TRIANGLES);
+        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const Point& a = shell.points[triangles[i]];
+            const Point& b = shell.points[triangles[i + 1]];
+            const Point& c = shell.points[triangles[i + 2]];
+            const Point normal = PolygonNormal({a, b, c});
+            for (const Point* p : {&a, &b, &c}) {
+                float s = 0, t = 0;
+                TexCoord(normal, mesh.material.worldParameters, *p, s, t, low, size);
+                m_gl.TexCoord2f(s, t);
+                if (normals) {
+                    const Point& n = shell.normals[std::size_t(p - shell.points.data())];
+                    m_gl.Normal3f(n.x, n.y, n.z);
+                }
+                m_gl.Vertex3f(p->x, p->y, p->z);
+            }
+        }
+        m_gl.End();
+    } else {
+        m_gl.EnableClientState(GL_VERTEX_ARRAY);
+        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
+        if (normals) {
+            m_gl.EnableClientState(GL_NORMAL_ARRAY);
+            m_gl.NormalPointer(GL_FLOAT, sizeof(Point), shell.normals.data());
+        }
+        if (colors) {
+            m_gl.EnableClientState(GL_COLOR_ARRAY);
+            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
+        }
+        m_gl.DrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT,
+                          triangles.data());
+        m_gl.DisableClientState(GL_COLOR_ARRAY);
+        m_gl.DisableClientState(GL_NORMAL_ARRAY);
+        m_gl.DisableClientState(GL_VERTEX_ARRAY);
+    }
+    EndMaterial(texture);
 }
 
 void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
@@ -259,6 +370,29 @@ void WindowPainter::Edges(const WindowPass& window) {
         if (!cameraOk)
             continue;
         Stroke(GL_LINE_LOOP, face.edgeColor, face.points);
+    }
+    std::vector<Point> loop;
+    for (const Mesh& mesh : window.meshes) {
+        if (!mesh.showEdges)
+            continue;
+        if (mesh.camera != camera) {
+            camera = mesh.camera;
+            cameraOk = UseCamera(window, camera);
+        }
+        if (!cameraOk)
+            continue;
+        const auto& list = mesh.shell->faces;
+        const auto& points = mesh.shell->points;
+        for (std::size_t i = 0; i < list.size();) {
+            const int count = list[i++];
+            if (count < 0 || std::size_t(count) > list.size() - i)
+                break;
+            loop.clear();
+            for (int k = 0; k < count; ++k, ++i)
+                if (list[i] >= 0 && std::size_t(list[i]) < points.size())
+                    loop.push_back(points[std::size_t(list[i])]);
+            Stroke(GL_LINE_LOOP, mesh.edgeColor, loop);
+        }
     }
 }
 

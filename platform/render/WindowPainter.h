@@ -27,6 +27,11 @@ private:
     };
     void Paint(const WindowPass& window, Clip clip);
     void Faces(const WindowPass& window, bool transparent);
+    void DrawMesh(const WindowPass& window, const Mesh& mesh);
+    // Sets the face program up for a material; the texture bound, or 0.
+    GLuint UseMaterial(const WindowPass& window, const Material& material, int lights, Point normal,
+                       int normalSource, bool vertexColors);
+    void EndMaterial(GLuint texture);
     void Edges(const WindowPass& window);
     void Lines(const WindowPass& window);
     // An opaque line loop or strip through points.

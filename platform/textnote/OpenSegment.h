@@ -21,7 +21,4 @@ private:
     bool m_open;
 };
 
-// Whether a key names a live segment or item.
-bool IsValidKey(HC_KEY key);
-
 } // namespace dorv::textnote

@@ -4,24 +4,15 @@
 #include "host/hoops/HC.h"
 #include "host/hoops/SegmentName.h"
 #include "host/hoops/View3DHoops.h"
+#include "platform/hoops/Database.h"
 #include "platform/textnote/NoteDrawing.h"
 #include "platform/textnote/OpenSegment.h"
-
-#include <cstring>
 
 namespace dorv::textnote {
 
 std::string NoteSegmentName(const std::wstring& noteName) {
     const std::string name = DorvCore::Utils::WstringToString(noteName);
     return Dorv::HOOPS::QuoteSegmentName(name.empty() ? "\"\"" : name);
-}
-
-bool IsValidKey(HC_KEY key) {
-    if (key == 0)
-        return false;
-    char status[16] = {};
-    HC_Show_Key_Status(key, status);
-    return std::strcmp(status, "valid") == 0;
 }
 
 TextNoteHolder::TextNoteHolder(Dorv::HOOPS::View3DHoops& view) : m_view(view) {
@@ -34,7 +25,7 @@ TextNoteHolder::~TextNoteHolder() {
 }
 
 bool TextNoteHolder::SegmentValid() const {
-    return IsValidKey(m_segment);
+    return scenedb::Database::Instance().IsValid(m_segment);
 }
 
 void TextNoteHolder::SetVisible(bool const& on) {
@@ -49,7 +40,7 @@ void TextNoteHolder::SetVisible(bool const& on) {
 
 bool TextNoteHolder::DoRender() {
     const HC_KEY picture = m_view.GetPictureKey();
-    if (!IsValidKey(picture))
+    if (!scenedb::Database::Instance().IsValid(picture))
         return false;
     if (!SegmentValid()) {
         OpenSegment open(OpenSegment::ByKey{}, picture);

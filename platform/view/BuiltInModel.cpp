@@ -116,4 +116,11 @@ std::vector<Entity> BuildModel() {
     return entities;
 }
 
+Bounds BuiltInBounds() {
+    Bounds bounds;
+    bounds.Add(-3.6f, kGround - 0.01f, -1.3f);
+    bounds.Add(3.6f, kGround + 1.9f, 1.6f);
+    return bounds;
+}
+
 } // namespace dorv::view

@@ -21,6 +21,7 @@
 
 #include "platform/render/RgbaImage.h"
 #include "platform/view/Entity.h"
+#include "platform/view/LoadedModel.h"
 #include "platform/view/ViewObjectList.h"
 #include "platform/view/ViewSegmentManager.h"
 
@@ -39,6 +40,12 @@ struct ViewOptions {
     int width = 800;
     int height = 600;
     bool builtInModel = true;
+};
+
+struct LoadOptions {
+    bool replace = false; // in place of everything in the model, numbered afresh from 4
+    UpAxis up = UpAxis::FromFile;
+    model::ImportLimits limits;
 };
 
 class HostView3D final : public Dorv::HOOPS::View3DHoops {
@@ -69,6 +76,11 @@ public:
     bool Render(render::RgbaImage& frame, std::string& error);
     bool RenderToPng(const std::string& path, std::string& error);
 
+    // Imports file (see model::ImportModel) and adds its meshes to the model, then fits the
+    // camera to the whole model. False with one line naming the file, the view unchanged.
+    bool LoadModel(const std::string& file, const LoadOptions& options, std::vector<Entity>& added,
+                   std::string& error);
+
     const std::vector<Entity>& Entities() const { return m_entities; }
     ViewSegmentManager& Segments() { return m_segments; }
     ViewObjectList& Objects() { return m_objects; }
@@ -76,11 +88,17 @@ public:
 private:
     void BuildPicture(bool model);
     void ApplyField();
+    void FitCamera();
 
     std::string m_name;
     std::int64_t m_picture = 0;
     int m_width;
     int m_height;
+    double m_fieldHeight = 6.0;
+    std::int64_t m_model = 0;
+    Bounds m_modelBounds;
+    std::uint64_t m_nextModel = 4;
+    int m_loads = 0;
     std::vector<Entity> m_entities;
     ViewSegmentManager m_segments{m_picture, m_entities};
     ViewAdapter m_adapter{m_segments};

@@ -2,23 +2,12 @@
 
 #include "host/core/RenderId.h"
 #include "host/hoops/HC.h"
-
-#include <cstring>
+#include "platform/hoops/Database.h"
 
 namespace dorv::view {
 
-namespace {
-bool Valid(HC_KEY key) {
-    if (key == 0)
-        return false;
-    char status[16] = {};
-    HC_Show_Key_Status(key, status);
-    return std::strcmp(status, "valid") == 0;
-}
-} // namespace
-
 void ViewSegmentManager::OpenPicture() {
-    if (!Valid(m_picture))
+    if (!scenedb::Database::Instance().IsValid(m_picture))
         return;
     HC_Open_Segment_By_Key(m_picture);
     ++m_pictures;
@@ -30,7 +19,7 @@ bool ViewSegmentManager::OpenSegment(DorvCore::RenderId& renderId) {
     for (const Entity& entity : m_entities) {
         if (entity.renderId != renderId.Parts())
             continue;
-        if (!Valid(entity.segment))
+        if (!scenedb::Database::Instance().IsValid(entity.segment))
             return false;
         HC_Open_Segment_By_Key(entity.segment);
         ++m_segments;

@@ -1,15 +1,15 @@
 // SetDIBits into a 32-bit DIB section, converting every format a bitmap header describes.
 #include "host/win32/Gdi.h"
-#include "platform/win32/DibFormat.h"
-#include "platform/win32/DibRows.h"
+#include "platform/image/DibFormat.h"
+#include "platform/image/DibRows.h"
+#include "platform/image/RleDecoder.h"
 #include "platform/win32/GdiObjects.h"
-#include "platform/win32/RleDecoder.h"
 
 #include <algorithm>
 
+using dorv::image::DibEncoding;
+using dorv::image::DibFormat;
 using dorv::win32::BitmapObject;
-using dorv::win32::DibEncoding;
-using dorv::win32::DibFormat;
 
 namespace {
 
@@ -38,7 +38,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
     if (target == nullptr || target->stock || lpBits == nullptr || lpbmi == nullptr ||
         ColorUse != DIB_RGB_COLORS)
         return 0;
-    const auto format = dorv::win32::ParseDibFormat(*lpbmi);
+    const auto format = dorv::image::ParseDibFormat(*lpbmi);
     if (!format)
         return 0;
     const std::int64_t rows = format->height;
@@ -50,7 +50,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
     if (format->encoding == DibEncoding::Rle8 || format->encoding == DibEncoding::Rle4) {
         if (cLines == 0 || format->streamBytes == 0)
             return 0;
-        dorv::win32::DecodeRle(
+        dorv::image::DecodeRle(
             *format, bits, format->streamBytes, writeWidth,
             [&map, rows](std::int32_t scan) { return map.rowFromTop(rows - 1 - scan); });
         return static_cast<int>(rows);
@@ -70,7 +70,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
         const std::int64_t y = format->topDown ? rows - start - placed + k : rows - 1 - (start + k);
         std::uint32_t* row = map.rowFromTop(y);
         if (row != nullptr)
-            dorv::win32::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
+            dorv::image::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
                                     row, writeWidth);
     }
     return static_cast<int>(std::min<std::int64_t>(reported, INT32_MAX));

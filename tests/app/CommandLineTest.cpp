@@ -6,41 +6,96 @@
 using namespace dorv::pluginhost;
 using testing::HasSubstr;
 
+namespace {
+
+std::vector<std::pair<Action::Kind, std::string>> Actions(const Options& options) {
+    std::vector<std::pair<Action::Kind, std::string>> list;
+    for (const Action& action : options.actions)
+        list.emplace_back(action.kind, action.text);
+    return list;
+}
+
+} // namespace
+
 TEST(CommandLine, ActionsKeepTheirOrderAndOptionsTheirValues) {
     const ParseResult parsed =
         ParseCommandLine({"a.js", "-e", "print(1)", "--menu", "&Demo action", "--size", "1024x768",
-                          "--png", "out.png", "--plugins", "dir", "--trace", "b.js"});
-    ASSERT_EQ(parsed.error, "");
+                          "--png", "out.png", "--plugins=dir", "--trace", "b.js", "-e", "-1",
+                          "--menu=x", "-", "--", "-c.js"});
+    ASSERT_FALSE(parsed.finished) << parsed.error;
     const Options& o = parsed.options;
-    ASSERT_EQ(o.actions.size(), 4u);
-    EXPECT_EQ(o.actions[0].kind, Action::ScriptFile);
-    EXPECT_EQ(o.actions[1].kind, Action::Code);
-    EXPECT_EQ(o.actions[1].text, "print(1)");
-    EXPECT_EQ(o.actions[2].kind, Action::Menu);
-    EXPECT_EQ(o.actions[2].text, "&Demo action");
-    EXPECT_EQ(o.actions[3].text, "b.js");
+    using A = Action;
+    EXPECT_EQ(Actions(o),
+              (std::vector<std::pair<Action::Kind, std::string>>{{A::ScriptFile, "a.js"},
+                                                                 {A::Code, "print(1)"},
+                                                                 {A::Menu, "&Demo action"},
+                                                                 {A::ScriptFile, "b.js"},
+                                                                 {A::Code, "-1"},
+                                                                 {A::Menu, "x"},
+                                                                 {A::ScriptFile, "-"},
+                                                                 {A::ScriptFile, "-c.js"}}));
     EXPECT_EQ(o.width, 1024);
     EXPECT_EQ(o.height, 768);
     EXPECT_EQ(o.pngFile, "out.png");
     EXPECT_EQ(o.pluginFolder, "dir");
     EXPECT_TRUE(o.trace);
+    EXPECT_FALSE(o.list);
 }
 
-TEST(CommandLine, BadUseIsOneClearError) {
+TEST(CommandLine, FlagsAndTheirLongAndShortNames) {
+    const ParseResult parsed =
+        ParseCommandLine({"--list", "--json", "-i", "--dump-scene", "--size=5x7"});
+    ASSERT_FALSE(parsed.finished) << parsed.error;
+    EXPECT_TRUE(parsed.options.list);
+    EXPECT_TRUE(parsed.options.json);
+    EXPECT_TRUE(parsed.options.interactive);
+    EXPECT_TRUE(parsed.options.dumpScene);
+    EXPECT_EQ(parsed.options.width, 5);
+    EXPECT_EQ(parsed.options.height, 7);
+    EXPECT_TRUE(parsed.options.actions.empty());
+    EXPECT_TRUE(ParseCommandLine({"--interactive"}).options.interactive);
+}
+
+TEST(CommandLine, BadUseIsOneClearErrorNamingTheOptionWithStatus2) {
     const struct {
         std::vector<std::string> arguments;
         const char* error;
     } cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
-        {{"-e"}, "option -e needs a value"},
-        {{"--size", "800"}, "--size expects WIDTHxHEIGHT"},
-        {{"--size", "0x600"}, "--size expects WIDTHxHEIGHT"},
-        {{"--size", "800x600x2"}, "--size expects WIDTHxHEIGHT"},
-        {{"--size", "99999x600"}, "--size expects WIDTHxHEIGHT"},
-        {{"--json"}, "--json goes with --list"},
+        {{"--bogus"}, "--bogus"},
+        {{"-e"}, "-e"},
+        {{"--menu"}, "--menu"},
+        {{"--png"}, "--png"},
+        {{"--size", "800"}, "--size: expects WIDTHxHEIGHT"},
+        {{"--size", "0x600"}, "--size: expects WIDTHxHEIGHT"},
+        {{"--size", "800x600x2"}, "--size: expects WIDTHxHEIGHT"},
+        {{"--size=99999x600"}, "--size: expects WIDTHxHEIGHT"},
+        {{"--json"}, "--json requires --list"},
+        {{"--list=maybe"}, "--list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
-        EXPECT_THAT(ParseCommandLine(c.arguments).error, HasSubstr(c.error));
+        const ParseResult parsed = ParseCommandLine(c.arguments);
+        EXPECT_TRUE(parsed.finished);
+        EXPECT_EQ(parsed.status, 2);
+        EXPECT_THAT(parsed.error, HasSubstr(c.error));
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+        EXPECT_EQ(parsed.output, "");
     }
+}
+
+TEST(CommandLine, HelpAndVersionAreAnsweredOnStandardOutputWithStatus0) {
+    for (const char* flag : {"--help", "-h"}) {
+        const ParseResult help = ParseCommandLine({"-e", "x", flag});
+        EXPECT_TRUE(help.finished);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.error, "");
+        EXPECT_THAT(help.output, testing::StartsWith("Usage: plugin-host"));
+        for (const char* option : {"--menu LABEL", "--size WxH", "--version", "--dump-scene",
+                                   "Host.render", "Exit status"})
+            EXPECT_THAT(help.output, HasSubstr(option));
+    }
+    const ParseResult version = ParseCommandLine({"--version"});
+    EXPECT_TRUE(version.finished);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.output, testing::MatchesRegex("plugin-host [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 }

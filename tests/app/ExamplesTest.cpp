@@ -1,6 +1,7 @@
 // Each example script run through plugin-host as a user runs it: its picture against a
 // committed reference, and lines of its trace.
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
+#include "platform/render/RgbaImage.h"
 #include "tests/render/ImageCompare.h"
 
 #include <gmock/gmock.h>
@@ -45,9 +46,11 @@ Output runIn(const std::filesystem::path& folder, const std::string& arguments) 
 }
 
 void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
-    dorv::render::RgbaImage frame;
+    dorv::image::Picture read;
     std::string error;
-    ASSERT_TRUE(dorv::render::ReadPng(png.string(), frame, error)) << error;
+    ASSERT_TRUE(dorv::image::ReadPng(png.string(), dorv::image::Channels::Rgba, read, error))
+        << error;
+    const dorv::render::RgbaImage frame(std::move(read));
     EXPECT_EQ(frame.width, 800);
     EXPECT_EQ(frame.height, 600);
     std::string message;

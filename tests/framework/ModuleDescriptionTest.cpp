@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleSchema.h"
 #include "tests/commands/ProbeCommand.h"
 
 namespace {
@@ -59,14 +61,22 @@ TEST(ModuleDescription, TextAndSchemaListEveryProperty) {
               std::string::npos)
         << text;
     EXPECT_EQ(FormatCommandText(DescribeModule(*module), "Nope"), "");
+}
 
-    const std::string json = FormatSchemaJson({module});
-    EXPECT_NE(json.find("\"required\": [\"label\"]"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"x-positional\": [\"label\", \"count\", \"ratio\", \"flag\", \"ids\", "
-                        "\"color\"]"),
-              std::string::npos)
-        << json;
-    EXPECT_NE(json.find("\"count\": {\"type\": \"integer\""), std::string::npos) << json;
+TEST(ModuleDescription, SchemaHoldsEveryPropertyWithItsPositionAndLimits) {
+    const auto module = Probes::MakeProbeModule();
+    const auto schema = nlohmann::json::parse(FormatSchemaJson({module}));
+    const auto& probe = schema.at("properties").at("Probe").at("properties").at("Probe");
+    EXPECT_EQ(probe.at("required"), nlohmann::json::array({"label"}));
+    EXPECT_EQ(probe.at("x-positional"),
+              nlohmann::json::array({"label", "count", "ratio", "flag", "ids", "color"}));
+    EXPECT_EQ(probe.at("properties").at("count").at("type"), "integer");
+    EXPECT_EQ(probe.at("properties").at("extra").at("x-position"), nullptr);
+    EXPECT_EQ(probe.at("properties").at("color").at("maximum"), 4294967295LL);
+    EXPECT_EQ(probe.at("x-returns").at("type"), "boolean");
+    const auto& options = schema.at("properties").at("Probe").at("properties").at("ProbeOptions");
+    EXPECT_EQ(options.at("x-kind"), "options");
+    EXPECT_EQ(options.at("x-fields").size(), 7u);
 }
 
 } // namespace

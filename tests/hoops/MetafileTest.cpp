@@ -1,10 +1,9 @@
 #include "tests/hoops/DatabaseFixture.h"
 
 #include "platform/hoops/HCExtra.h"
-#include "platform/hoops/ImageFiles.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/image/PngFile.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,11 +33,6 @@ protected:
     }
     fs::path dir;
 };
-
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 } // namespace
 
 TEST_F(MetafileTest, SegmentRoundTrips) {
@@ -127,13 +121,10 @@ TEST_F(MetafileTest, IncludesResolveAndCyclesAreRefused) {
 
 TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
     const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGBA;
     std::string path = File("wood.png");
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba, 0, nullptr));
+    std::string error;
+    ASSERT_TRUE(dorv::image::WritePng(path, {rgba, 2, 1, dorv::image::Channels::Rgba, 0}, error))
+        << error;
 
     HC_Open_Segment("?include library/textures");
     HC_Read_Metafile(path.c_str(), ".", "");
@@ -156,48 +147,4 @@ TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
               (std::vector<unsigned char>{255, 0, 0, 0, 0, 255}));
     EXPECT_EQ(std::get<Image>(db().FindItem(key)->geometry).name, "wood");
     EXPECT_EQ(ErrorCount(), 0u);
-}
-
-TEST(BmpDecoder, MatchesTheReferencePictures) {
-    std::string root = DORV_TESTDATA "/bmpsuite/";
-    std::ifstream table(root + "expected.tsv");
-    ASSERT_TRUE(table) << "missing " << root;
-    std::string line;
-    std::getline(table, line);
-    int compared = 0;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string bmp, png;
-        fields >> bmp >> png;
-        // Compressed files are not ours to read; a non-square reference is resampled.
-        if (bmp.find("rle") != std::string::npos || bmp.find("nonsquare") != std::string::npos ||
-            bmp.rfind("g/", 0) != 0)
-            continue;
-        RgbPicture decoded, reference;
-        std::string error;
-        std::vector<std::uint8_t> bytes = Bytes(root + bmp);
-        if (bytes.size() > 18 && bytes[14] > 40 && bytes[14] != 108 && bytes[14] != 124)
-            continue;
-        ASSERT_TRUE(DecodeBmp(bytes, decoded, error)) << bmp << ": " << error;
-        ASSERT_TRUE(DecodePng(Bytes(root + png), reference, error)) << png << ": " << error;
-        EXPECT_EQ(decoded.width, reference.width) << bmp;
-        EXPECT_EQ(decoded.height, reference.height) << bmp;
-        EXPECT_TRUE(decoded.pixels == reference.pixels) << bmp;
-        ++compared;
-    }
-    EXPECT_GT(compared, 10);
-}
-
-TEST(BmpDecoder, RefusesDamagedFiles) {
-    std::vector<std::uint8_t> good = Bytes(DORV_TESTDATA "/bmpsuite/g/rgb24.bmp");
-    ASSERT_GT(good.size(), 54u);
-    RgbPicture picture;
-    std::string error;
-    for (size_t cut : {size_t(10), size_t(30), good.size() - 1}) {
-        std::vector<std::uint8_t> bytes(good.begin(), good.begin() + static_cast<long>(cut));
-        EXPECT_FALSE(DecodeBmp(bytes, picture, error)) << cut;
-    }
-    std::vector<std::uint8_t> huge = good;
-    huge[18] = 0xff, huge[19] = 0xff, huge[20] = 0xff, huge[21] = 0x7f;
-    EXPECT_FALSE(DecodeBmp(huge, picture, error));
 }

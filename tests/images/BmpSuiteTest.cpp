@@ -3,8 +3,8 @@
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
+#include "platform/image/PngFile.h"
 #include "tests/images/LeakCheck.h"
-#include "tests/images/PngImage.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ Header headerOf(const fs::path& path) {
 }
 
 // An uncompressed bottom-up 8-bit file with a 40-byte header decoded by hand, top row first.
-std::optional<dorv::test::RgbPicture> rawIndexed8(const fs::path& path) {
+std::optional<dorv::image::Picture> rawIndexed8(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
     auto u32 = [&b](std::size_t at) {
@@ -70,7 +70,7 @@ std::optional<dorv::test::RgbPicture> rawIndexed8(const fs::path& path) {
         std::memcpy(&v, &b.at(at + 3) - 3, 4);
         return v;
     };
-    dorv::test::RgbPicture p;
+    dorv::image::Picture p;
     p.width = static_cast<int>(u32(18));
     p.height = static_cast<int>(u32(22));
     const std::size_t offset = u32(10);
@@ -79,9 +79,17 @@ std::optional<dorv::test::RgbPicture> rawIndexed8(const fs::path& path) {
         for (int x = 0; x < p.width; ++x) {
             const std::size_t entry =
                 54 + 4 * std::size_t(b.at(offset + std::size_t(y) * stride + x));
-            p.rgb.insert(p.rgb.end(), {b.at(entry + 2), b.at(entry + 1), b.at(entry)});
+            p.pixels.insert(p.pixels.end(), {b.at(entry + 2), b.at(entry + 1), b.at(entry)});
         }
     return p;
+}
+
+std::optional<dorv::image::Picture> referencePicture(const fs::path& path) {
+    dorv::image::Picture picture;
+    std::string error;
+    if (!dorv::image::ReadPng(path.string(), dorv::image::Channels::Rgb, picture, error))
+        return std::nullopt;
+    return picture;
 }
 
 class BmpSuite : public testing::Test {
@@ -118,8 +126,8 @@ TEST_F(BmpSuite, GoodFilesMatchTheirPictures) {
         }
         ASSERT_TRUE(read);
         // The nonsquare picture is resampled for its pixel aspect: compare the raw pixels.
-        auto picture = bmp == "g/pal8nonsquare.bmp" ? rawIndexed8(suite / bmp)
-                                                    : dorv::test::readPng((suite / png).string());
+        auto picture =
+            bmp == "g/pal8nonsquare.bmp" ? rawIndexed8(suite / bmp) : referencePicture(suite / png);
         ASSERT_TRUE(picture) << png;
         ASSERT_EQ(picture->height, height);
         ASSERT_EQ(width, (picture->width + 3) / 4 * 4);
@@ -129,7 +137,7 @@ TEST_F(BmpSuite, GoodFilesMatchTheirPictures) {
             for (int x = 0; x < picture->width; ++x)
                 for (int c = 0; c < 3; ++c) {
                     const int got = pixels[(std::size_t(y) * width + x) * 3 + c];
-                    const int want = picture->rgb[(std::size_t(y) * picture->width + x) * 3 + c];
+                    const int want = picture->pixels[(std::size_t(y) * picture->width + x) * 3 + c];
                     worst = std::max(worst, std::abs(got - want));
                 }
         EXPECT_LE(worst, tolerance);

@@ -1,6 +1,6 @@
 #include "ImageCompare.h"
 
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,14 +123,16 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
     std::string error;
     const char* update = std::getenv("DORV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
-        if (!render::WritePng(reference.string(), frame, error)) {
+        if (!image::WritePng(reference.string(), frame.Rows(), error)) {
             message = error;
             return false;
         }
         return true;
     }
     render::RgbaImage expected;
-    if (render::ReadPng(reference.string(), expected, error)) {
+    image::Picture read;
+    if (image::ReadPng(reference.string(), image::Channels::Rgba, read, error)) {
+        expected = render::RgbaImage(std::move(read));
         std::string why;
         if (Alike(frame, expected, tolerance, why))
             return true;
@@ -139,11 +141,11 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
         message = name + ": " + error;
     }
     const std::filesystem::path out = OutputFolder();
-    render::WritePng((out / (name + "-actual.png")).string(), frame, error);
+    image::WritePng((out / (name + "-actual.png")).string(), frame.Rows(), error);
     if (!expected.Empty()) {
-        render::WritePng((out / (name + "-expected.png")).string(), expected, error);
-        render::WritePng((out / (name + "-difference.png")).string(), Difference(frame, expected),
-                         error);
+        image::WritePng((out / (name + "-expected.png")).string(), expected.Rows(), error);
+        image::WritePng((out / (name + "-difference.png")).string(),
+                        Difference(frame, expected).Rows(), error);
     }
     message += " (pictures in " + out.string() + ")";
     return false;

@@ -315,6 +315,30 @@ TEST_F(RenderRules, TextHangsFromItsAnchorByItsAlignment) {
     }
 }
 
+TEST_F(RenderRules, GlyphsAreRasterisedOnceAndDrawnTheSameFromTheCache) {
+    HC_KEY key = OpenPicture();
+    HC_Set_Text_Alignment("<^");
+    HC_Set_Text_Font("name = typewriter, size = 16 px");
+    HC_Insert_Text_With_Encoding(-0.9, 0.9, 0, "utf16", u"abcabc\nabc");
+    HC_Insert_Text_With_Encoding(-0.9, 0.2, 0, "utf16", u"cab"); // the same glyphs again
+    HC_Open_Segment("larger");
+    HC_Set_Text_Font("name = typewriter, size = 24 px");
+    HC_Insert_Text_With_Encoding(-0.9, -0.3, 0, "utf16", u"ab");
+    HC_Close_Segment();
+    HC_Close_Segment();
+
+    // A fresh renderer, so that no earlier test's glyphs are cached.
+    render::SceneRenderer renderer;
+    render::RgbaImage first, second;
+    std::string error;
+    ASSERT_TRUE(renderer.Render(key, kW, kH, first, error)) << error;
+    EXPECT_EQ(renderer.GlyphsRasterised(), 5u); // a, b, c at 16 px; a, b at 24 px
+    ASSERT_TRUE(renderer.Render(key, kW, kH, second, error)) << error;
+    EXPECT_EQ(renderer.GlyphsRasterised(), 5u) << "the second frame draws from the cache";
+    EXPECT_EQ(first.pixels, second.pixels);
+    ASSERT_GE(InkBox(second).x1, 0) << "no text drawn";
+}
+
 TEST_F(RenderRules, ProjectionAgreesWithComputeCoordinates) {
     HC_KEY key = HC_Open_Segment("/perspective");
     HC_Set_Color("windows = white, faces = black");

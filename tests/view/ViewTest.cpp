@@ -1,7 +1,7 @@
 #include "host/core/SessionMgr.h"
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Database.h"
-#include "platform/render/PngFile.h"
+#include "platform/image/PngFile.h"
 #include "platform/view/HostView3D.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +114,9 @@ TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
     std::string error;
     ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
-    render::RgbaImage read;
-    ASSERT_TRUE(render::ReadPng(path.string(), read, error)) << error;
+    image::Picture picture;
+    ASSERT_TRUE(image::ReadPng(path.string(), image::Channels::Rgba, picture, error)) << error;
+    const render::RgbaImage read(std::move(picture));
     EXPECT_EQ(read.width, 160);
     EXPECT_EQ(read.height, 120);
     // The model is there: the centre is not the window colour.

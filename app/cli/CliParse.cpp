@@ -1,0 +1,66 @@
+#include "app/cli/CliParse.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace dorv::cli {
+
+namespace {
+
+// The usage line first, then what the program does.
+class UsageFirst : public CLI::Formatter {
+public:
+    std::string make_description(const CLI::App*) const override { return {}; }
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        if (!app->get_description().empty())
+            usage += "\n" + app->get_description() + "\n";
+        return usage;
+    }
+};
+
+} // namespace
+
+std::string Version() {
+    return DORV_VERSION;
+}
+
+std::unique_ptr<CLI::App> NewApp(const std::string& program, const std::string& intro,
+                                 const std::string& footer) {
+    auto app = std::make_unique<CLI::App>(intro, program);
+    auto formatter = std::make_shared<UsageFirst>();
+    formatter->column_width(24);
+    app->formatter(formatter);
+    app->footer(footer);
+    app->set_help_flag("-h,--help", "this text");
+    app->set_version_flag("--version", program + " " + Version(), "the program's version");
+    return app;
+}
+
+Outcome Parse(CLI::App& app, const std::vector<std::string>& arguments) {
+    Outcome outcome;
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        outcome = {true, 0, app.help(), {}};
+    } catch (const CLI::CallForAllHelp&) {
+        outcome = {true, 0, app.help("", CLI::AppFormatMode::All), {}};
+    } catch (const CLI::CallForVersion& version) {
+        outcome = {true, 0, std::string(version.what()) + "\n", {}};
+    } catch (const CLI::ParseError& error) {
+        outcome = {true, kUsageStatus, {}, error.what()};
+    }
+    return outcome;
+}
+
+int Report(const Outcome& outcome, const std::string& program) {
+    std::fputs(outcome.output.c_str(), stdout);
+    std::fflush(stdout);
+    if (!outcome.error.empty())
+        std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), outcome.error.c_str());
+    return outcome.status;
+}
+
+} // namespace dorv::cli

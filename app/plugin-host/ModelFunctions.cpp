@@ -1,0 +1,93 @@
+#include "app/plugin-host/ModelFunctions.h"
+
+#include "host/core/Utils.h"
+#include "platform/model/Importer.h"
+
+#include <stdexcept>
+
+namespace dorv::pluginhost {
+
+namespace {
+using VELCommandsNamespace::WeakValue;
+} // namespace
+
+const char* const kLoadModelScript = R"js((function (load) {
+    Host.loadModel = function loadModel(path, options) {
+        var replace = false, up = "";
+        if (options !== undefined) {
+            if (options === null || typeof options !== "object" || Array.isArray(options))
+                throw new TypeError("Host.loadModel: the second argument is an options object " +
+                                    "such as {replace: true}");
+            for (var key in options) {
+                if (key !== "replace" && key !== "up")
+                    throw new TypeError("Host.loadModel: no option '" + key +
+                                        "' (replace, up)");
+            }
+            replace = !!options.replace;
+            if (options.up !== undefined)
+                up = String(options.up);
+        }
+        return load(path, replace, up);
+    };
+})(Host.loadModel);
+)js";
+
+bool ParseUpAxis(const std::string& text, view::UpAxis& axis) {
+    if (text == "y" || text == "Y")
+        axis = view::UpAxis::Y;
+    else if (text == "z" || text == "Z")
+        axis = view::UpAxis::Z;
+    else
+        return false;
+    return true;
+}
+
+WeakValue LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
+                            const std::vector<WeakValue>& arguments) {
+    if (arguments.empty() || !arguments[0].IsString())
+        throw std::invalid_argument("Host.loadModel expects a file name");
+    const std::string file = DorvCore::Utils::WstringToString(arguments[0].AsString());
+    view::LoadOptions options;
+    options.limits = settings.limits;
+    options.up = settings.up;
+    options.replace = arguments.size() > 1 && arguments[1].AsBool();
+    if (arguments.size() > 2 && arguments[2].IsString() && !arguments[2].AsString().empty()) {
+        const std::string up = DorvCore::Utils::WstringToString(arguments[2].AsString());
+        if (!ParseUpAxis(up, options.up))
+            throw std::invalid_argument("Host.loadModel: up is \"y\" or \"z\", not \"" + up + "\"");
+    }
+    std::vector<view::Entity> added;
+    std::string error;
+    if (!view || !view->LoadModel(file, options, added, error))
+        throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
+    std::vector<WeakValue> list;
+    for (const view::Entity& entity : added) {
+        std::vector<WeakValue> id;
+        for (std::uint64_t part : entity.renderId)
+            id.push_back(WeakValue::FromNumber(static_cast<double>(part)));
+        list.push_back(WeakValue::FromArray(
+            {WeakValue::FromString(DorvCore::Utils::StringToWstring(entity.name)),
+             WeakValue::FromArray(std::move(id))}));
+    }
+    return WeakValue::FromArray(std::move(list));
+}
+
+bool FormatList(std::string& text, std::string& error) {
+    std::vector<std::string> extensions;
+    if (!model::ImportFormats(extensions, error))
+        return false;
+    text = "Model files plugin-host reads (--model, Host.loadModel), by file name extension:\n";
+    std::string line;
+    for (const std::string& extension : extensions) {
+        if (line.size() + extension.size() > 76) {
+            text += " " + line + "\n";
+            line.clear();
+        }
+        line += " ." + extension;
+    }
+    if (!line.empty())
+        text += " " + line + "\n";
+    return true;
+}
+
+} // namespace dorv::pluginhost

@@ -1,0 +1,35 @@
+#pragma once
+
+// The host's side of the user's own models: Host.loadModel for scripts, the --model files and
+// --list-formats.
+
+#include "host/framework/WeakValue.h"
+#include "platform/view/HostView3D.h"
+
+#include <string>
+#include <vector>
+
+namespace dorv::pluginhost {
+
+struct ModelSettings {
+    view::UpAxis up = view::UpAxis::FromFile; // --up
+    model::ImportLimits limits;
+};
+
+// Host.loadModel(path, replace, up) as the engine calls it: the entities it added, as
+// Host.entities() lists them. Throws with one line naming the file when the load fails.
+VELCommandsNamespace::WeakValue
+LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
+                  const std::vector<VELCommandsNamespace::WeakValue>& arguments);
+
+// Script run once after the host functions are added: Host.loadModel(path[, options]) with
+// options {replace: true, up: "y" | "z"} in front of the function above.
+extern const char* const kLoadModelScript;
+
+// "y" or "z" (any case) into an axis; false for anything else.
+bool ParseUpAxis(const std::string& text, view::UpAxis& axis);
+
+// The formats for --list-formats, one line each; false with error set.
+bool FormatList(std::string& text, std::string& error);
+
+} // namespace dorv::pluginhost

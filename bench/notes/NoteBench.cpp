@@ -1,0 +1,130 @@
+// Notes in a view as ShowNote places them (through the view's note holder), and rendering a
+// view with many notes shown.
+#include "bench/BenchSize.h"
+#include "host/core/TextItem3D.h"
+#include "platform/hoops/Database.h"
+#include "platform/render/RgbaImage.h"
+#include "platform/textnote/TextNoteHolder.h"
+#include "platform/view/HostView3D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dorv::textnote::TextNoteHolder;
+using dorv::view::HostView3D;
+
+DorvCore::TextItem3D* Note(long i, const std::wstring& text) {
+    const float x = static_cast<float>(i % 97) / 97.0f * 6 - 3;
+    const float y = static_cast<float>(i % 89) / 89.0f * 4 - 2;
+    return new DorvCore::TextItem3D(L"note " + std::to_wstring(i), true, text, x, y, 0,
+                                    DorvCore::TextPlusX, DorvCore::TextPlusY, i % 2 == 0,
+                                    i % 3 == 0, 0, 0, 0, L"", DorvCore::RGBAColor(20, 20, 120, 255),
+                                    DorvCore::RGBAColor(200, 0, 0, 255));
+}
+
+TextNoteHolder& Holder(HostView3D& view) {
+    return dynamic_cast<TextNoteHolder&>(*view.Objects().FindViewObject(TextNoteHolder::kName));
+}
+
+// What ShowNote(name, true) asks of the holder.
+void ShowNote(TextNoteHolder& holder, DorvCore::TextItem3D* note) {
+    holder.AddCustomItem(note);
+    holder.SetVisible(true);
+}
+
+// n notes placed in the holder without a drawing per note (the holder cleared first), so that
+// any n can be set up.
+void PlaceQuietly(HostView3D& view, long n) {
+    TextNoteHolder& holder = Holder(view);
+    holder.Clear();
+    for (long i = 0; i < n; ++i)
+        holder.AddCustomItem(Note(i, L"Note " + std::to_wstring(i)));
+}
+
+// n distinct notes shown one by one, then the view rendered.
+void PlaceAndRender(benchmark::State& state) {
+    const long n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        dorv::scenedb::Database::Instance().Reset();
+        auto view = std::make_unique<HostView3D>();
+        state.ResumeTiming();
+        TextNoteHolder& holder = Holder(*view);
+        for (long i = 0; i < n; ++i)
+            ShowNote(holder, Note(i, L"Note " + std::to_wstring(i)));
+        dorv::render::RgbaImage frame;
+        std::string error;
+        if (!view->Render(frame, error))
+            state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(n);
+}
+
+// One ShowNote replacing a note among n.
+void ShowNoteAmong(benchmark::State& state) {
+    const long n = state.range(0);
+    dorv::scenedb::Database::Instance().Reset();
+    HostView3D view;
+    PlaceQuietly(view, n);
+    view.Update();
+    TextNoteHolder& holder = Holder(view);
+    long round = 0;
+    for (auto _ : state)
+        ShowNote(holder, Note(n / 2, L"Replaced " + std::to_wstring(++round)));
+    state.counters["notes"] = double(n);
+}
+
+// A frame of 800 x 600 with n notes shown, after a first frame.
+void RenderNotes(benchmark::State& state) {
+    const long n = state.range(0);
+    dorv::scenedb::Database::Instance().Reset();
+    HostView3D view;
+    PlaceQuietly(view, n);
+    dorv::render::RgbaImage frame;
+    std::string error;
+    if (!view.Render(frame, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        view.Render(frame, error);
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+    state.counters["notes"] = double(n);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    const std::vector<long> among = tiny ? std::vector<long>{10} : std::vector<long>{10, 10000};
+    const std::vector<long> shown =
+        tiny ? std::vector<long>{0, 10} : std::vector<long>{0, 1000, 10000};
+    const std::vector<long> placed =
+        tiny ? std::vector<long>{10} : std::vector<long>{100, 1000, 10000};
+    for (long n : placed)
+        benchmark::RegisterBenchmark("PlaceAndRender", PlaceAndRender)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    for (long n : among)
+        benchmark::RegisterBenchmark("ShowNoteAmong", ShowNoteAmong)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+    for (long n : shown)
+        benchmark::RegisterBenchmark("RenderNotes", RenderNotes)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,59 @@
+// The script engine: one command call with named arguments, and a loop of plain arithmetic.
+#include "notes/NoteStyle.h"
+#include "notes/SetNoteProperties.h"
+#include "platform/script/DuktapeEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using VELCommandsNamespace::VELStrongModule;
+
+void RegisterDemo(VELStrongModule& module) {
+    module.Register(*Dorv::Demo::MakeSetNoteProperties(), &Dorv::Demo::MakeSetNoteProperties);
+    module.Register(*Dorv::Demo::MakeSetNotePropertiesOptions(),
+                    &Dorv::Demo::MakeSetNotePropertiesOptions);
+}
+
+class Engine {
+public:
+    Engine() {
+        auto module = std::make_shared<VELStrongModule>("Demo_ScriptStrongCommands", L"", "Demo",
+                                                        &RegisterDemo, nullptr);
+        module->Initialize();
+        m_engine.SetOutputSink([](const std::wstring&) {});
+        m_engine.RegisterScriptModule(module, nullptr);
+    }
+    void Run(const std::string& code) {
+        const auto result = m_engine.RunString(code, "bench.js");
+        if (!result.ok)
+            throw std::runtime_error(result.message);
+    }
+
+private:
+    dorv::script::DuktapeEngine m_engine;
+};
+
+// Each iteration is one script run of one call, as a prompt entry or a -e would make it.
+void BM_SetNotePropertiesNamed(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state)
+        engine.Run("Demo.SetNoteProperties('DejaVu Sans', {textColor: 0xFFFF0000, hasFrame: "
+                   "true, textDir: 1})");
+    Dorv::Demo::NoteStyle() = Dorv::Demo::NoteStyleRecord();
+}
+BENCHMARK(BM_SetNotePropertiesNamed)->Unit(benchmark::kMicrosecond);
+
+void BM_LoopOfAMillionAdditions(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state)
+        engine.Run("var total = 0; for (var i = 0; i < 1000000; i++) total += i; total");
+}
+BENCHMARK(BM_LoopOfAMillionAdditions)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

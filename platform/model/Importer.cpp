@@ -1,0 +1,170 @@
+#include "platform/model/Importer.h"
+
+#include "platform/model/ChildProcess.h"
+#include "platform/model/Wire.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DORV_MODEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORV_MODEL_ASAN 1
+#endif
+#endif
+
+namespace dorv::model {
+
+namespace {
+
+// Refuses what is not a readable regular file without opening it: a FIFO or a device would
+// block or never end.
+bool CheckFile(const std::string& file, std::string& reason) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) {
+        reason = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        reason = "is a folder, not a model file";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISFIFO(info.st_mode)   ? "is a FIFO, not a regular file"
+                 : S_ISSOCK(info.st_mode) ? "is a socket, not a regular file"
+                                          : "is a device, not a regular file";
+        return false;
+    }
+    if (access(file.c_str(), R_OK) != 0) {
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (info.st_size == 0) {
+        reason = "is empty";
+        return false;
+    }
+    return true;
+}
+
+std::string LastLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    const std::size_t start = text.find_last_of('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+std::string SignalName(int signal) {
+    const char* name = strsignal(signal);
+    return name ? name : "signal " + std::to_string(signal);
+}
+
+ChildLimits LimitsFor(const ImportLimits& limits) {
+    ChildLimits child;
+    child.seconds = limits.seconds;
+    // Points, normals, colours and indices: what the answer can hold within the limits.
+    child.maxOutput =
+        static_cast<std::size_t>(limits.maxVertices * 36 + limits.maxTriangles * 12 + (1 << 24));
+#ifdef DORV_MODEL_ASAN
+    // The sanitizer's shadow memory takes terabytes of address space: its own limits instead.
+    const std::string mb = std::to_string(limits.memoryMegabytes);
+    const char* own = std::getenv("ASAN_OPTIONS");
+    child.environment.push_back(std::string("ASAN_OPTIONS=") + (own ? own : "") +
+                                ":allocator_may_return_null=1:max_allocation_size_mb=" + mb +
+                                ":hard_rss_limit_mb=" + mb + ":abort_on_error=0");
+#else
+    child.memoryBytes = limits.memoryMegabytes << 20;
+#endif
+    return child;
+}
+
+std::string ChildFailure(const ChildResult& run, const ImportLimits& limits) {
+    if (!run.started)
+        return run.failure;
+    if (run.timedOut)
+        return "the import took longer than " + std::to_string(limits.seconds) +
+               " s and was stopped";
+    if (run.outputTooLarge)
+        return "the importer's answer is larger than the limits allow";
+    if (run.signal == SIGXCPU)
+        return "the import used more than " + std::to_string(limits.seconds) +
+               " s of processor time and was stopped";
+    const std::string said = LastLine(run.errors);
+    if (run.signal != 0)
+        return "the import library crashed on it (" + SignalName(run.signal) + ")" +
+               (said.empty() ? "" : ": " + said);
+    if (run.exitStatus == 127)
+        return "cannot run the importer " + ImporterPath();
+    if (said == "out of memory" || said.find("bad_alloc") != std::string::npos)
+        return "the import needs more than the memory limit of " +
+               std::to_string(limits.memoryMegabytes) + " MB";
+    if (said.find("AddressSanitizer") != std::string::npos)
+        return "the import needs more than the memory limit of " +
+               std::to_string(limits.memoryMegabytes) + " MB (" + said + ")";
+    return said.empty() ? "the importer failed (exit status " + std::to_string(run.exitStatus) + ")"
+                        : said;
+}
+
+} // namespace
+
+std::string ImporterPath() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto beside = self.parent_path() / "model-import";
+        if (std::filesystem::exists(beside, error))
+            return beside.string();
+    }
+    return DORV_MODEL_IMPORTER;
+}
+
+bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
+                 std::string& error) {
+    const std::string name = "'" + file + "': ";
+    std::string reason;
+    if (!CheckFile(file, reason)) {
+        error = name + reason;
+        return false;
+    }
+    const ChildResult run =
+        RunChild({ImporterPath(), file, "--max-vertices", std::to_string(limits.maxVertices),
+                  "--max-triangles", std::to_string(limits.maxTriangles)},
+                 LimitsFor(limits));
+    if (!run.started || run.timedOut || run.outputTooLarge || run.signal != 0 ||
+        run.exitStatus != 0) {
+        error = name + ChildFailure(run, limits);
+        return false;
+    }
+    if (!Decode(run.output, limits, model, reason)) {
+        error = name + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {
+    const ChildResult run = RunChild({ImporterPath(), "--formats"}, LimitsFor(ImportLimits{}));
+    if (!run.started || run.exitStatus != 0) {
+        error = "cannot list the formats: " + ChildFailure(run, ImportLimits{});
+        return false;
+    }
+    extensions.clear();
+    std::string line;
+    for (char c : run.output) {
+        if (c == '\n') {
+            if (!line.empty())
+                extensions.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return true;
+}
+
+} // namespace dorv::model

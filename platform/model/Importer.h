@@ -1,0 +1,30 @@
+#pragma once
+
+// Imports a model file in a child process (model-import, beside the host's executable) under
+// the limits given, so that the import library's faults on a bad file stay in that process.
+//
+//   dorv::model::ModelData model;
+//   std::string error;
+//   if (!dorv::model::ImportModel("car.glb", {}, model, error))
+//       ... error: "'car.glb': the importer crashed (Aborted)"
+
+#include "platform/model/ModelData.h"
+
+#include <string>
+#include <vector>
+
+namespace dorv::model {
+
+// False with one line naming the file and what went wrong: a missing or non-regular file
+// (refused before anything opens it), the library's own message, a crash, the memory or
+// time limit, more vertices or triangles than the limits allow.
+bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
+                 std::string& error);
+
+// The file name extensions the import library reads ("obj", "stl", ...).
+bool ImportFormats(std::vector<std::string>& extensions, std::string& error);
+
+// The importer executable that ImportModel runs.
+std::string ImporterPath();
+
+} // namespace dorv::model

@@ -1,0 +1,101 @@
+#include "platform/image/BmpFile.h"
+#include "tests/image/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using dorv::image::Channels;
+using dorv::image::DecodeBmp;
+using dorv::image::Picture;
+using dorv::test::FileBytes;
+using dorv::test::kBmpSuite;
+
+namespace {
+
+// A 16-bit 5-5-5 file of one row: the pixels are given as stored.
+std::vector<std::uint8_t> Rgb555File(const std::vector<std::uint16_t>& pixels) {
+    const auto width = static_cast<std::uint32_t>(pixels.size());
+    const std::uint32_t stride = (width * 2 + 3) / 4 * 4;
+    std::vector<std::uint8_t> b(54 + stride, 0);
+    auto put = [&b](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, static_cast<std::uint32_t>(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, 1, 4);
+    put(26, 1, 2);
+    put(28, 16, 2);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        put(54 + 2 * i, pixels[i], 2);
+    return b;
+}
+
+} // namespace
+
+TEST(BmpFile, MatchesTheReferencePictures) {
+    std::ifstream table(kBmpSuite / "expected.tsv");
+    ASSERT_TRUE(table) << "missing " << kBmpSuite;
+    std::string line;
+    std::getline(table, line);
+    int rle = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string bmp, png;
+        fields >> bmp >> png;
+        // The non-square reference is resampled for its pixel aspect.
+        if (bmp.rfind("g/", 0) != 0 || bmp.find("nonsquare") != std::string::npos)
+            continue;
+        SCOPED_TRACE(bmp);
+        Picture decoded, reference;
+        std::string error;
+        ASSERT_TRUE(DecodeBmp(FileBytes(kBmpSuite / bmp), decoded, error)) << error;
+        ASSERT_TRUE(
+            dorv::image::ReadPng((kBmpSuite / png).string(), Channels::Rgb, reference, error))
+            << error;
+        ASSERT_EQ(decoded.width, reference.width);
+        ASSERT_EQ(decoded.height, reference.height);
+        ASSERT_EQ(decoded.pixels.size(), reference.pixels.size());
+        // The references round 5- and 6-bit channels; GDI replicates their top bits.
+        const int tolerance = bmp.find("rgb16") != std::string::npos ? 1 : 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < decoded.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(decoded.pixels[i] - reference.pixels[i]));
+        EXPECT_LE(worst, tolerance);
+        rle += bmp.find("rle") != std::string::npos;
+    }
+    EXPECT_EQ(rle, 2) << "the RLE4 and RLE8 files";
+}
+
+TEST(BmpFile, WidensFiveBitChannelsByBitReplication) {
+    Picture picture;
+    std::string error;
+    // Blue 3, green 16, red 31.
+    ASSERT_TRUE(DecodeBmp(Rgb555File({3 | 16 << 5 | 31 << 10}), picture, error)) << error;
+    EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{255, 132, 24}));
+}
+
+TEST(BmpFile, RefusesDamagedFiles) {
+    const std::vector<std::uint8_t> good = FileBytes(kBmpSuite / "g/rgb24.bmp");
+    ASSERT_GT(good.size(), 54u);
+    Picture picture;
+    std::string error;
+    for (std::size_t cut : {std::size_t(10), std::size_t(30), good.size() - 1}) {
+        const std::vector<std::uint8_t> bytes(good.begin(), good.begin() + long(cut));
+        EXPECT_FALSE(DecodeBmp(bytes, picture, error)) << cut;
+    }
+    std::vector<std::uint8_t> huge = good;
+    huge[18] = 0xff, huge[19] = 0xff, huge[20] = 0xff, huge[21] = 0x7f;
+    EXPECT_FALSE(DecodeBmp(huge, picture, error));
+    EXPECT_EQ(error, "unsupported or damaged BMP header");
+    // A colour table past the end of the file.
+    const std::vector<std::uint8_t> indexed = FileBytes(kBmpSuite / "g/pal8.bmp");
+    ASSERT_GT(indexed.size(), 54u + 1024u);
+    EXPECT_FALSE(DecodeBmp({indexed.begin(), indexed.begin() + 54 + 512}, picture, error));
+    EXPECT_TRUE(picture.pixels.empty());
+}
