@@ -40,7 +40,13 @@ bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::
 bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
              std::string& error);
 
-// On failure returns false and says why in error.
+// Reading keeps libpng's ancillary chunks to a few megabytes each, so that a small file cannot
+// make it allocate gigabytes.
+
+// "-" writes to standard output. A file is written beside the target (beside the file a
+// symbolic link names) and renamed over it once complete: a failure leaves the target as it
+// was and removes only what the call made. A target that exists and is not a regular file is
+// refused. On failure returns false and says why in error, naming the file.
 bool WritePng(const std::string& path, const PixelRows& rows, std::string& error);
 
 } // namespace dorv::image
