@@ -8,6 +8,7 @@
 #include "platform/image/PngFile.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,8 @@ struct LocalBlock {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file past the size limit is a failed write, reported, rather than the end of bmpread.
+    std::signal(SIGXFSZ, SIG_IGN);
     Arguments arguments;
     if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
         return dorv::cli::Report(parsed, "bmpread");

@@ -79,7 +79,15 @@ void DeclareOptions(CLI::App& app, Options& options) {
            },
            "size of the 3D view in pixels (default 800x600)")
         ->type_name("WxH");
-    app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
+    app.add_option_function<std::string>(
+           "--png",
+           [&options](const std::string& file) {
+               if (file.empty())
+                   throw CLI::ValidationError("--png",
+                                              "expects a file name, or - for standard output");
+               options.pngFile = file;
+           },
+           "render the view to FILE after everything ran (- for standard output)")
         ->type_name("FILE");
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,

@@ -84,8 +84,10 @@ private:
 HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
-    session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
-        PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
+    // With the picture on standard output, the output window goes to standard error.
+    std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
+    session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
+        PrintLine(type == DorvCore::MessageError ? stderr : messages, Utils::WstringToString(text));
     });
 
     auto& journal = dorv::scenedb::Database::Instance().GetJournal();

@@ -2,6 +2,7 @@
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <malloc.h>
@@ -20,6 +21,8 @@ void SetUpAllocator() {
 
 int main(int argc, char** argv) {
     SetUpAllocator();
+    // A file past the size limit is a failed write, reported, rather than the end of the host.
+    std::signal(SIGXFSZ, SIG_IGN);
     const dorv::pluginhost::ParseResult parsed =
         dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.finished)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -127,6 +128,48 @@ TEST(HostRun, MessagesCutLongQuotedValues) {
         EXPECT_THAT(run.out, HasSubstr(message));
     EXPECT_THAT(run.out, HasSubstr("xxx...' (1000000 characters)"));
     EXPECT_THAT(run.out, HasSubstr("xxx...\" (1000000 characters)"));
+}
+
+// "--png -": the picture alone on standard output, the output window on standard error.
+TEST(HostRun, PngToStandardOutput) {
+    const std::string command = "timeout 120 " + std::string(PLUGIN_HOST) +
+                                " -e 'print(\"hello\")' --size 40x30 --png - 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), got);
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_GT(out.size(), 8u);
+    EXPECT_EQ(out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(out.find("hello"), std::string::npos);
+}
+
+// A picture that cannot be written whole leaves the file it would replace as it was.
+TEST(HostRun, AFailedPngWriteKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = testing::TempDir() + "host-run-png-limit";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "view.png";
+    std::ofstream(target) << "old picture";
+    const std::string limited = "bash -c 'ulimit -f 4; exec " + std::string(PLUGIN_HOST) +
+                                " -e 1 --png " + target.string() + "' 2>&1";
+    FILE* pipe = popen(limited.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        out += buffer.data();
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << out;
+    EXPECT_THAT(out, HasSubstr("--png: cannot write '" + target.string() + "'"));
+    std::string kept;
+    std::getline(std::ifstream(target), kept);
+    EXPECT_EQ(kept, "old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    fs::remove_all(folder);
 }
 
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {
