@@ -31,8 +31,19 @@ OutputViewObjectHoops::~OutputViewObjectHoops() {
 void OutputViewObjectHoops::SetSize(int width, int height) {
     m_width = width < 0 ? -1 : width;
     m_height = height < 0 ? -1 : height;
-    if (height > 0)
-        m_listener->SetMaxLines((height / m_fontSize) / 2);
+    int w = -1;
+    int h = -1;
+    if (m_view)
+        m_view->GetWindowSize(w, h);
+    LimitLines(h);
+}
+
+// The window is clamped to the view: lines beyond what the view's height shows are not kept.
+void OutputViewObjectHoops::LimitLines(int viewHeight) {
+    if (m_height <= 0)
+        return;
+    const int shown = viewHeight > 0 ? std::min(m_height, viewHeight) : m_height;
+    m_listener->SetMaxLines((shown / m_fontSize) / 2);
 }
 
 void OutputViewObjectHoops::SetPosition(int x, int y) {
@@ -102,6 +113,7 @@ OutputViewObjectHoops::WindowPlacement OutputViewObjectHoops::ComputeWindow(bool
         m_view->GetWindowSize(w, h);
     if (!force && w == m_lastViewWidth && h == m_lastViewHeight)
         return window;
+    LimitLines(h);
 
     const bool anyGiven = m_width != -1 || m_height != -1 || m_x != -1 || m_y != -1;
     if (w > 0 && h > 0 && anyGiven) {
