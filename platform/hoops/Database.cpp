@@ -1,5 +1,8 @@
 #include "platform/hoops/Database.h"
+#include "platform/faultpoint/FaultPoint.h"
+
 #include "host/core/MessageText.h"
+#include <new>
 
 #include <algorithm>
 #include <unordered_set>
@@ -232,12 +235,16 @@ bool Database::IsOpen(const Segment& segment) const {
 }
 
 Segment& Database::AddSegment(Segment& parent, const std::string& name) {
+    if (!faultpoint::Allow("segment"))
+        throw std::bad_alloc();
     Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
     keys_[child.GetKey()] = KeyEntry{&child, {}, true};
     return child;
 }
 
 Item& Database::AddItem(Segment& segment, Geometry geometry) {
+    if (!faultpoint::Allow(std::holds_alternative<Image>(geometry) ? "image" : "geometry"))
+        throw std::bad_alloc();
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
     keys_[it->key] = KeyEntry{&segment, it, false};
