@@ -4,7 +4,7 @@ print("SetNoteProperties with positional arguments: " +
 
 print("with named arguments: " + Demo.SetNoteProperties("DejaVu Sans Mono", {hasFrame: true}));
 
-var options = new Demo.SetNotePropertiesOptions();
+const options = new Demo.SetNotePropertiesOptions();
 options.textDir = 1;
 options.frameColor = 0xFF0000FF;
 print("with an options object: " + Demo.SetNoteProperties("DejaVu Sans Mono", options));
@@ -15,5 +15,5 @@ Demo.help("SetNoteProperties");
 try {
     Demo.SetNoteProperties("DejaVu Sans", {textDir: 2.5});
 } catch (e) {
-    print("refused: " + e.message);
+    print(`refused: ${e.message}`);
 }

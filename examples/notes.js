@@ -3,7 +3,7 @@
 
 // The built-in model stands on y = ground: a box of side 1.6 at x = -2.4, a pyramid of
 // height 1.9 at x = 0, a prism of height 1.4 at x = 2.4.
-var ground = -0.75;
+const ground = -0.75;
 
 // Dark text in a red frame, ordinary left-to-right text (directions 1 and 2).
 Demo.SetNoteProperties("DejaVu Sans", 0xFF202020, true, 1, 2, 0xFFC03010);

@@ -3,8 +3,8 @@
 //   build/bin/plugin-host examples/output3d.js --png output3d.png
 
 print("SetOutput3D on: " + Demo.SetOutput3D(true));
-for (var i = 1; i <= 9; i++)
-    print("message " + i + " of 9");
+for (let i = 1; i <= 9; i++)
+    print(`message ${i} of 9`);
 // The default overlay keeps seven lines: messages 3 to 9 are shown.
 
 // 200 pixels high keeps (200 / 10) / 2 = 10 lines; placed 40 % from the left, 55 % down.

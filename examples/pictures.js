@@ -3,7 +3,7 @@
 //   build/bin/plugin-host examples/pictures.js --png pictures.png
 // (examples/pictures/make-pictures.py draws the BMP files.)
 
-var folder = Host.scriptDir() + "/pictures/";
+const folder = `${Host.scriptDir()}/pictures/`;
 
 // Fitted: the 128 x 96 picture shown at 128 / 800 of the view's width (size 0.16).
 print("fitted: " + Demo.setPicture2D("sunset", true,

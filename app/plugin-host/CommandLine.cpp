@@ -21,7 +21,13 @@ constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
     "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
     "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
-    "Host.scriptDir().\n"
+    "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
+    "entities it added).\n"
+    "\n"
+    "Model files (--model, Host.loadModel): OBJ, STL, PLY, glTF, 3MF, COLLADA, FBX and every\n"
+    "other format of the import library; --list-formats lists them. Each file is imported in\n"
+    "a process of its own, under the --max-vertices, --max-triangles, --import-memory and\n"
+    "--import-seconds limits.\n"
     "\n"
     "Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,\n"
     "2 for bad command-line use.";
@@ -89,6 +95,45 @@ void DeclareOptions(CLI::App& app, Options& options) {
            },
            "render the view to FILE after everything ran (- for standard output)")
         ->type_name("FILE");
+    app.add_option("--scrollback", options.scrollback,
+                   "messages the output window keeps, the oldest going first (default 10000)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+    AddRepeated(app, "--model",
+                "load a model FILE into the view (again for more files); the\n"
+                "built-in model is then left out unless --builtin-model")
+        ->each([&options](const std::string& file) { options.models.push_back(file); })
+        ->type_name("FILE");
+    app.add_flag("--builtin-model", options.builtInModel,
+                 "with --model: show the built-in model beside the files");
+    app.add_option("--up", options.up,
+                   "the axis that points up in every model file (default: each format's\n"
+                   "convention, or what the file declares)")
+        ->type_name("y|z")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return text == "y" || text == "z" || text == "Y" || text == "Z"
+                           ? std::string()
+                           : "expects y or z, got '" + text + "'";
+            },
+            ""));
+    app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
+    app.add_option("--max-vertices", options.importLimits.maxVertices,
+                   "most vertices a model file may bring (default 10000000)")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
+    app.add_option("--max-triangles", options.importLimits.maxTriangles,
+                   "most triangles a model file may bring (default 4000000)")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
+    app.add_option("--import-memory", options.importLimits.memoryMegabytes,
+                   "memory in MB the importing process may take (default 2048)")
+        ->type_name("MB")
+        ->check(CLI::Range(std::uint64_t(64), std::uint64_t(1) << 20));
+    app.add_option("--import-seconds", options.importLimits.seconds,
+                   "time one model file may take to import (default 60)")
+        ->type_name("S")
+        ->check(CLI::Range(1, 86400));
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");

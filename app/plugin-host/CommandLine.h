@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/model/ModelData.h"
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    std::size_t scrollback = 10000;  // messages the output window keeps
+    std::vector<std::string> models; // --model files, loaded in order before the actions
+    bool builtInModel = false;       // with --model, the built-in model too
+    std::string up;                  // "y" or "z"; empty: each file's convention
+    bool listFormats = false;
+    model::ImportLimits importLimits;
 };
 
 // The options, or what to answer instead of running.

@@ -1,9 +1,10 @@
 #include "app/plugin-host/HostProgram.h"
-#include "host/core/MessageText.h"
 
+#include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 
+#include "host/core/MessageText.h"
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
@@ -84,6 +85,7 @@ private:
 HostProgram::HostProgram(const Options& options) : m_options(options) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
+    session.Output().SetCapacity(m_options.scrollback);
     // With the picture on standard output, the output window goes to standard error.
     std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
     session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
@@ -95,12 +97,12 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     if (m_options.trace)
         journal.SetListener([](const std::string& line) { PrintLine(stderr, "trace: " + line); });
 
-    auto view = std::make_unique<dorv::view::HostView3D>(
-        dorv::view::ViewOptions{m_options.width, m_options.height});
+    m_models = SettingsOf(m_options);
+    auto view = std::make_unique<dorv::view::HostView3D>(ViewOptionsOf(m_options));
     m_view = view.get();
     session.AddView(std::move(view));
 
-    m_engine = std::make_unique<dorv::script::DuktapeEngine>();
+    m_engine = std::make_unique<dorv::script::ScriptEngine>();
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -163,20 +165,7 @@ void HostProgram::AddHostFunctions() {
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
-        std::vector<VELCommandsNamespace::WeakValue> list;
-        if (m_view) {
-            for (const dorv::view::Entity& entity : m_view->Entities()) {
-                std::vector<VELCommandsNamespace::WeakValue> id;
-                for (std::uint64_t part : entity.renderId)
-                    id.push_back(
-                        VELCommandsNamespace::WeakValue::FromNumber(static_cast<double>(part)));
-                list.push_back(VELCommandsNamespace::WeakValue::FromArray(
-                    {VELCommandsNamespace::WeakValue::FromString(
-                         Utils::StringToWstring(entity.name)),
-                     VELCommandsNamespace::WeakValue::FromArray(std::move(id))}));
-            }
-        }
-        return VELCommandsNamespace::WeakValue::FromArray(std::move(list));
+        return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());
     });
     m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
         return LoadModelFunction(m_view, m_models, arguments);
@@ -255,9 +244,19 @@ int HostProgram::Run() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
+    if (m_options.listFormats) {
+        std::string text, error;
+        ok = FormatList(text, error) && ok;
+        PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
+    }
+    std::string modelError;
+    if (!LoadModels(m_view, m_options, modelError)) {
+        PrintLine(stderr, "plugin-host: " + modelError);
+        return 1;
+    }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
-    if (actions.empty() && !m_options.list)
+    if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty())
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
     for (const Action& action : actions) {
         if (!RunAction(action)) {

@@ -3,7 +3,7 @@
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
-#include "platform/script/DuktapeEngine.h"
+#include "platform/script/ScriptEngine.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ private:
 
     Options m_options;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
-    std::unique_ptr<dorv::script::DuktapeEngine> m_engine;
+    std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     ModelSettings m_models;

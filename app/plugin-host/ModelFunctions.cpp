@@ -1,5 +1,7 @@
 #include "app/plugin-host/ModelFunctions.h"
 
+#include "app/plugin-host/EntityValues.h"
+
 #include "host/core/Utils.h"
 #include "platform/model/Importer.h"
 
@@ -42,8 +44,8 @@ bool ParseUpAxis(const std::string& text, view::UpAxis& axis) {
     return true;
 }
 
-WeakValue LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
-                            const std::vector<WeakValue>& arguments) {
+dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
+                                          const std::vector<WeakValue>& arguments) {
     if (arguments.empty() || !arguments[0].IsString())
         throw std::invalid_argument("Host.loadModel expects a file name");
     const std::string file = DorvCore::Utils::WstringToString(arguments[0].AsString());
@@ -60,16 +62,32 @@ WeakValue LoadModelFunction(view::HostView3D* view, const ModelSettings& setting
     std::string error;
     if (!view || !view->LoadModel(file, options, added, error))
         throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
-    std::vector<WeakValue> list;
-    for (const view::Entity& entity : added) {
-        std::vector<WeakValue> id;
-        for (std::uint64_t part : entity.renderId)
-            id.push_back(WeakValue::FromNumber(static_cast<double>(part)));
-        list.push_back(WeakValue::FromArray(
-            {WeakValue::FromString(DorvCore::Utils::StringToWstring(entity.name)),
-             WeakValue::FromArray(std::move(id))}));
+    return EntitiesValue(added);
+}
+
+ModelSettings SettingsOf(const Options& options) {
+    ModelSettings settings;
+    settings.limits = options.importLimits;
+    ParseUpAxis(options.up, settings.up);
+    return settings;
+}
+
+view::ViewOptions ViewOptionsOf(const Options& options) {
+    return {options.width, options.height, options.models.empty() || options.builtInModel};
+}
+
+bool LoadModels(view::HostView3D* view, const Options& options, std::string& error) {
+    view::LoadOptions load;
+    load.up = SettingsOf(options).up;
+    load.limits = options.importLimits;
+    for (const std::string& file : options.models) {
+        std::vector<view::Entity> added;
+        if (!view || !view->LoadModel(file, load, added, error)) {
+            error = "--model " + (view ? error : "'" + file + "': no view");
+            return false;
+        }
     }
-    return WeakValue::FromArray(std::move(list));
+    return true;
 }
 
 bool FormatList(std::string& text, std::string& error) {

@@ -3,7 +3,9 @@
 // The host's side of the user's own models: Host.loadModel for scripts, the --model files and
 // --list-formats.
 
+#include "app/plugin-host/CommandLine.h"
 #include "host/framework/WeakValue.h"
+#include "platform/script/HostValue.h"
 #include "platform/view/HostView3D.h"
 
 #include <string>
@@ -16,9 +18,19 @@ struct ModelSettings {
     model::ImportLimits limits;
 };
 
+// --up and the import limits of the command line.
+ModelSettings SettingsOf(const Options& options);
+
+// The view's options for the command line: the built-in model unless --model without
+// --builtin-model.
+view::ViewOptions ViewOptionsOf(const Options& options);
+
+// Loads the --model files in order; false with the first failure in one line.
+bool LoadModels(view::HostView3D* view, const Options& options, std::string& error);
+
 // Host.loadModel(path, replace, up) as the engine calls it: the entities it added, as
 // Host.entities() lists them. Throws with one line naming the file when the load fails.
-VELCommandsNamespace::WeakValue
+dorv::script::HostValue
 LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
                   const std::vector<VELCommandsNamespace::WeakValue>& arguments);
 

@@ -1,6 +1,6 @@
 #include "app/plugin-host/Prompt.h"
 
-#include "platform/script/DuktapeEngine.h"
+#include "platform/script/ScriptEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +39,7 @@ std::string Trimmed(const std::string& text) {
 
 } // namespace
 
-Prompt::Prompt(dorv::script::DuktapeEngine& engine, RenderFunction render)
+Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render)
     : m_engine(engine), m_render(std::move(render)) {}
 
 bool Prompt::RunCommand(const std::string& line) {

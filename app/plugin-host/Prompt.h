@@ -4,7 +4,7 @@
 #include <string>
 
 namespace dorv::script {
-class DuktapeEngine;
+class ScriptEngine;
 }
 
 namespace dorv::pluginhost {
@@ -16,14 +16,14 @@ public:
     // Renders the view to a file; empty on success, else the reason.
     using RenderFunction = std::function<std::string(const std::string& file)>;
 
-    Prompt(dorv::script::DuktapeEngine& engine, RenderFunction render);
+    Prompt(dorv::script::ScriptEngine& engine, RenderFunction render);
     // Reads lines until end of input or .quit.
     void Run();
 
 private:
     bool RunCommand(const std::string& line);
 
-    dorv::script::DuktapeEngine& m_engine;
+    dorv::script::ScriptEngine& m_engine;
     RenderFunction m_render;
 };
 

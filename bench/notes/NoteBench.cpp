@@ -18,13 +18,16 @@ namespace {
 using dorv::textnote::TextNoteHolder;
 using dorv::view::HostView3D;
 
-DorvCore::TextItem3D* Note(long i, const std::wstring& text) {
+// Note i, spread over the view; style picks the frame and pointer line (style i by default).
+DorvCore::TextItem3D* Note(long i, const std::wstring& text, long style = -1) {
+    if (style < 0)
+        style = i;
     const float x = static_cast<float>(i % 97) / 97.0f * 6 - 3;
     const float y = static_cast<float>(i % 89) / 89.0f * 4 - 2;
-    return new DorvCore::TextItem3D(L"note " + std::to_wstring(i), true, text, x, y, 0,
-                                    DorvCore::TextPlusX, DorvCore::TextPlusY, i % 2 == 0,
-                                    i % 3 == 0, 0, 0, 0, L"", DorvCore::RGBAColor(20, 20, 120, 255),
-                                    DorvCore::RGBAColor(200, 0, 0, 255));
+    return new DorvCore::TextItem3D(
+        L"note " + std::to_wstring(i), true, text, x, y, 0, DorvCore::TextPlusX,
+        DorvCore::TextPlusY, style % 2 == 0, style % 3 == 0, 0, 0, 0, L"",
+        DorvCore::RGBAColor(20, 20, 120, 255), DorvCore::RGBAColor(200, 0, 0, 255));
 }
 
 TextNoteHolder& Holder(HostView3D& view) {
@@ -78,7 +81,7 @@ void ShowNoteAmong(benchmark::State& state) {
     TextNoteHolder& holder = Holder(view);
     long round = 0;
     for (auto _ : state)
-        ShowNote(holder, Note(n / 2, L"Replaced " + std::to_wstring(++round)));
+        ShowNote(holder, Note(n / 2, L"Replaced " + std::to_wstring(++round % 1000), 0));
     state.counters["notes"] = double(n);
 }
 

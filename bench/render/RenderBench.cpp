@@ -1,13 +1,22 @@
 // Rendering the built-in model with a text overlay and a picture, as the host draws its view.
+#include "bench/BenchSize.h"
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "platform/view/HostView3D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,12 +90,132 @@ void RenderModel(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(RenderModel)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Writing the frame of RenderModel to a PNG file (args: width, height, then the zlib level,
+// filter bits and zlib strategy, or -1 for the writer's default); counter: the file's size.
+void WritePng(benchmark::State& state) {
+    dorv::scenedb::Database::Instance().Reset();
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
+    AddOverlays(view.GetPictureKey());
+    dorv::render::RgbaImage frame;
+    std::string error;
+    if (!view.Render(frame, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("dorv-bench-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    dorv::image::PngCompression compression;
+    if (state.range(2) >= 0) {
+        compression.level = static_cast<int>(state.range(2));
+        compression.filters = static_cast<int>(state.range(3));
+        compression.strategy = static_cast<int>(state.range(4));
+    }
+    for (auto _ : state)
+        if (!dorv::image::WritePng(path, frame.Rows(), error, compression)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    std::error_code ignored;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ignored));
+    std::filesystem::remove(path, ignored);
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// In a process of its own (--first-frames W H): the first Host.render to PNG of the process,
+// context and shaders included, then a later one; prints both in milliseconds.
+int FirstFrames(int width, int height) {
+    dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
+    AddOverlays(view.GetPictureKey());
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("dorv-first-" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    std::string error;
+    double times[3] = {};
+    for (double& t : times) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!view.RenderToPng(path, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        t = Milliseconds(std::chrono::steady_clock::now() - start);
+    }
+    std::remove(path.c_str());
+    std::printf("%f %f\n", times[0], std::min(times[1], times[2]));
+    return 0;
+}
+
+// The first render of fresh processes against a later one of the same process: medians over
+// the processes, and the worst first render.
+void FirstRender(benchmark::State& state) {
+    const int processes = static_cast<int>(state.range(2));
+    std::vector<double> first, later;
+    for (auto _ : state) {
+        for (int i = 0; i < processes; ++i) {
+            const std::string command = "/proc/" + std::to_string(getpid()) +
+                                        "/exe --first-frames " + std::to_string(state.range(0)) +
+                                        " " + std::to_string(state.range(1));
+            FILE* child = popen(command.c_str(), "r");
+            double a = 0, b = 0;
+            const bool read = child && std::fscanf(child, "%lf %lf", &a, &b) == 2;
+            if (child)
+                pclose(child);
+            if (!read) {
+                state.SkipWithError("the child process gave no times");
+                return;
+            }
+            first.push_back(a);
+            later.push_back(b);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median(first);
+    state.counters["worst_first_ms"] = *std::max_element(first.begin(), first.end());
+    state.counters["later_ms"] = median(later);
+    state.counters["ratio"] = median(first) / median(later);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-frames")
+        return FirstFrames(std::atoi(argv[2]), std::atoi(argv[3]));
+    const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    benchmark::RegisterBenchmark("FirstRender", FirstRender)
+        ->Args({tiny ? 64 : 800, tiny ? 48 : 600, tiny ? 1 : 20})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    const std::vector<std::pair<int, int>> sizes =
+        tiny ? std::vector<std::pair<int, int>>{{64, 48}}
+             : std::vector<std::pair<int, int>>{{800, 600}, {1920, 1080}};
+    for (auto [w, h] : sizes) {
+        benchmark::RegisterBenchmark("RenderModel", RenderModel)
+            ->Args({w, h})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("WritePng", WritePng)
+            ->Args({w, h, -1, 0, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    // The settings the default was chosen from (--benchmark_filter=WritePngSettings).
+    if (!tiny)
+        for (int strategy : {0, 1, 3})
+            for (int level : {1, 2, 3, 6})
+                for (int filters : {0x08, 0x10, 0x20, 0x30, 0x38, 0x80, 0xf8})
+                    benchmark::RegisterBenchmark("WritePngSettings", WritePng)
+                        ->Args({1920, 1080, level, filters, strategy})
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,7 +1,7 @@
 // The script engine: one command call with named arguments, and a loop of plain arithmetic.
 #include "notes/NoteStyle.h"
 #include "notes/SetNoteProperties.h"
-#include "platform/script/DuktapeEngine.h"
+#include "platform/script/ScriptEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    dorv::script::DuktapeEngine m_engine;
+    dorv::script::ScriptEngine m_engine;
 };
 
 // Each iteration is one script run of one call, as a prompt entry or a -e would make it.

@@ -8,6 +8,7 @@ namespace DorvCore {
 
 void OutputWindow::Print(const std::wstring& text, MessageType type) {
     m_messages.push_back({text, type});
+    Trim();
     if (m_sink)
         m_sink(text, type);
     // A listener may unregister itself or others while called: walk a copy and skip the
@@ -18,8 +19,19 @@ void OutputWindow::Print(const std::wstring& text, MessageType type) {
             listener->OnOutput(text, type);
 }
 
+void OutputWindow::SetCapacity(std::size_t messages) {
+    m_capacity = messages;
+    Trim();
+}
+
+void OutputWindow::Trim() {
+    while (m_messages.size() > m_capacity)
+        m_messages.pop_front();
+}
+
 void OutputWindow::Clear() {
     m_messages.clear();
+    m_messages.shrink_to_fit();
     const auto listeners = m_listeners;
     for (IOutputListener* listener : listeners)
         if (HasListener(listener))

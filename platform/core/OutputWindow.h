@@ -2,6 +2,8 @@
 
 #include "host/core/MessageType.h"
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,10 +12,12 @@ namespace DorvCore {
 
 class IOutputListener;
 
-// The host's output window: keeps every message, echoes it to a sink (the console) and
-// calls the registered listeners.
+// The host's output window: keeps the latest messages (at most Capacity(), the oldest going
+// first), echoes each to a sink (the console) and calls the registered listeners.
 class OutputWindow {
 public:
+    static constexpr std::size_t kDefaultCapacity = 10000;
+
     struct Message {
         std::wstring text;
         MessageType type;
@@ -30,10 +34,17 @@ public:
     bool HasListener(const IOutputListener* listener) const;
 
     void SetSink(Sink sink) { m_sink = std::move(sink); }
-    const std::vector<Message>& Messages() const { return m_messages; }
+    // Oldest first.
+    const std::deque<Message>& Messages() const { return m_messages; }
+    // Messages beyond the capacity are dropped, oldest first (0 keeps none).
+    void SetCapacity(std::size_t messages);
+    std::size_t Capacity() const { return m_capacity; }
 
 private:
-    std::vector<Message> m_messages;
+    void Trim();
+
+    std::deque<Message> m_messages;
+    std::size_t m_capacity = kDefaultCapacity;
     std::vector<IOutputListener*> m_listeners;
     Sink m_sink;
 };

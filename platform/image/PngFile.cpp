@@ -25,25 +25,6 @@ namespace dorv::image {
 
 namespace {
 
-// libpng's state for one picture written, freed when the object goes.
-class PngImage {
-public:
-    PngImage() {
-        std::memset(&image_, 0, sizeof image_);
-        image_.version = PNG_IMAGE_VERSION;
-    }
-    ~PngImage() { png_image_free(&image_); }
-    PngImage(const PngImage&) = delete;
-    PngImage& operator=(const PngImage&) = delete;
-
-    png_image& operator*() { return image_; }
-    png_image* operator->() { return &image_; }
-    std::string Message() const { return image_.message[0] != 0 ? image_.message : "failed"; }
-
-private:
-    png_image image_;
-};
-
 // Where a read takes its bytes from, and what went wrong.
 struct ReadSource {
     std::span<const std::uint8_t> bytes;
@@ -283,6 +264,46 @@ private:
     int error_ = 0;
 };
 
+struct WriteState {
+    char message[200] = "failed";
+};
+
+void OnWriteError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWriteWarning(png_structp, png_const_charp) {}
+
+// Only plain data lives in this frame, so that libpng's longjmp out of it skips no destructor.
+bool WriteRows(std::FILE* file, const PixelRows& rows, std::size_t stride,
+               const PngCompression& compression, WriteState& state) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWriteWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, compression.level);
+    png_set_compression_strategy(png, compression.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
+                 static_cast<png_uint_32>(rows.height), 8,
+                 rows.channels == Channels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height; ++y)
+        png_write_row(png, rows.data + std::size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -311,7 +332,8 @@ bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& pi
     return Read(bytes, "bad PNG", channels, picture, error);
 }
 
-bool WritePng(const std::string& path, const PixelRows& rows, std::string& error) {
+bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
+              const PngCompression& compression) {
     const std::string quoted = DorvCore::QuoteForMessage(path);
     const std::size_t packed =
         static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.channels);
@@ -324,23 +346,18 @@ bool WritePng(const std::string& path, const PixelRows& rows, std::string& error
         error = "cannot write a picture without a file name";
         return false;
     }
-    PngImage png;
-    png->width = static_cast<png_uint_32>(rows.width);
-    png->height = static_cast<png_uint_32>(rows.height);
-    png->format = rows.channels == Channels::Rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    // libpng counts the row stride in components, one byte each here.
-    const auto stride = static_cast<png_int_32>(rows.rowBytes == 0 ? packed : rows.rowBytes);
+    const std::size_t stride = rows.rowBytes == 0 ? packed : rows.rowBytes;
+    WriteState state;
 
     if (path == "-") {
-        if (!png_image_write_to_stdio(&*png, stdout, 0, rows.data, stride, nullptr) ||
-            std::fflush(stdout) != 0) {
-            error = "cannot write the picture to standard output: " + png.Message();
+        if (!WriteRows(stdout, rows, stride, compression, state) || std::fflush(stdout) != 0) {
+            error = std::string("cannot write the picture to standard output: ") + state.message;
             return false;
         }
         return true;
     }
 
-    // Written beside the file (the one a link names) and renamed over it only when complete,
+    // Written beside the file (the one a link names) and renamed over it once complete,
     // so that a failure leaves the old file as it was. A device or folder is refused.
     const std::filesystem::path target = FollowLinks(path);
     struct stat existing {};
@@ -355,10 +372,10 @@ bool WritePng(const std::string& path, const PixelRows& rows, std::string& error
         return false;
     }
     errno = 0;
-    if (!png_image_write_to_stdio(&*png, temporary.Stream(), 0, rows.data, stride, nullptr)) {
+    if (!WriteRows(temporary.Stream(), rows, stride, compression, state)) {
         const int cause = errno;
         error = "cannot write " + quoted + ": " +
-                (cause != 0 ? Reason(cause) : std::string(png.Message()));
+                (cause != 0 ? Reason(cause) : std::string(state.message));
         return false;
     }
     if (!temporary.Commit(exists ? existing.st_mode & 07777 : NewFileMode())) {

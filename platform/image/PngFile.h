@@ -40,6 +40,15 @@ bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::
 bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
              std::string& error);
 
+// How hard the writer compresses: a zlib level (0 to 9) and strategy (Z_DEFAULT_STRATEGY 0,
+// Z_FILTERED 1, Z_RLE 3) and the row filters libpng may choose from (PNG_FILTER_* bits). The
+// default was chosen by measurement on rendered frames (bench/render, WritePngSettings).
+struct PngCompression {
+    int level = 1;
+    int strategy = 0;
+    int filters = 0x20; // up
+};
+
 // Reading keeps libpng's ancillary chunks to a few megabytes each, so that a small file cannot
 // make it allocate gigabytes.
 
@@ -47,6 +56,7 @@ bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& pi
 // symbolic link names) and renamed over it once complete: a failure leaves the target as it
 // was and removes only what the call made. A target that exists and is not a regular file is
 // refused. On failure returns false and says why in error, naming the file.
-bool WritePng(const std::string& path, const PixelRows& rows, std::string& error);
+bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
+              const PngCompression& compression = {});
 
 } // namespace dorv::image

@@ -2,119 +2,170 @@
 
 namespace dorv::script {
 
-// Script-side glue, evaluated once per engine. It is called with the engine's natives and
-// returns the helpers the engine keeps. Values are copied into plain data here, in script,
-// so that getters and proxies of user objects run before native code sees them.
+// Script-side glue, evaluated once per engine. It is called with the engine's natives and the
+// inspect helpers and returns the helpers the engine keeps. Values are copied into plain data
+// here, in script, so that getters and proxies of user objects run before native code sees
+// them.
 inline constexpr const char* kScriptKernel = R"JS(
-(function (natives) {
+(function (natives, show) {
+    'use strict';
     // Builtins as they were at start, so that scripts replacing them cannot confuse the glue.
-    var isArray = Array.isArray, hasOwn = Object.prototype.hasOwnProperty;
-    var toText = String, ProxyType = Proxy, RangeErrorType = RangeError;
+    const isArray = Array.isArray, hasOwn = Object.prototype.hasOwnProperty;
+    const getProto = Object.getPrototypeOf, ObjectProto = Object.prototype;
+    const defineProperty = Object.defineProperty, apply = Reflect.apply, reflectGet = Reflect.get;
+    const toText = String, ProxyType = Proxy, RangeErrorType = RangeError, ErrorType = Error;
+    const { inspect, format, stackFrames } = show;
     function plain(v, depth) {
         if (v === null || typeof v !== 'object' || !isArray(v))
             return v;
         if (depth > 16)
             throw new RangeErrorType('arrays nested too deeply');
-        var copy = [];
-        for (var i = 0; i < v.length; i++)
+        const copy = [];
+        for (let i = 0; i < v.length; i++)
             copy[i] = plain(v[i], depth + 1);
         return copy;
     }
+    // Named arguments come in a plain object or an options object; a Date, a RegExp or an
+    // instance of a class is a value of its own.
     function isNamedObject(v) {
-        return v !== null && typeof v === 'object' && !isArray(v);
+        if (v === null || typeof v !== 'object' || isArray(v))
+            return false;
+        if (natives.optionsTarget(v) !== null)
+            return true;
+        const proto = getProto(v);
+        return proto === ObjectProto || proto === null;
+    }
+    function named(f, name) {
+        defineProperty(f, 'name', {value: name});
+        return f;
     }
     function makeCommand(index, name) {
-        return function () {
-            var n = arguments.length, positional = [], named = null, options = -1;
-            if (n > 0 && isNamedObject(arguments[n - 1])) {
-                var last = arguments[n - 1];
-                options = natives.optionsId(last);
-                if (options < 0) {
-                    named = [];
-                    for (var key in last)
-                        if (hasOwn.call(last, key))
-                            named[named.length] = [key, plain(last[key], 0)];
+        return named(function (...args) {
+            let n = args.length, options = null, pairs = null;
+            if (n > 0 && isNamedObject(args[n - 1])) {
+                const last = args[n - 1];
+                options = natives.optionsTarget(last);
+                if (options === null) {
+                    pairs = [];
+                    for (const key in last)
+                        if (apply(hasOwn, last, [key]))
+                            pairs[pairs.length] = [key, plain(last[key], 0)];
                 }
                 n--;
             }
-            for (var i = 0; i < n; i++)
-                positional[i] = plain(arguments[i], 0);
-            return natives.call(index, name, positional, named, options);
-        };
+            const positional = [];
+            for (let i = 0; i < n; i++)
+                positional[i] = plain(args[i], 0);
+            return natives.call(index, name, positional, pairs, options);
+        }, name);
+    }
+    const optionsHandler = {
+        get(t, key) {
+            if (typeof key === 'string' && natives.hasOption(t, key))
+                return natives.getOption(t, key);
+            return reflectGet(t, key);
+        },
+        set(t, key, value) {
+            natives.setOption(t, toText(key), plain(value, 0));
+            return true;
+        },
+        has(t, key) {
+            return (typeof key === 'string' && natives.hasOption(t, key)) || key in t;
+        }
+    };
+    function newOptions(index, command) {
+        const target = natives.newOptions(index, command);
+        // The names sit on the target so that enumeration lists them; values come from get.
+        const names = natives.optionNames(target);
+        for (let i = 0; i < names.length; i++)
+            target[names[i]] = null;
+        return new ProxyType(target, optionsHandler);
+    }
+    function where(frames) {
+        return frames.length ? [frames[0].file, frames[0].line, frames[0].column] : ['', 0, 0];
+    }
+    // [text, file, line, column, frames] of a thrown value; `stack` is where it was thrown.
+    function describeError(e, stack) {
+        try {
+            let text = toText(e), frames = stackFrames(stack);
+            let place = where(frames);
+            if (e instanceof ErrorType) {
+                text = e.name === 'Error' ? toText(e.message) : e.name + ': ' + e.message;
+                const own = stackFrames(e.stack);
+                if (own.length) {
+                    frames = own;
+                    place = where(own);
+                } else if (e.fileName !== undefined && e.fileName !== '<kernel>') {
+                    // A syntax error: no frames, a column counted from 0.
+                    place = [toText(e.fileName), Number(e.lineNumber), Number(e.columnNumber) + 1];
+                    frames = [];
+                }
+            }
+            return [text, place[0], place[1], place[2], frames.map((f) => f.text)];
+        } catch (x) {
+            return ['unprintable error', '', 0, 0, []];
+        }
+    }
+    function print(...args) {
+        let text = '';
+        for (let i = 0; i < args.length; i++)
+            text += (i ? ' ' : '') + toText(args[i]);
+        natives.print(text);
+    }
+    const console = {
+        log: named(function log(...args) { natives.print(format(args)); }, 'log'),
+        info: named(function (...args) { natives.print(format(args)); }, 'info'),
+        warn: named(function (...args) { natives.print(format(args)); }, 'warn'),
+        error: named(function (...args) { natives.print(format(args)); }, 'error'),
+        debug: named(function (...args) { natives.print(format(args)); }, 'debug'),
+    };
+    // Property names of the object reached by the dotted `path` from the global object.
+    function complete(path) {
+        let object = globalThis;
+        for (const part of path) {
+            if (object === null || object === undefined)
+                return [];
+            const desc = Object.getOwnPropertyDescriptor(object, part) ||
+                (getProto(object) && Object.getOwnPropertyDescriptor(getProto(object), part));
+            if (!desc || !('value' in desc))
+                return [];
+            object = desc.value;
+        }
+        const names = new Set();
+        for (let o = Object(object); o !== null && (path.length === 0 || o !== ObjectProto);
+             o = getProto(o)) {
+            for (const name of Object.getOwnPropertyNames(o))
+                names.add(name);
+            if (path.length === 0)
+                break;
+        }
+        return [...names];
     }
     return {
-        bind: function (index, commands, constructors) {
-            var module = {};
-            for (var i = 0; i < commands.length; i++)
-                module[commands[i]] = makeCommand(index, commands[i]);
-            for (var j = 0; j < constructors.length; j++)
-                module[constructors[j][0]] = (function (target) {
-                    return function () { return natives.newOptions(index, target); };
-                })(constructors[j][1]);
-            module.help = function (name) {
+        bind(index, commands, constructors) {
+            const module = {};
+            for (const name of commands)
+                module[name] = makeCommand(index, name);
+            for (const [name, target] of constructors)
+                module[name] = named(function () { return newOptions(index, target); }, name);
+            module.help = function help(name) {
                 natives.help(index, name === undefined ? null : toText(name));
             };
             return module;
         },
-        makeOptions: function (id, target) {
-            // The names sit on the target so that enumeration lists them; values come from get.
-            var names = natives.optionNames(id);
-            for (var i = 0; i < names.length; i++)
-                target[names[i]] = null;
-            return new ProxyType(target, {
-                get: function (t, key) {
-                    if (typeof key === 'string' && natives.hasOption(id, key))
-                        return natives.getOption(id, key);
-                    return t[key];
-                },
-                set: function (t, key, value) {
-                    natives.setOption(id, toText(key), plain(value, 0));
-                    return true;
-                },
-                has: function (t, key) {
-                    return (typeof key === 'string' && natives.hasOption(id, key)) || key in t;
-                }
-            });
+        hostFunction(id, name) {
+            return named(function (...args) {
+                const copy = [];
+                for (let i = 0; i < args.length; i++)
+                    copy[i] = plain(args[i], 0);
+                return natives.host(id, copy);
+            }, name);
         },
-        hostFunction: function (id) {
-            return function () {
-                var args = [];
-                for (var i = 0; i < arguments.length; i++)
-                    args[i] = plain(arguments[i], 0);
-                return natives.host(id, args);
-            };
-        },
-        describeError: function (e) {
-            try {
-                var text = toText(e), file = '', line = 0;
-                if (e instanceof Error) {
-                    text = e.name === 'Error' ? toText(e.message) : e.name + ': ' + e.message;
-                    if (e.fileName !== undefined && !/\.(c|cpp)$/.test(toText(e.fileName))) {
-                        file = toText(e.fileName);
-                        line = Number(e.lineNumber);
-                    }
-                    var frames = typeof e.stack === 'string' ? e.stack.split('\n') : [];
-                    for (var i = 0; i < frames.length; i++) {
-                        var m = /\(([^()]*):(\d+)\)/.exec(frames[i]);
-                        if (m && m[1] !== '<kernel>' && !/\.(c|cpp)$/.test(m[1])) {
-                            file = m[1];
-                            line = Number(m[2]);
-                            break;
-                        }
-                    }
-                }
-                return [text, file, line];
-            } catch (x) {
-                return ['unprintable error', '', 0];
-            }
-        },
-        print: function () {
-            var parts = [];
-            var text = '';
-            for (var i = 0; i < arguments.length; i++)
-                text += (i ? ' ' : '') + toText(arguments[i]);
-            natives.print(text);
-        }
+        describeError,
+        print,
+        console,
+        show: (value) => inspect(value),
+        complete
     };
 })
 )JS";

@@ -8,6 +8,9 @@
 #include "platform/textnote/NoteDrawing.h"
 #include "platform/textnote/OpenSegment.h"
 
+#include <cctype>
+#include <optional>
+
 namespace dorv::textnote {
 
 std::string NoteSegmentName(const std::wstring& noteName) {
@@ -59,19 +62,83 @@ void TextNoteHolder::DoClear() {
     m_isBuilt = false;
 }
 
+namespace {
+
+std::string SegmentNameOf(const DorvCore::TextItem3D& note) {
+    return NoteSegmentName(note.name);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
 void TextNoteHolder::DoDisplay() {
     if (!SegmentValid())
         return;
     int width = 0, height = 0;
     m_view.GetWindowSize(width, height);
     OpenSegment segment(OpenSegment::ByKey{}, m_segment);
-    HC_Flush_Contents(".", "segments");
     HC_Set_Visibility(m_isShown ? "everything = on" : "everything = off");
+    if (m_drawnIn != m_segment || m_drawnWidth != width || m_drawnHeight != height) {
+        DrawAll(width, height);
+        return;
+    }
+    std::vector<std::string> dirty;
+    dirty.swap(m_dirty);
+    for (const std::string& name : dirty)
+        Redraw(name, width, height);
+}
+
+void TextNoteHolder::DrawAll(int width, int height) {
+    HC_Flush_Contents(".", "segments");
+    m_drawnKeys.clear();
     for (const auto& note : m_notes) {
         if (!note->shown)
             continue;
-        OpenSegment noteSegment(NoteSegmentName(note->name).c_str());
+        const std::string name = SegmentNameOf(*note);
+        OpenSegment noteSegment(name.c_str());
+        m_drawnKeys[Lower(name)] = noteSegment.Key();
         DrawNote(*note, width, height);
+        ++m_redrawn;
+    }
+    m_dirty.clear();
+    m_drawnIn = m_segment;
+    m_drawnWidth = width;
+    m_drawnHeight = height;
+}
+
+void TextNoteHolder::Redraw(const std::string& segmentName, int width, int height) {
+    auto notes = m_bySegment.find(segmentName);
+    if (notes == m_bySegment.end())
+        return;
+    std::vector<const DorvCore::TextItem3D*> shown;
+    for (std::size_t i : notes->second)
+        if (m_notes[i]->shown)
+            shown.push_back(m_notes[i].get());
+    auto drawn = m_drawnKeys.find(segmentName);
+    const bool exists = drawn != m_drawnKeys.end() && scenedb::Database::Instance().IsValid(drawn->second);
+    if (shown.empty()) {
+        if (exists)
+            HC_Delete_By_Key(drawn->second);
+        if (drawn != m_drawnKeys.end())
+            m_drawnKeys.erase(drawn);
+        return;
+    }
+    std::optional<OpenSegment> noteSegment;
+    if (exists) {
+        noteSegment.emplace(OpenSegment::ByKey{}, drawn->second);
+        HC_Flush_Contents(".", "everything");
+    } else {
+        noteSegment.emplace(SegmentNameOf(*shown.front()).c_str());
+        m_drawnKeys[segmentName] = noteSegment->Key();
+    }
+    for (const DorvCore::TextItem3D* note : shown) {
+        DrawNote(*note, width, height);
+        ++m_redrawn;
     }
 }
 
@@ -79,24 +146,23 @@ void TextNoteHolder::AddCustomItem(DorvCore::TextItem3D* item) {
     std::unique_ptr<DorvCore::TextItem3D> owned(item);
     if (!owned)
         return;
-    bool replaced = false;
-    for (auto& note : m_notes)
-        if (note->name == owned->name) {
-            note = std::move(owned);
-            replaced = true;
-            break;
-        }
-    if (!replaced)
+    const std::string segmentName = Lower(SegmentNameOf(*owned));
+    auto [it, added] = m_byName.try_emplace(owned->name, m_notes.size());
+    if (added) {
         m_notes.push_back(std::move(owned));
-    if (m_isBuilt)
+        m_bySegment[segmentName].push_back(it->second);
+    } else {
+        m_notes[it->second] = std::move(owned);
+    }
+    if (m_isBuilt) {
+        m_dirty.push_back(segmentName);
         DoDisplay();
+    }
 }
 
 const DorvCore::TextItem3D* TextNoteHolder::FindNote(const std::wstring& name) const {
-    for (const auto& note : m_notes)
-        if (note->name == name)
-            return note.get();
-    return nullptr;
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : m_notes[it->second].get();
 }
 
 } // namespace dorv::textnote

@@ -8,13 +8,17 @@
 //
 // A note of a known name replaces the old one in place. Hiding the holder hides every note;
 // clearing it removes what it drew but keeps the notes, so the next Render draws them again.
+// Adding or replacing a note redraws that note's segment only; a refresh redraws nothing
+// unless the holder's segment was made anew or the window changed size.
 
 #include "host/core/TextItem3D.h"
 #include "host/core/ViewObjects.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Dorv::HOOPS {
@@ -50,13 +54,29 @@ public:
     const DorvCore::TextItem3D* FindNote(const std::wstring& name) const;
     // Key of "ViewObjects/TextNote" under the picture, 0 when not built.
     std::int64_t SegmentKey() const { return m_segment; }
+    // Notes drawn since the holder was made.
+    std::size_t NotesRedrawn() const { return m_redrawn; }
 
 private:
     bool SegmentValid() const;
+    // Everything again, into an emptied holder segment (open).
+    void DrawAll(int width, int height);
+    // The segment of one segment name again: emptied, or deleted when no note in it is shown.
+    void Redraw(const std::string& segmentName, int width, int height);
 
     Dorv::HOOPS::View3DHoops& m_view;
     std::vector<std::unique_ptr<DorvCore::TextItem3D>> m_notes;
+    std::unordered_map<std::wstring, std::size_t> m_byName; // index in m_notes
+    // Quoted segment name, lower case (names that differ in case share a segment) -> notes
+    // drawn into it, in order.
+    std::unordered_map<std::string, std::vector<std::size_t>> m_bySegment;
+    std::unordered_map<std::string, std::int64_t> m_drawnKeys; // segment name -> its key
+    std::vector<std::string> m_dirty; // segment names to redraw on the next refresh
     std::int64_t m_segment = 0;
+    std::int64_t m_drawnIn = 0; // the holder segment the drawing is in, at this size:
+    int m_drawnWidth = 0;
+    int m_drawnHeight = 0;
+    std::size_t m_redrawn = 0;
 };
 
 } // namespace dorv::textnote

@@ -40,6 +40,9 @@ TEST(CommandLine, ActionsKeepTheirOrderAndOptionsTheirValues) {
     EXPECT_EQ(o.pluginFolder, "dir");
     EXPECT_TRUE(o.trace);
     EXPECT_FALSE(o.list);
+    EXPECT_EQ(o.scrollback, 10000u);
+    EXPECT_EQ(ParseCommandLine({"--scrollback", "25"}).options.scrollback, 25u);
+    EXPECT_EQ(ParseCommandLine({"--scrollback=0"}).options.scrollback, 0u);
 }
 
 TEST(CommandLine, FlagsAndTheirLongAndShortNames) {
@@ -73,6 +76,9 @@ TEST(CommandLine, BadUseIsOneClearErrorNamingTheOptionWithStatus2) {
         {{"--size=99999x600"}, "--size: expects WIDTHxHEIGHT"},
         {{"--json"}, "--json requires --list"},
         {{"--list=maybe"}, "--list"},
+        {{"--scrollback", "-1"}, "--scrollback"},
+        {{"--scrollback", "many"}, "--scrollback"},
+        {{"--scrollback"}, "--scrollback"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -92,12 +98,35 @@ TEST(CommandLine, HelpAndVersionAreAnsweredOnStandardOutputWithStatus0) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.error, "");
         EXPECT_THAT(help.output, testing::StartsWith("Usage: plugin-host"));
-        for (const char* option : {"--menu LABEL", "--size WxH", "--version", "--dump-scene",
-                                   "Host.render", "Exit status"})
+        for (const char* option : {"--menu LABEL", "--size WxH", "--scrollback N", "--version",
+                                   "--dump-scene", "Host.render", "Exit status"})
             EXPECT_THAT(help.output, HasSubstr(option));
     }
     const ParseResult version = ParseCommandLine({"--version"});
     EXPECT_TRUE(version.finished);
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.output, testing::MatchesRegex("plugin-host [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(CommandLine, ModelFilesAndTheirSettings) {
+    const ParseResult parsed =
+        ParseCommandLine({"--model", "a.glb", "s.js", "--model=b.stl", "--up", "z",
+                          "--builtin-model", "--max-vertices", "1000", "--max-triangles", "500",
+                          "--import-memory", "256", "--import-seconds", "5"});
+    ASSERT_FALSE(parsed.finished) << parsed.error;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.models, (std::vector<std::string>{"a.glb", "b.stl"}));
+    EXPECT_EQ(Actions(o).size(), 1u) << "a --model takes one file, not the script after it";
+    EXPECT_EQ(o.up, "z");
+    EXPECT_TRUE(o.builtInModel);
+    EXPECT_EQ(o.importLimits.maxVertices, 1000u);
+    EXPECT_EQ(o.importLimits.maxTriangles, 500u);
+    EXPECT_EQ(o.importLimits.memoryMegabytes, 256u);
+    EXPECT_EQ(o.importLimits.seconds, 5);
+    for (const char* bad :
+         {"--up=x", "--max-vertices=0", "--import-memory=1", "--import-seconds=0", "--model"}) {
+        const ParseResult refused = ParseCommandLine({bad});
+        EXPECT_TRUE(refused.finished) << bad;
+        EXPECT_EQ(refused.status, 2) << bad;
+    }
 }

@@ -1,4 +1,6 @@
 // Runs plugin-host as a user would and checks what it prints and how it exits.
+#include "tests/model/ModelFiles.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,28 @@ TEST(HostRun, AFailingPluginFolderIsReportedByName) {
     EXPECT_THAT(run.out, HasSubstr("/nonexistent-folder"));
 }
 
+// Each command's options constructor makes an options object of the command's properties, which
+// the command then takes: the loaded module registers each with its options factory.
+TEST(HostRun, EveryOptionsConstructorMakesAnObjectItsCommandTakes) {
+    const HostResult run =
+        host("-e 'for (var k in Demo) if (/Options$/.test(k)) {"
+             "  try { print(k + \": \" + Object.keys(new Demo[k]()).join(\",\")); }"
+             "  catch (e) { print(k + \" failed: \" + e.message); } }"
+             "var o = new Demo.SetNotePropertiesOptions(); o.textDir = 3;"
+             "print(\"taken: \" + Demo.SetNoteProperties(\"Mono\", o))'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("failed")));
+    for (const char* made :
+         {"SetOutput3DOptions: on,height,width,posx,posy",
+          "setPicture2DOptions: name,on,height,width,posx,posy,bmpfile,onback,fitWindow",
+          "ShowNoteOptions: objectName,on,text,positionX,positionY,positionZ,hasPointerLine,",
+          "ApplyTextureOptions: renderId,textureName,textureProperties",
+          "CreateTextureOptions: textureName,textureFile,textureProperties",
+          "SetNotePropertiesOptions: font,textColor,hasFrame,textDir,textUp,frameColor",
+          "taken: true"})
+        EXPECT_THAT(run.out, HasSubstr(made));
+}
+
 TEST(HostRun, BadArgumentsGetOneErrorPerCallAndTheScriptGoesOn) {
     const HostResult run =
         host("-e '"
@@ -245,4 +269,78 @@ TEST(HostRun, HostFunctionsRefuseBadArgumentsWithAMessage) {
     EXPECT_THAT(run.out, HasSubstr("Host.menu: no menu item '&Nothing'"));
     EXPECT_THAT(run.out, Not(HasSubstr("NOT REFUSED")));
     EXPECT_THAT(run.out, HasSubstr("true 19"));
+}
+
+TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
+    const auto folder = dorv::test::TestFolder("host");
+    const std::string obj = dorv::test::WriteTwoGroupObj(folder).string();
+    const std::string stl = dorv::test::WriteBinaryStl(folder).string();
+    const std::string list = "-e 'print(JSON.stringify(Host.entities()))'";
+    // --model leaves the built-in model out unless asked; files number on from 4.
+    const HostResult run = host("--model '" + obj + "' --model '" + stl + "' " + list);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("[{\"name\":\"two.obj/left\",\"renderId\":[4,1]},"
+                                   "{\"name\":\"two.obj/right\",\"renderId\":[4,2]},"
+                                   "{\"name\":\"tetra-binary.stl\",\"renderId\":[5,1]}]"));
+    const HostResult both = host("--model '" + obj + "' --builtin-model " + list);
+    EXPECT_THAT(both.out, HasSubstr("\"box/front\""));
+    EXPECT_THAT(both.out, HasSubstr("\"two.obj/left\""));
+
+    // A script gets what it added, can replace, and catches a failure and goes on.
+    const HostResult script =
+        host("-e 'var added = Host.loadModel(\"" + stl +
+             "\");"
+             "print(added.length + \" \" + added[0].name + \" \" + added[0].renderId);"
+             "var again = Host.loadModel(\"" +
+             obj +
+             "\", {replace: true, up: \"z\"});"
+             "print(again[1].name + \" \" + again[1].renderId + \" \" + Host.entities().length);"
+             "[function(){ Host.loadModel(\"" +
+             folder.string() +
+             "/none.obj\"); },"
+             " function(){ Host.loadModel(\"" +
+             obj +
+             "\", {replace: 1, upp: 2}); },"
+             " function(){ Host.loadModel(\"" +
+             obj +
+             "\", \"z\"); },"
+             " function(){ Host.loadModel(\"" +
+             obj +
+             "\", {up: \"x\"}); },"
+             " function(){ Host.loadModel(); }].forEach(function(f){"
+             " try { f(); print(\"NOT REFUSED\"); } catch (e) { print(e.message); } });"
+             "print(\"still \" + Host.entities().length)'");
+    EXPECT_EQ(script.status, 0) << script.out;
+    EXPECT_THAT(script.out, HasSubstr("1 tetra-binary.stl 4,1\n"));
+    EXPECT_THAT(script.out, HasSubstr("two.obj/right 4,2 2\n"));
+    EXPECT_THAT(script.out,
+                HasSubstr("Host.loadModel: '" + folder.string() + "/none.obj': no such file\n"));
+    EXPECT_THAT(script.out, HasSubstr("Host.loadModel: no option 'upp' (replace, up)"));
+    EXPECT_THAT(script.out, HasSubstr("the second argument is an options object"));
+    EXPECT_THAT(script.out, HasSubstr("Host.loadModel: up is \"y\" or \"z\", not \"x\""));
+    EXPECT_THAT(script.out, HasSubstr("Host.loadModel expects a file name"));
+    EXPECT_THAT(script.out, Not(HasSubstr("NOT REFUSED")));
+    EXPECT_THAT(script.out, HasSubstr("still 2\n"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HostRun, ABadModelOnTheCommandLineIsOneLineAndStopsTheRun) {
+    const auto folder = dorv::test::TestFolder("host-bad");
+    const std::string fifo = (folder / "pipe.obj").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const HostResult run = host("--model '" + fifo + "' -e 'print(\"NOT STOPPED\")'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "plugin-host: --model '" + fifo + "': is a FIFO, not a regular file\n");
+    EXPECT_EQ(host("--up x").status, 2);
+    EXPECT_EQ(host("--max-vertices 0").status, 2);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HostRun, HelpNamesHowToListTheModelFormats) {
+    EXPECT_THAT(host("--help").out, HasSubstr("--list-formats"));
+    const HostResult formats = host("--list-formats");
+    EXPECT_EQ(formats.status, 0);
+    for (const char* format : {".obj", ".stl", ".ply", ".gltf", ".glb", ".3mf", ".dae", ".fbx"})
+        EXPECT_THAT(formats.out, HasSubstr(format));
+    EXPECT_THAT(formats.out, Not(HasSubstr("tour.png")));
 }

@@ -43,6 +43,29 @@ TEST(OutputWindow, KeepsMessagesEchoesThemAndCallsListeners) {
     EXPECT_EQ(listener.kinds, (std::vector<MessageType>{MessageInfo, MessageError}));
 }
 
+TEST(OutputWindow, KeepsTheLatestMessagesUpToItsCapacityAndTellsListenersOfEvery) {
+    OutputWindow output;
+    EXPECT_EQ(output.Capacity(), 10000u);
+    output.SetCapacity(3);
+    RecordingListener listener;
+    output.AddListener(&listener);
+    for (int i = 1; i <= 5; ++i)
+        output.Print(L"m" + std::to_wstring(i), i == 5 ? MessageError : MessageInfo);
+    ASSERT_EQ(output.Messages().size(), 3u);
+    EXPECT_EQ(output.Messages().front().text, L"m3");
+    EXPECT_EQ(output.Messages().back().text, L"m5");
+    EXPECT_EQ(output.Messages().back().type, MessageError);
+    EXPECT_EQ(listener.seen.size(), 5u);
+
+    output.SetCapacity(1); // a smaller capacity drops the oldest at once
+    ASSERT_EQ(output.Messages().size(), 1u);
+    EXPECT_EQ(output.Messages().front().text, L"m5");
+    output.SetCapacity(0);
+    output.Print(L"m6", MessageInfo);
+    EXPECT_TRUE(output.Messages().empty());
+    EXPECT_EQ(listener.seen.back(), L"m6");
+}
+
 TEST(OutputWindow, ListenerRegisteredTwiceIsCalledOnceAndOneRemovalRemovesIt) {
     OutputWindow output;
     RecordingListener listener;

@@ -59,6 +59,43 @@ TEST(PngFile, WritesPaddedRowsAndReadsThemBackInEitherLayout) {
     fs::remove(path);
 }
 
+TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
+    // Flat areas, gradients, noise and varying alpha, as rendered frames have.
+    constexpr int kW = 257, kH = 131;
+    std::vector<std::uint8_t> rgba(std::size_t(kW) * kH * 4);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * kW + x) * 4];
+            noise = noise * 1103515245u + 12345u;
+            const bool flat = x < kW / 3;
+            p[0] = flat ? 220 : static_cast<std::uint8_t>(x);
+            p[1] = flat ? 227 : static_cast<std::uint8_t>(y * 2);
+            p[2] = x > 2 * kW / 3 ? static_cast<std::uint8_t>(noise >> 24) : 237;
+            p[3] = y % 7 == 0 ? static_cast<std::uint8_t>(x ^ y) : 255;
+        }
+    const struct {
+        int level, strategy, filters;
+    } settings[] = {{-1, 0, 0}, {0, 0, 0x08}, {1, 0, 0x20}, {6, 1, 0xf8}, {9, 3, 0x80}};
+    for (const auto& c : settings) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.filters));
+        dorv::image::PngCompression compression;
+        if (c.level >= 0)
+            compression = {c.level, c.strategy, c.filters};
+        const fs::path path = TempFile("settings.png");
+        std::string error;
+        ASSERT_TRUE(dorv::image::WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0},
+                                          error, compression))
+            << error;
+        Picture picture;
+        ASSERT_TRUE(dorv::image::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
+        EXPECT_EQ(picture.width, kW);
+        EXPECT_EQ(picture.height, kH);
+        EXPECT_TRUE(picture.pixels == rgba);
+        fs::remove(path);
+    }
+}
+
 TEST(PngFile, DropsAlphaOntoBlack) {
     const std::uint8_t rgba[8] = {200, 100, 50, 255, 200, 100, 50, 0};
     const fs::path path = TempFile("alpha.png");

@@ -140,6 +140,37 @@ TEST_F(OutputOverlayTest, BuildSetsTheLayerUpAndInsertsNoText) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The layer draws in a frame of its own whatever the view's camera and visibility: an
+// orthographic camera on +z looking at the origin, lights on, and the text anchored 1.5 % in
+// from the window's top-left corner.
+TEST_F(OutputOverlayTest, TheLayerKeepsItsOwnCameraLightsAndTextCorner) {
+    HC_Open_Segment_By_Key(view->picture);
+    HC_Set_Camera_Position(3, 4, 50);
+    HC_Set_Camera_Target(3, 4, 5);
+    HC_Set_Visibility("no lights");
+    HC_Close_Segment();
+    OutputViewObjectHoops overlay(view.get(), "Output3D");
+    overlay.Render();
+    overlay.GetListener()->OnOutput(L"line", DorvCore::MessageInfo);
+
+    const Segment* layer = Layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->attributes.camera);
+    const dorv::scenedb::Camera& camera = *layer->attributes.camera;
+    EXPECT_EQ(camera.projection, "orthographic");
+    auto xyz = [](const dorv::scenedb::Point& p) { return std::vector<float>{p.x, p.y, p.z}; };
+    EXPECT_EQ(xyz(camera.position), (std::vector<float>{0, 0, 100}));
+    EXPECT_EQ(xyz(camera.target), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(xyz(camera.up), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ(layer->attributes.visibility.at("lights"), "on");
+    const auto texts = ItemsOf<Text>(*layer);
+    ASSERT_EQ(texts.size(), 1u);
+    // The scene is left-handed: seen from +z, world x grows to the left.
+    EXPECT_NEAR(texts[0]->position.x, 0.97, 1e-5);
+    EXPECT_NEAR(texts[0]->position.y, 0.97, 1e-5);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(OutputOverlayTest, RefreshReplacesOneTextItemAndTheBackgroundStaysOneRectangle) {
     OutputViewObjectHoops overlay(view.get(), "Output3D");
     overlay.Render();

@@ -1,12 +1,10 @@
-// A small HOOPS view for the overlay tests: a picture segment "/view" made through HC_
-// calls, a size that the test sets, and a container that owns its objects and drives them as
-// the host's view does (built with DoRender while not built, refreshed with DoDisplay, when
-// added and on every update).
+// The overlay tests' fixture: an empty, journalled database and the tests' fake view.
 #pragma once
 
 #include "host/hoops/HC.h"
 #include "host/hoops/View3DHoops.h"
 #include "platform/hoops/Database.h"
+#include "tests/support/FakeView.h"
 
 #include <gtest/gtest.h>
 
@@ -27,63 +25,12 @@ inline std::filesystem::path TestFolder() {
     return std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
 }
 
-class FakeObjects final : public DorvCore::ViewObjectContainer {
+// A view object of another kind, to hold a name an overlay would use.
+class ForeignObject final : public DorvCore::AViewObject {
 public:
-    ~FakeObjects() override {
-        while (!objects.empty())
-            objects.pop_back();
-    }
-    DorvCore::AViewObject* FindViewObject(const std::string& name) override {
-        for (auto& [key, object] : objects)
-            if (key == name)
-                return object.get();
-        return nullptr;
-    }
-    void AddViewObject(const std::string& name, DorvCore::AViewObject* object) override {
-        objects.emplace_back(name, std::unique_ptr<DorvCore::AViewObject>(object));
-        Drive(*object);
-        ++added;
-    }
-    void Update() {
-        for (auto& entry : objects)
-            Drive(*entry.second);
-    }
-    static void Drive(DorvCore::AViewObject& object) {
-        if (object.IsShown())
-            object.Render();
-        else if (object.IsBuilt())
-            object.DoDisplay();
-    }
-
-    std::vector<std::pair<std::string, std::unique_ptr<DorvCore::AViewObject>>> objects;
-    int added = 0;
-};
-
-class FakeView final : public Dorv::HOOPS::View3DHoops {
-public:
-    explicit FakeView(bool withPicture = true) {
-        if (withPicture) {
-            picture = HC_Open_Segment("/view");
-            HC_Open_Segment("model");
-            HC_KEY lights = HC_Insert_Distant_Light(1, 1, 1);
-            (void)lights;
-            HC_Close_Segment();
-            HC_Close_Segment();
-        }
-    }
-    std::string GetViewName() const override { return "fake"; }
-    std::int64_t GetPictureKey() override { return picture; }
-    void GetWindowSize(int& w, int& h) override {
-        w = width;
-        h = height;
-    }
-    Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return nullptr; }
-    DorvCore::ViewObjectContainer* GetViewObjects() override { return &objects; }
-
-    HC_KEY picture = 0;
-    int width = 800;
-    int height = 600;
-    FakeObjects objects;
+    bool DoRender() override { return true; }
+    void DoClear() override {}
+    void DoDisplay() override {}
 };
 
 // Each test starts from an empty, journalled database; errors are collected, not printed.

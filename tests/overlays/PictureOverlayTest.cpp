@@ -63,6 +63,8 @@ TEST_F(PictureOverlayTest, FitSizeIsTheRatioOfTheLongerSideNeverAboveOne) {
         {400, 300, true, 800, 600, "size = (0.500000, 0.500000)", 0.5f},
         {1600, 1200, true, 800, 600, "size = (0.500000, 0.500000)", 0.5f},
         {300, 600, true, 800, 600, "size = (1.000000, 1.000000)", 1},
+        // A square picture fits by the view's height.
+        {300, 300, true, 800, 600, "size = (0.500000, 0.500000)", 0.5f},
         {400, 300, false, 800, 600, "size = (1.000000, 1.000000)", 1},
         // No size from the view yet: nothing to divide by.
         {400, 300, true, 0, 0, "size = (1.000000, 1.000000)", 1},
@@ -85,6 +87,31 @@ TEST_F(PictureOverlayTest, FitSizeIsTheRatioOfTheLongerSideNeverAboveOne) {
         EXPECT_EQ(image->width, c.imageWidth);
         EXPECT_EQ(image->name, "Picture2D_p");
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The picture's segment shows its image only: no text, nothing selectable, the pixels as RGB.
+TEST_F(PictureOverlayTest, BuildShowsOnlyTheImageAndNothingIsSelectable) {
+    HC_Open_Segment_By_Key(view->picture);
+    HC_Set_Visibility("text");
+    HC_Set_Selectability("everything=on");
+    HC_Close_Segment();
+    Picture2DViewObjectHoops picture(view.get(), "Picture2D_p");
+    picture.SetBitmapFile(Wide(WriteBmp("rgb.bmp", 4, 1, 0x3366CC)));
+    ASSERT_TRUE(picture.DoRender());
+    const Segment* object = Object();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->attributes.visibility.at("text"), "off");
+    ASSERT_FALSE(object->attributes.selectability.empty());
+    for (const auto& [kind, value] : object->attributes.selectability)
+        EXPECT_EQ(value, "off") << kind;
+    const auto images = ItemsOf<Image>(*object);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->format, dorv::scenedb::ImageFormat::Rgb);
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 4; ++i)
+        rgb.insert(rgb.end(), {0x33, 0x66, 0xCC});
+    EXPECT_EQ(images[0]->pixels, rgb);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -123,6 +150,10 @@ TEST_F(PictureOverlayTest, OnBackIncludesTheLightsInFrontAndRemovesThemWhenSwitc
     const auto includes = ItemsOf<Include>(*one);
     ASSERT_EQ(includes.size(), 1u);
     EXPECT_EQ(includes[0]->segment, Path("/view/dorvlights")->GetKey());
+    // Segment "1" is brought in front of whatever the view made after it.
+    HC_Open_Segment("/view/later");
+    HC_Close_Segment();
+    picture.DoDisplay();
     EXPECT_EQ(Path("/view")->Subsegments().back()->Name(), "1");
     ASSERT_TRUE(one->attributes.window.has_value());
     EXPECT_EQ(one->attributes.windowPattern, "clear");
@@ -186,6 +217,22 @@ TEST_F(PictureOverlayTest, HiddenPictureKeepsItsSegments) {
     ASSERT_NE(Object(), nullptr);
     EXPECT_FALSE(dorv::scenedb::NetVisible(*Object(), "faces"));
     EXPECT_EQ(ItemsOf<Include>(*Path("/view/1")).size(), 1u);
+}
+
+TEST_F(PictureOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone) {
+    Picture2DViewObjectHoops picture(view.get(), "Picture2D_p");
+    picture.SetVisible(true);
+    HC_Open_Segment("/view/ViewObjects/other");
+    HC_Insert_Distant_Light(0, 0, 1);
+    HC_Close_Segment();
+    HC_Delete_By_Key(picture.SegmentKey());
+
+    picture.SetFitWindow(true); // clears
+    ASSERT_NE(Path("/view/ViewObjects/other"), nullptr);
+    EXPECT_EQ(Path("/view/ViewObjects/other")->items.size(), 1u);
+    EXPECT_EQ(picture.SegmentKey(), 0);
+    EXPECT_TRUE(db().OpenStack().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 } // namespace

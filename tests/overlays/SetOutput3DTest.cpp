@@ -119,6 +119,22 @@ TEST_F(SetOutput3DTest, ClearingTheOutputWindowEmptiesTheOverlay) {
     EXPECT_EQ(ShownText(), u"two\n");
 }
 
+TEST_F(SetOutput3DTest, TheOverlayShowsTheLatestLinesOnceTheWindowsBoundIsPassed) {
+    session->Output().SetCapacity(5);
+    Run(true);
+    std::u16string expected;
+    for (int i = 1; i <= 20; ++i) {
+        Print(L"line " + std::to_wstring(i));
+        if (i > 13)
+            for (char c : "line " + std::to_string(i) + "\n")
+                expected += static_cast<char16_t>(c);
+    }
+    EXPECT_EQ(session->Output().Messages().size(), 5u);
+    EXPECT_EQ(session->Output().Messages().front().text, L"line 16");
+    EXPECT_EQ(ShownText(), expected); // the overlay's seven lines, as without a bound
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SetOutput3DTest, ListenerOfADestroyedViewIsNeverCalled) {
     Run(true);
     auto* listener = Overlay()->GetListener();
@@ -129,6 +145,26 @@ TEST_F(SetOutput3DTest, ListenerOfADestroyedViewIsNeverCalled) {
     Print(L"printed after the view went");
     session->Output().Clear();
     EXPECT_EQ(session->Output().Messages().size(), 0u);
+}
+
+// Another kind of object under the overlay's name is refused, on or off, and left as it is.
+TEST_F(SetOutput3DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
+    auto* foreign = new dorv::test::ForeignObject();
+    fake->objects.AddViewObject("Output3D", foreign);
+    for (bool on : {true, false}) {
+        SetOutput3D command;
+        command.SetOn(on);
+        try {
+            command.RunImpl();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "view object 'Output3D' is not an output overlay");
+        }
+        EXPECT_FALSE(command.GetSuccess());
+    }
+    EXPECT_EQ(fake->objects.FindViewObject("Output3D"), foreign);
+    EXPECT_EQ(fake->objects.added, 1);
+    EXPECT_EQ(Path("/view/ViewObjects"), nullptr);
 }
 
 TEST_F(SetOutput3DTest, RefusedWithoutAHoopsView) {

@@ -2,6 +2,7 @@
 #include "overlays/Picture2DViewObjectHoops.h"
 #include "tests/overlays/OverlayFixture.h"
 
+#include <stdexcept>
 #include <string>
 
 using Dorv::Demo::Picture2DViewObjectHoops;
@@ -151,6 +152,28 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
     EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), std::size(names));
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Another kind of object under a picture's name is refused, on or off, and left as it is.
+TEST_F(SetPicture2DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
+    auto* foreign = new dorv::test::ForeignObject();
+    fake->objects.AddViewObject("Picture2D_p", foreign);
+    for (bool on : {true, false}) {
+        SetPicture2D command;
+        command.SetName(L"p");
+        command.SetOn(on);
+        command.SetBmpFile(Bmp("p.bmp"));
+        try {
+            command.RunImpl();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "view object 'Picture2D_p' is not a picture");
+        }
+        EXPECT_FALSE(command.GetSuccess());
+    }
+    EXPECT_EQ(fake->objects.FindViewObject("Picture2D_p"), foreign);
+    EXPECT_EQ(fake->objects.added, 1);
+    EXPECT_EQ(Path("/view/ViewObjects"), nullptr);
 }
 
 TEST_F(SetPicture2DTest, RefusedWithoutAHoopsView) {

@@ -5,14 +5,14 @@
 
 #include "notes/NoteStyle.h"
 #include "notes/SetNoteProperties.h"
-#include "platform/script/DuktapeEngine.h"
+#include "platform/script/ScriptEngine.h"
 #include "tests/commands/ProbeCommand.h"
 
 namespace {
 
 using Dorv::Demo::NoteStyle;
 using Dorv::Demo::NoteStyleRecord;
-using dorv::script::DuktapeEngine;
+using dorv::script::ScriptEngine;
 using dorv::script::ScriptResult;
 using DorvCore::RGBAColor;
 using VELCommandsNamespace::VELStrongModule;
@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(result.ok) << result.message;
         return result.value;
     }
-    DuktapeEngine m_engine;
+    ScriptEngine m_engine;
     std::vector<std::wstring> m_output;
 };
 
@@ -125,13 +125,13 @@ TEST_F(ScriptEngineTest, UncaughtErrorsReportFileAndLine) {
     ScriptResult result =
         m_engine.RunString("var a = 1;\nDemo.SetNoteProperties('x', 1, true, 2.5);", "notes.js");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "notes.js:2: SetNoteProperties: argument 'textDir' expects an int, "
-                              "got 2.5");
+    EXPECT_EQ(result.message, "notes.js:2:6: SetNoteProperties: argument 'textDir' expects an "
+                              "int, got 2.5");
     result = m_engine.RunString("\n\nvar = ;", "broken.js");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message.rfind("broken.js:3: SyntaxError", 0), 0u) << result.message;
+    EXPECT_EQ(result.message.rfind("broken.js:3:5: SyntaxError", 0), 0u) << result.message;
     result = m_engine.RunString("throw 'plain';", "t.js");
-    EXPECT_EQ(result.message, "t.js: plain");
+    EXPECT_EQ(result.message, "t.js:1:1: plain");
     result = m_engine.RunFile("/nonexistent/script.js");
     EXPECT_EQ(result.message, "/nonexistent/script.js: cannot read the script");
     EXPECT_EQ(Run("1 + 1"), "2");

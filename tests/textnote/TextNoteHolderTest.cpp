@@ -1,4 +1,4 @@
-#include "tests/textures/FakeViews.h"
+#include "tests/support/FakeView.h"
 
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Database.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         db().Reset();
         db().GetErrors().SetPrinter([this](const std::string& line) { printed.push_back(line); });
-        view = std::make_unique<fakes::HoopsView>();
+        view = std::make_unique<dorv::test::FakeView>();
         holder = std::make_unique<TextNoteHolder>(*view);
     }
     void TearDown() override {
@@ -55,7 +55,7 @@ protected:
         return std::get_if<Polyline>(&segment->items.front().geometry);
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<dorv::test::FakeView> view;
     std::unique_ptr<TextNoteHolder> holder;
     std::vector<std::string> printed;
 };
@@ -239,6 +239,115 @@ TEST_F(TextNoteHolderTest, OddNamesAndFontsAreDrawnWithoutErrors) {
     EXPECT_EQ(segment->attributes.textFont.at("name"), "my font, size = 99");
     EXPECT_EQ(segment->attributes.textFont.at("size"), "14 px");
     EXPECT_TRUE(printed.empty());
+}
+
+std::u16string TextOf(const Segment* segment) {
+    if (!segment)
+        return u"(no segment)";
+    std::u16string all;
+    for (const auto& item : segment->items)
+        if (const auto* text = std::get_if<Text>(&item.geometry))
+            all += text->text + u"|";
+    return all;
+}
+
+std::u16string U16(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+TEST_F(TextNoteHolderTest, NotesReplacedOneByOneRedrawOnlyTheirOwnSegment) {
+    constexpr int kNotes = 12;
+    holder->Render();
+    auto name = [](int i) {
+        std::string text = "n";
+        return text.append(std::to_string(i));
+    };
+    for (int i = 0; i < kNotes; ++i)
+        holder->AddCustomItem(Note(std::wstring(L"n") + std::to_wstring(i),
+                                   L"old " + std::to_wstring(i), i % 2 == 0, i % 3 == 0));
+    std::vector<HC_KEY> keys;
+    for (int i = 0; i < kNotes; ++i) {
+        const Segment* note = NoteSegment(name(i));
+        ASSERT_NE(note, nullptr);
+        keys.push_back(note->GetKey());
+    }
+
+    for (int replaced = 0; replaced < kNotes; ++replaced) {
+        SCOPED_TRACE("replacing " + name(replaced));
+        const std::size_t before = holder->NotesRedrawn();
+        holder->AddCustomItem(Note(std::wstring(L"n") + std::to_wstring(replaced),
+                                   L"new " + std::to_wstring(replaced), true, true));
+        EXPECT_EQ(holder->NotesRedrawn() - before, 1u);
+        for (int i = 0; i < kNotes; ++i) {
+            const Segment* note = NoteSegment(name(i));
+            ASSERT_NE(note, nullptr) << name(i);
+            EXPECT_EQ(note->GetKey(), keys[i]) << name(i) << " kept its segment";
+            EXPECT_EQ(TextOf(note),
+                      U16((i <= replaced ? "new " : "old ") + std::to_string(i) + "|"));
+            EXPECT_EQ(note->FindChild("frame") != nullptr, i <= replaced || i % 2 == 0) << name(i);
+        }
+    }
+    // In their first order still, and a refresh (what every render does) redraws nothing.
+    std::vector<std::string> order;
+    for (const auto& child : HolderSegment()->Subsegments())
+        order.push_back(child->Name());
+    ASSERT_EQ(order.size(), std::size_t(kNotes));
+    for (int i = 0; i < kNotes; ++i)
+        EXPECT_EQ(order[i], name(i));
+    const std::size_t before = holder->NotesRedrawn();
+    holder->Render();
+    holder->Render();
+    EXPECT_EQ(holder->NotesRedrawn(), before);
+    EXPECT_EQ(holder->Notes().size(), std::size_t(kNotes));
+}
+
+TEST_F(TextNoteHolderTest, HiddenAndClearedAsShowNoteFalseDoesThenShownAgain) {
+    holder->Render();
+    holder->AddCustomItem(Note(L"a", L"first"));
+    holder->AddCustomItem(Note(L"b", L"second", true));
+    const HC_KEY drawnIn = holder->SegmentKey();
+
+    // ShowNote("b", false): the note replaced by a hidden one, the holder hidden and cleared.
+    holder->AddCustomItem(Note(L"b", L"second", true, false, 1, 2, false));
+    EXPECT_EQ(NoteSegment("b"), nullptr);
+    holder->SetVisible(false);
+    holder->Clear();
+    EXPECT_FALSE(holder->IsBuilt());
+    EXPECT_FALSE(db().IsValid(drawnIn));
+    EXPECT_EQ(holder->Notes().size(), 2u);
+
+    // ShowNote("c", true): added, the holder shown: built anew with what is shown.
+    std::size_t before = holder->NotesRedrawn();
+    holder->AddCustomItem(Note(L"c", L"third"));
+    holder->SetVisible(true);
+    EXPECT_TRUE(holder->IsBuilt());
+    EXPECT_EQ(holder->NotesRedrawn() - before, 2u); // a and c
+    EXPECT_EQ(TextOf(NoteSegment("a")), u"first|");
+    EXPECT_EQ(NoteSegment("b"), nullptr);
+    EXPECT_EQ(TextOf(NoteSegment("c")), u"third|");
+    EXPECT_EQ(HolderSegment()->attributes.visibility.at("text"), "on");
+
+    // Hiding one note while built removes its segment only.
+    before = holder->NotesRedrawn();
+    holder->AddCustomItem(Note(L"a", L"first", false, false, 1, 2, false));
+    EXPECT_EQ(NoteSegment("a"), nullptr);
+    EXPECT_EQ(TextOf(NoteSegment("c")), u"third|");
+    EXPECT_EQ(holder->NotesRedrawn(), before);
+    holder->AddCustomItem(Note(L"a", L"back"));
+    EXPECT_EQ(TextOf(NoteSegment("a")), u"back|");
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(TextNoteHolderTest, NamesDifferingInCaseShareOneSegmentAndKeepEachOthersText) {
+    holder->Render();
+    holder->AddCustomItem(Note(L"Big", L"upper"));
+    holder->AddCustomItem(Note(L"big", L"lower"));
+    EXPECT_EQ(TextOf(NoteSegment("big")), u"upper|lower|");
+    holder->AddCustomItem(Note(L"big", L"replaced"));
+    EXPECT_EQ(TextOf(NoteSegment("BIG")), u"upper|replaced|");
+    holder->AddCustomItem(Note(L"Big", L"gone", false, false, 1, 2, false));
+    EXPECT_EQ(TextOf(NoteSegment("big")), u"replaced|");
+    EXPECT_EQ(HolderSegment()->Subsegments().size(), 1u);
 }
 
 TEST(NoteLayoutTest, BlockSizeFollowsTheLongestLineAndTheLineCount) {

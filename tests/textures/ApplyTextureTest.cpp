@@ -1,7 +1,8 @@
-#include "tests/textures/CommandFixture.h"
-#include "tests/textures/FakeViews.h"
+#include "tests/support/CommandFixture.h"
+#include "tests/support/FakeView.h"
 
 #include "textures/ApplyTexture.h"
+#include "textures/CreateTexture.h"
 
 #include <gmock/gmock.h>
 
@@ -16,12 +17,12 @@ void Register(VELCommandsNamespace::VELStrongModule& module) {
     module.Register(*Dorv::Demo::MakeApplyTextureOptions(), &Dorv::Demo::MakeApplyTextureOptions);
 }
 
-class ApplyTextureTest : public CommandTest {
+class ApplyTextureTest : public dorv::test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
         MakeModule(&Register);
-        view = std::make_unique<fakes::HoopsView>();
+        view = std::make_unique<dorv::test::FakeView>();
         session->SetCurrentView(view.get());
         start = JournalSize();
     }
@@ -46,7 +47,7 @@ protected:
         return "no error";
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<dorv::test::FakeView> view;
     std::size_t start = 0;
 };
 
@@ -71,7 +72,7 @@ TEST_F(ApplyTextureTest, SetsTheFixedColourStringWhateverItsProperties) {
 
 TEST_F(ApplyTextureTest, TheEntitysFacesTakeTheTextureAsDiffuseColour) {
     ASSERT_EQ(Apply(L"wood"), B(true));
-    const auto* face = db().Root().FindChild("picture")->FindChild("face 3");
+    const auto* face = db().Root().FindChild("view")->FindChild("face 3");
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->attributes.color.at("faces").at("diffuse").texture, "wood");
     EXPECT_EQ(view->segments.lastParts, (std::vector<std::uint64_t>{3, 7}));
@@ -129,8 +130,8 @@ TEST_F(ApplyTextureTest, AThrowingOpenPicturePassesOnWithoutClosing) {
 }
 
 TEST_F(ApplyTextureTest, WithoutAHoopsViewItFailsBeforeOpeningAnything) {
-    fakes::PlainView plain;
-    fakes::ObjectView objects;
+    dorv::test::PlainView plain;
+    dorv::test::ObjectView objects;
     struct Case {
         const char* what;
         DorvCore::IView3D* view;
@@ -163,6 +164,29 @@ TEST_F(ApplyTextureTest, AVeryLongTextureNameMakesTheWholeString) {
     ASSERT_EQ(colors.size(), 1u);
     EXPECT_EQ(colors[0], "HC_Set_Color(\"faces = (specular=white, diffuse=" +
                              std::string(100000, 'w') + ")\")");
+}
+
+// A command object run again reports the new run's result: a failure after a success is false.
+TEST_F(ApplyTextureTest, ARunThatThrowsAfterASuccessReportsFalse) {
+    Dorv::Demo::ApplyTexture apply;
+    apply.SetRenderId({3, 7});
+    apply.SetTextureName(L"wood");
+    apply.RunImpl();
+    ASSERT_TRUE(apply.GetSuccess());
+    view->segments.throwInOpenSegment = true;
+    EXPECT_THROW(apply.RunImpl(), std::runtime_error);
+    EXPECT_FALSE(apply.GetSuccess());
+
+    Dorv::Demo::CreateTexture create;
+    create.SetTextureName(L"wood");
+    const std::string file = DORV_EXAMPLES "/textures.png";
+    create.SetTextureFile(std::wstring(file.begin(), file.end()));
+    create.RunImpl();
+    ASSERT_TRUE(create.GetSuccess());
+    create.SetTextureFile(L"/no/such/file.png");
+    EXPECT_ANY_THROW(create.RunImpl());
+    EXPECT_FALSE(create.GetSuccess());
+    view->segments.throwInOpenSegment = false;
 }
 
 } // namespace

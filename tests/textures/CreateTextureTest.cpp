@@ -1,4 +1,4 @@
-#include "tests/textures/CommandFixture.h"
+#include "tests/support/CommandFixture.h"
 
 #include "host/hoops/HC.h"
 #include "textures/CreateTexture.h"
@@ -36,7 +36,7 @@ std::vector<const Image*> ImagesOf(const Segment* segment) {
     return images;
 }
 
-class CreateTextureTest : public CommandTest {
+class CreateTextureTest : public dorv::test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();

@@ -2,6 +2,7 @@
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Database.h"
 #include "platform/image/PngFile.h"
+#include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/HostView3D.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,25 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
         EXPECT_EQ(w, 1000);
         EXPECT_EQ(h, 500);
     }
+}
+
+TEST_F(ViewTest, ARenderRedrawsNoUnchangedNoteAndAResizeRedrawsThemAll) {
+    view::HostView3D view(view::ViewOptions{64, 48});
+    auto& holder =
+        dynamic_cast<textnote::TextNoteHolder&>(*view.Objects().FindViewObject("TextNote"));
+    for (int i = 0; i < 3; ++i)
+        holder.AddCustomItem(new DorvCore::TextItem3D(
+            L"note " + std::to_wstring(i), true, L"text", 0, 0, 0, DorvCore::TextPlusX,
+            DorvCore::TextPlusY, true, false, 0, 0, 0, L"", {}, {}));
+    render::RgbaImage first, second;
+    std::string error;
+    ASSERT_TRUE(view.Render(first, error)) << error;
+    const std::size_t drawn = holder.NotesRedrawn();
+    ASSERT_TRUE(view.Render(second, error)) << error;
+    EXPECT_EQ(holder.NotesRedrawn(), drawn) << "nothing changed";
+    EXPECT_EQ(first.pixels, second.pixels);
+    ASSERT_TRUE(view.Resize(80, 48, error)) << error;
+    EXPECT_EQ(holder.NotesRedrawn(), drawn + 3) << "placed for the new size";
 }
 
 TEST_F(ViewTest, TheSessionsCurrentViewIsAHoopsView) {

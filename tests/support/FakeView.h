@@ -1,6 +1,6 @@
 #pragma once
 
-// Small stand-ins for the host's views: a HOOPS view over a picture segment whose segment
+// The tests' stand-ins for the host's views: a HOOPS view over a picture segment whose segment
 // manager records its calls and opens real segments, a plain view, and a view that provides
 // view objects without being a HOOPS view.
 
@@ -11,15 +11,15 @@
 #include "host/hoops/SegmentManager.h"
 #include "host/hoops/View3DAdapterHoops.h"
 #include "host/hoops/View3DHoops.h"
+#include "tests/support/FakeViewObjects.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace fakes {
+namespace dorv::test {
 
 // OpenPicture opens the picture by key; OpenSegment opens "face <first part>" inside it (and
 // then throws when asked to); the closes undo them.
@@ -78,49 +78,38 @@ private:
     Dorv::HOOPS::SegmentManager& m_segments;
 };
 
-// View objects by name; owns them.
-class ObjectMap final : public DorvCore::ViewObjectContainer {
+// A HOOPS view of 800 x 600 pixels whose picture is the top-level segment "/view" with a
+// subsegment "model" holding a light; withPicture false leaves it without one (key 0).
+class FakeView final : public Dorv::HOOPS::View3DHoops {
 public:
-    DorvCore::AViewObject* FindViewObject(const std::string& name) override {
-        auto it = objects.find(name);
-        return it == objects.end() ? nullptr : it->second.get();
-    }
-    void AddViewObject(const std::string& name, DorvCore::AViewObject* object) override {
-        objects[name].reset(object);
-    }
-    std::map<std::string, std::unique_ptr<DorvCore::AViewObject>> objects;
-};
+    explicit FakeView(bool withPicture = true)
+        : picture(withPicture ? MakePicture() : 0), segments(picture), m_adapter(segments) {}
 
-// A HOOPS view whose picture is a top-level segment "/<name>" with the library's camera.
-class HoopsView final : public Dorv::HOOPS::View3DHoops {
-public:
-    explicit HoopsView(const std::string& name = "picture", int width = 400, int height = 300)
-        : m_name(name), m_width(width), m_height(height),
-          m_picture(HC_Open_Segment(("/" + name).c_str())), segments(m_picture),
-          m_adapter(segments) {
-        HC_Close_Segment();
-    }
-
-    std::string GetViewName() const override { return m_name; }
-    std::int64_t GetPictureKey() override { return m_picture; }
-    void GetWindowSize(int& width, int& height) override {
-        width = m_width;
-        height = m_height;
+    std::string GetViewName() const override { return "fake"; }
+    std::int64_t GetPictureKey() override { return picture; }
+    void GetWindowSize(int& w, int& h) override {
+        w = width;
+        h = height;
     }
     Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return &m_adapter; }
     DorvCore::ViewObjectContainer* GetViewObjects() override { return &objects; }
 
-private:
-    std::string m_name;
-    int m_width;
-    int m_height;
-    HC_KEY m_picture;
-
-public:
+    HC_KEY picture;
+    int width = 800;
+    int height = 600;
     RecordingSegmentManager segments;
-    ObjectMap objects;
+    FakeViewObjects objects;
 
 private:
+    static HC_KEY MakePicture() {
+        const HC_KEY key = HC_Open_Segment("/view");
+        HC_Open_Segment("model");
+        HC_Insert_Distant_Light(1, 1, 1);
+        HC_Close_Segment();
+        HC_Close_Segment();
+        return key;
+    }
+
     Adapter m_adapter;
 };
 
@@ -137,8 +126,8 @@ public:
     DorvCore::ViewObjectContainer* GetViewObjects() override {
         return noContainer ? nullptr : &objects;
     }
-    ObjectMap objects;
+    FakeViewObjects objects;
     bool noContainer = false;
 };
 
-} // namespace fakes
+} // namespace dorv::test

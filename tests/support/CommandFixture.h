@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dorv::test {
+
 class CommandTest : public ::testing::Test {
 protected:
     using WeakValue = VELCommandsNamespace::WeakValue;
@@ -73,3 +75,5 @@ protected:
     std::shared_ptr<VELCommandsNamespace::VELStrongModule> module;
     std::vector<std::string> printed;
 };
+
+} // namespace dorv::test

@@ -1,5 +1,5 @@
-#include "tests/textures/CommandFixture.h"
-#include "tests/textures/FakeViews.h"
+#include "tests/support/CommandFixture.h"
+#include "tests/support/FakeView.h"
 
 #include "host/core/TextItem3D.h"
 #include "notes/NoteStyle.h"
@@ -53,13 +53,13 @@ public:
     void DoDisplay() override {}
 };
 
-class ShowNoteTest : public CommandTest {
+class ShowNoteTest : public dorv::test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
         NoteStyle() = NoteStyleRecord();
         MakeModule(&Register);
-        view = std::make_unique<fakes::HoopsView>();
+        view = std::make_unique<dorv::test::FakeView>();
         holder = new RecordingHolder();
         view->objects.AddViewObject("TextNote", holder);
         session->SetCurrentView(view.get());
@@ -76,7 +76,7 @@ protected:
         return Call("ShowNote", arguments);
     }
 
-    std::unique_ptr<fakes::HoopsView> view;
+    std::unique_ptr<dorv::test::FakeView> view;
     RecordingHolder* holder = nullptr;
 };
 
@@ -111,6 +111,19 @@ TEST_F(ShowNoteTest, HandsTheHolderAnItemWithEveryFieldAndTheCurrentStyle) {
     EXPECT_EQ(static_cast<int>(item.textDirection), 7);
     EXPECT_EQ(static_cast<int>(item.upDirection), -1);
     EXPECT_THAT(holder->events, ElementsAre("AddCustomItem", "SetVisible(true)"));
+}
+
+// The same command object run again reports the new run: no holder any more is false.
+TEST_F(ShowNoteTest, ARunThatFailsAfterASuccessReportsFalse) {
+    Dorv::Demo::ShowNote command;
+    command.SetObjectName(L"n");
+    command.SetOn(true);
+    command.SetText(L"t");
+    command.RunImpl();
+    ASSERT_TRUE(command.GetSuccess());
+    session->SetCurrentView(nullptr);
+    command.RunImpl();
+    EXPECT_FALSE(command.GetSuccess());
 }
 
 TEST_F(ShowNoteTest, LeftOutArgumentsGiveZeroCoordinatesAndNoPointerLine) {
@@ -157,11 +170,11 @@ TEST_F(ShowNoteTest, TwoRunsWithOneNameHandOverTwoItems) {
 }
 
 TEST_F(ShowNoteTest, EachMissingStepEndsTheRunQuietlyWithFalse) {
-    fakes::PlainView plain;
-    fakes::ObjectView noContainer;
+    dorv::test::PlainView plain;
+    dorv::test::ObjectView noContainer;
     noContainer.noContainer = true;
-    fakes::ObjectView noHolder;
-    fakes::ObjectView wrongHolder;
+    dorv::test::ObjectView noHolder;
+    dorv::test::ObjectView wrongHolder;
     wrongHolder.objects.AddViewObject("TextNote", new PlainObject());
     struct Case {
         const char* what;
@@ -188,12 +201,14 @@ TEST_F(ShowNoteTest, EachMissingStepEndsTheRunQuietlyWithFalse) {
     }
     EXPECT_TRUE(holder->items.empty());
     EXPECT_TRUE(holder->events.empty());
-    EXPECT_TRUE(wrongHolder.objects.objects["TextNote"]->IsShown());
+    const DorvCore::AViewObject* wrong = wrongHolder.objects.FindViewObject("TextNote");
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_TRUE(wrong->IsShown());
     session = &DorvCore::HostApplication::Instance().OpenSession();
 }
 
 TEST_F(ShowNoteTest, AViewWithViewObjectsButNoHoopsViewReceivesTheNote) {
-    fakes::ObjectView objects;
+    dorv::test::ObjectView objects;
     auto* other = new RecordingHolder();
     objects.objects.AddViewObject("TextNote", other);
     session->SetCurrentView(&objects);

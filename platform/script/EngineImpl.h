@@ -1,0 +1,71 @@
+#pragma once
+
+// The engine's state on SpiderMonkey, shared by the files of platform/script.
+
+#include <jsapi.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/script/ScriptEngine.h"
+#include "platform/script/Watchdog.h"
+
+namespace dorv::script {
+
+struct ScriptEngine::Impl {
+    explicit Impl(ScriptEngine& owner);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    static Impl& Of(JSContext* cx) { return *static_cast<Impl*>(JS_GetContextPrivate(cx)); }
+
+    // Runs `run` (which returns false with an exception pending, or after a stop), then the
+    // job queue; the result describes the first failure.
+    ScriptResult Guard(const std::function<bool()>& run, JS::MutableHandleValue value);
+    // The uncaught exception (or the stop) of a failed run.
+    ScriptResult Failure();
+    // A result for a value thrown in a job or by a promise nobody handled.
+    ScriptResult Describe(JS::HandleValue error, JS::HandleObject stack);
+    // Calls kernel.<name>(arguments...); false with an exception pending on failure.
+    bool CallKernel(const char* name, const JS::HandleValueArray& arguments,
+                    JS::MutableHandleValue result);
+    std::string Show(JS::HandleValue value);
+    ScriptResult Evaluate(const std::string& code, const std::string& sourceName, bool shown);
+    std::string ToText(JS::HandleValue value);
+
+    ScriptResult RunModule(const std::string& path);
+
+    ScriptEngine& owner;
+    JSContext* cx = nullptr;
+    JS::Realm* oldRealm = nullptr;
+    std::unique_ptr<JS::PersistentRootedObject> global;
+    std::unique_ptr<JS::PersistentRootedObject> kernel;
+    std::vector<std::shared_ptr<VELStrongModule>> modules;
+    std::vector<HostFunction> hostFunctions;
+    OutputSink sink;
+    // Module records by canonical path, and the name each was loaded under.
+    std::map<std::string, std::unique_ptr<JS::PersistentRootedObject>> moduleCache;
+    std::vector<std::string> moduleNames;
+    // Rejected promises without a handler yet.
+    std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandled;
+    std::unique_ptr<Watchdog> watchdog;
+    std::string stoppedAt; // "file:line:column" of the instruction a stop happened at
+};
+
+// Defines the natives the kernel calls on `natives`.
+bool DefineNatives(JSContext* cx, JS::HandleObject natives);
+// A host value as a script value; false with an exception pending.
+bool HostValueToScript(JSContext* cx, const HostValue& value, JS::MutableHandleValue out);
+// The module hooks of the runtime.
+void InstallModuleHooks(JSContext* cx);
+// Text of a string value as UTF-16 units.
+std::wstring ToWide(JSContext* cx, JSString* text);
+JSString* NewString(JSContext* cx, const std::wstring& text);
+// A file's text; false with `error` set when it is not a readable regular file.
+bool ReadSourceFile(const std::string& path, std::string& text, std::string& error);
+
+} // namespace dorv::script

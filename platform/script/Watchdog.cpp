@@ -1,0 +1,100 @@
+#include "platform/script/Watchdog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace dorv::script {
+
+namespace {
+
+constexpr long kSampleNanoseconds = 5'000'000;
+
+} // namespace
+
+Watchdog::Watchdog(std::function<void()> stop) : m_stop(std::move(stop)) {
+    sem_init(&m_wake, 0, 0);
+    m_thread = std::thread([this] { Watch(); });
+}
+
+Watchdog::~Watchdog() {
+    m_quit = true;
+    sem_post(&m_wake);
+    m_thread.join();
+    sem_destroy(&m_wake);
+}
+
+std::size_t Watchdog::ResidentBytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(file, "%lu %lu", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void Watchdog::Begin() {
+    m_reason = Reason::None;
+    m_interrupt = false;
+    const double limit = m_timeLimit;
+    m_deadline = limit > 0 ? (std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(limit)))
+                                 .time_since_epoch()
+                                 .count()
+                           : 0;
+    m_running = true;
+    sem_post(&m_wake);
+}
+
+void Watchdog::End() {
+    m_running = false;
+}
+
+void Watchdog::Interrupt() {
+    m_interrupt = true;
+    sem_post(&m_wake);
+}
+
+void Watchdog::Check() {
+    Reason reason = Reason::None;
+    if (m_interrupt.exchange(false)) {
+        reason = Reason::Interrupted;
+    } else if (const auto deadline = m_deadline.load();
+               deadline != 0 &&
+               std::chrono::steady_clock::now().time_since_epoch().count() > deadline) {
+        reason = Reason::TimedOut;
+    } else if (const std::size_t limit = m_memoryLimit; limit != 0 && ResidentBytes() > limit) {
+        reason = Reason::OutOfMemory;
+    }
+    Reason none = Reason::None;
+    if (reason != Reason::None && m_reason.compare_exchange_strong(none, reason))
+        m_stop();
+}
+
+void Watchdog::Watch() {
+    while (!m_quit) {
+        if (!m_running) {
+            // Idle: sleep until a run begins or an interrupt comes.
+            while (sem_wait(&m_wake) != 0 && errno == EINTR) {
+            }
+            m_interrupt = m_running ? m_interrupt.load() : false;
+            continue;
+        }
+        timespec until{};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_nsec += kSampleNanoseconds;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_nsec -= 1'000'000'000;
+            ++until.tv_sec;
+        }
+        sem_timedwait(&m_wake, &until);
+        if (m_running && !m_quit && m_reason == Reason::None)
+            Check();
+    }
+}
+
+} // namespace dorv::script

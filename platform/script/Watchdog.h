@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <semaphore.h>
+#include <thread>
+
+namespace dorv::script {
+
+// Watches a running script from a thread of its own: a time limit, a limit on the process's
+// resident memory (sampled every few milliseconds, so that it sees what the engine's own heap
+// accounting does not) and interrupt requests. When one of them is reached it calls `stop`
+// once per run, from its thread.
+class Watchdog {
+public:
+    enum class Reason { None, Interrupted, TimedOut, OutOfMemory };
+
+    explicit Watchdog(std::function<void()> stop);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void SetTimeLimit(double seconds) { m_timeLimit = seconds; }
+    double TimeLimit() const { return m_timeLimit; }
+    void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = bytes; }
+    std::size_t MemoryLimit() const { return m_memoryLimit; }
+
+    // A run starts (the time limit counts from here) and ends.
+    void Begin();
+    void End();
+    // Why the run was asked to stop, if it was.
+    Reason Pending() const { return m_reason.load(); }
+    // Requests a stop of the running run; async-signal-safe.
+    void Interrupt();
+
+    // The process's resident memory in bytes, or 0 when unknown.
+    static std::size_t ResidentBytes();
+
+private:
+    void Watch();
+    void Check();
+
+    std::function<void()> m_stop;
+    std::atomic<double> m_timeLimit{0};
+    std::atomic<std::size_t> m_memoryLimit{0};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_interrupt{false};
+    std::atomic<bool> m_quit{false};
+    std::atomic<Reason> m_reason{Reason::None};
+    std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
+    sem_t m_wake;
+    std::thread m_thread;
+};
+
+} // namespace dorv::script

@@ -1,0 +1,205 @@
+// Model files through the importing child process: what comes back of small files the tests
+// write, and one line naming the file for every bad input, with the host untouched.
+#include "platform/model/Importer.h"
+#include "tests/model/ModelFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace dorv;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+const std::string kModels = "/usr/share/assimp/models/";
+
+class Import : public testing::Test {
+protected:
+    void SetUp() override { m_folder = test::TestFolder("import"); }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::filesystem::path m_folder;
+};
+
+const model::MeshData* MeshAt(const model::ModelData& model, const std::string& node, int nth = 0) {
+    for (const model::MeshData& mesh : model.meshes)
+        if (mesh.node == node && nth-- == 0)
+            return &mesh;
+    return nullptr;
+}
+
+std::string Nodes(const model::ModelData& model) {
+    std::string text;
+    for (const model::MeshData& mesh : model.meshes)
+        text += "'" + mesh.node + "' ";
+    return text;
+}
+
+TEST_F(Import, ObjGroupsAreMeshesWithTheirMaterialColours) {
+    model::ModelData model;
+    std::string error;
+    ASSERT_TRUE(model::ImportModel(test::WriteTwoGroupObj(m_folder), {}, model, error)) << error;
+    EXPECT_EQ(model.meshes.size(), 2u);
+    const model::MeshData* left = MeshAt(model, "left");
+    const model::MeshData* right = MeshAt(model, "right");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->TriangleCount(), 2u); // the square, triangulated
+    EXPECT_EQ(left->VertexCount(), 4u);   // sharing its corners
+    EXPECT_FLOAT_EQ(left->diffuse[0], 1);
+    EXPECT_FLOAT_EQ(left->diffuse[2], 0);
+    EXPECT_FLOAT_EQ(right->diffuse[2], 1);
+    EXPECT_TRUE(std::all_of(right->points.begin(), right->points.end(),
+                            [](float v) { return v >= 0 && v <= 3; }));
+    EXPECT_FLOAT_EQ(*std::max_element(right->points.begin(), right->points.end()), 3);
+}
+
+TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
+    for (const auto& file : {test::WriteAsciiStl(m_folder), test::WriteBinaryStl(m_folder)}) {
+        model::ModelData model;
+        std::string error;
+        ASSERT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+        ASSERT_EQ(model.meshes.size(), 1u) << file;
+        const model::MeshData& mesh = model.meshes[0];
+        EXPECT_EQ(mesh.TriangleCount(), 4u) << file;
+        EXPECT_EQ(mesh.VertexCount(), 4u) << file;
+        EXPECT_TRUE(mesh.normals.empty()) << file;
+        const float top = *std::max_element(mesh.points.begin(), mesh.points.end());
+        EXPECT_FLOAT_EQ(top, 2) << file;
+    }
+}
+
+TEST_F(Import, GltfNodesGivePathsAndTheirTransforms) {
+    model::ModelData model;
+    std::string error;
+    ASSERT_TRUE(model::ImportModel(test::WriteGltf(m_folder), {}, model, error)) << error;
+    ASSERT_EQ(model.meshes.size(), 3u);
+    // The scene's one top node is the root: paths start below it.
+    const model::MeshData* body = MeshAt(model, "body");
+    const model::MeshData* red = MeshAt(model, "wheel/front left", 0);
+    const model::MeshData* blue = MeshAt(model, "wheel/front left", 1);
+    ASSERT_TRUE(body && red && blue) << Nodes(model);
+    EXPECT_FLOAT_EQ(body->diffuse[1], 1);
+    EXPECT_FLOAT_EQ(red->diffuse[0], 1);
+    EXPECT_FLOAT_EQ(blue->diffuse[2], 1);
+    // Both translations apply: x from 5 to 6, z at 1.
+    for (std::size_t i = 0; i < red->VertexCount(); ++i) {
+        EXPECT_GE(red->points[3 * i], 5);
+        EXPECT_LE(red->points[3 * i], 6);
+        EXPECT_FLOAT_EQ(red->points[3 * i + 2], 1);
+    }
+}
+
+TEST_F(Import, VertexColoursComeThrough) {
+    model::ModelData model;
+    std::string error;
+    ASSERT_TRUE(model::ImportModel(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error))
+        << error;
+    ASSERT_FALSE(model.meshes.empty());
+    EXPECT_EQ(model.meshes[0].colors.size(), model.meshes[0].points.size());
+}
+
+TEST(ImportFormats, TheLibrarysFormatsAreListed) {
+    std::vector<std::string> formats;
+    std::string error;
+    ASSERT_TRUE(model::ImportFormats(formats, error)) << error;
+    for (const char* format : {"obj", "stl", "ply", "gltf", "glb", "3mf", "dae", "fbx"})
+        EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end()) << format;
+}
+
+// Peak resident memory of this process alone (children not counted), in kilobytes.
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string Head(const std::string& file, std::size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
+    const auto path = [&](const char* name) { return (m_folder / name).string(); };
+    ASSERT_EQ(mkfifo(path("pipe.stl").c_str(), 0600), 0);
+    std::filesystem::create_directories(path("folder.obj"));
+    test::WriteText(path("empty.obj"), "");
+    test::WriteText(path("noise.xyz"), "no model format looks like this\n");
+    test::WriteText(path("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    test::WriteText(path("broken.glb"), "glTF\x02\0\0\0garbage that is no chunk at all");
+    // A truncated copy of one of the library's own test models: it aborts in triangulation.
+    test::WriteText(path("truncated.ply"), Head(kModels + "PLY/cube_uv.ply", 1095));
+    // A header that declares 400 million vertices: the library asks for gigabytes.
+    test::WriteText(path("huge.ply"), "ply\nformat binary_little_endian 1.0\n"
+                                      "element vertex 400000000\nproperty float x\n"
+                                      "property float y\nproperty float z\nelement face 1\n"
+                                      "property list uchar int vertex_indices\nend_header\n" +
+                                          std::string(1200, '\0'));
+    struct Case {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"missing.obj", "no such file"},        {"pipe.stl", "is a FIFO, not a regular file"},
+        {"folder.obj", "is a folder"},          {"empty.obj", "is empty"},
+        {"noise.xyz", "o suitable reader"},     {"points.obj", "contains no faces"},
+        {"broken.glb", "No suitable reader"},   {"truncated.ply", "crashed on it (Aborted)"},
+        {"huge.ply", "memory limit of 512 MB"},
+    };
+    model::ImportLimits limits;
+    limits.memoryMegabytes = 512;
+    limits.seconds = 20;
+    const long before = PeakKilobytes();
+    for (const Case& c : cases) {
+        model::ModelData model;
+        model.meshes.resize(1);
+        std::string error;
+        EXPECT_FALSE(model::ImportModel(path(c.file), limits, model, error)) << c.file;
+        EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': ")) << c.file;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << c.file;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(model.meshes.size(), 1u) << c.file;
+    }
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the host's own memory grew";
+}
+
+TEST_F(Import, AnImportThatNeverEndsIsStoppedAtTheTimeLimit) {
+    // A cut copy of another of the library's models sends its reader round for ever.
+    const std::string file = (m_folder / "endless.ply").string();
+    test::WriteText(file, Head(kModels + "PLY/cube_uv.ply", 150));
+    model::ImportLimits limits;
+    limits.seconds = 2;
+    model::ModelData model;
+    std::string error;
+    EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+    EXPECT_THAT(error, HasSubstr("longer than 2 s"));
+}
+
+TEST_F(Import, VertexAndTriangleLimitsAreKept) {
+    const std::string file = kModels + "STL/Spider_binary.stl";
+    struct Case {
+        std::uint64_t vertices, triangles;
+        const char* reason;
+    } cases[] = {{100, 4'000'000, "more than the limit of 100"},
+                 {10'000'000, 100, "triangles, more than the limit of 100"}};
+    for (const Case& c : cases) {
+        model::ImportLimits limits;
+        limits.maxVertices = c.vertices;
+        limits.maxTriangles = c.triangles;
+        model::ModelData model;
+        std::string error;
+        EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+        EXPECT_THAT(error, HasSubstr(c.reason));
+    }
+    model::ModelData model;
+    std::string error;
+    EXPECT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+}
+
+} // namespace
