@@ -1,6 +1,6 @@
 #include "platform/core/PluginManager.h"
-#include "host/core/MessageText.h"
 
+#include "host/core/MessageText.h"
 #include "host/core/Utils.h"
 
 #include <algorithm>

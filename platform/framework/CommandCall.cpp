@@ -1,4 +1,5 @@
 #include "platform/framework/CommandCall.h"
+
 #include "host/core/MessageText.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "platform/hoops/AttributeOptions.h"
-#include "host/core/MessageText.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Colors.h"
 #include "platform/hoops/Options.h"
 

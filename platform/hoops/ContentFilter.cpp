@@ -1,6 +1,6 @@
 #include "platform/hoops/ContentFilter.h"
-#include "host/core/MessageText.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Options.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/hoops/TextEncoding.h"
-#include "host/core/MessageText.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Scene.h"
 #include "platform/text/Unicode.h"
 
