@@ -24,18 +24,22 @@ struct HostResult {
     std::string out; // standard output and standard error together
 };
 
-HostResult host(const std::string& arguments) {
-    // A host that hangs is stopped, and fails its test, rather than holding up the suite.
-    const std::string command =
-        "timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " 2>&1 </dev/null";
+// A shell command's standard output, bytes as they come, and its exit status.
+HostResult shell(const std::string& command) {
     HostResult run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
+    for (std::size_t got; pipe && (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.out.append(buffer.data(), got);
     const int raw = pipe ? pclose(pipe) : -1;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// A host that hangs is stopped, and fails its test, rather than holding up the suite.
+HostResult host(const std::string& arguments, const std::string& streams = "2>&1") {
+    return shell("timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " " + streams +
+                 " </dev/null");
 }
 
 } // namespace
@@ -134,18 +138,10 @@ TEST(HostRun, MessagesCutLongQuotedValues) {
 
 // "--png -": the picture alone on standard output, the output window on standard error.
 TEST(HostRun, PngToStandardOutput) {
-    const std::string command = "timeout 120 " + std::string(PLUGIN_HOST) +
-                                " -e 'print(\"hello\")' --size 40x30 --png - 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        out.append(buffer.data(), got);
-    EXPECT_EQ(pclose(pipe), 0);
-    ASSERT_GT(out.size(), 8u);
-    EXPECT_EQ(out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(out.find("hello"), std::string::npos);
+    const HostResult run = host("-e 'print(\"hello\")' --size 40x30 --png -", "2>/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(run.out.find("hello"), std::string::npos);
 }
 
 // A picture that cannot be written whole leaves the file it would replace as it was.
@@ -156,17 +152,10 @@ TEST(HostRun, AFailedPngWriteKeepsTheOldFile) {
     fs::create_directories(folder);
     const fs::path target = folder / "view.png";
     std::ofstream(target) << "old picture";
-    const std::string limited = "bash -c 'ulimit -f 4; exec " + std::string(PLUGIN_HOST) +
-                                " -e 1 --png " + target.string() + "' 2>&1";
-    FILE* pipe = popen(limited.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe))
-        out += buffer.data();
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << out;
-    EXPECT_THAT(out, HasSubstr("--png: cannot write '" + target.string() + "'"));
+    const HostResult run = shell("bash -c 'ulimit -f 4; exec " + std::string(PLUGIN_HOST) +
+                                 " -e 1 --png " + target.string() + "' 2>&1");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("--png: cannot write '" + target.string() + "'"));
     std::string kept;
     std::getline(std::ifstream(target), kept);
     EXPECT_EQ(kept, "old picture");
