@@ -66,9 +66,21 @@ bool OutputViewObjectHoops::DoRender() {
         return false;
     }
     HC_Open_Segment_By_Key(picture);
-    HC_Open_Segment("ViewObjects");
-    m_segmentKey = HC_Open_Segment(m_name.c_str());
-    HC_Open_Segment("extra layer");
+    // A segment the library could not make is not open: only what did open is closed.
+    int opened = 1; // the picture
+    const auto open = [&opened](const char* name) {
+        const HC_KEY key = HC_Open_Segment(name);
+        opened += key != 0 ? 1 : 0;
+        return key;
+    };
+    const bool made = open("ViewObjects") != 0 && (m_segmentKey = open(m_name.c_str())) != 0 &&
+                      open("extra layer") != 0;
+    if (!made) {
+        for (; opened > 0; --opened)
+            HC_Close_Segment();
+        m_isBuilt = false;
+        return false;
+    }
 
     const WindowPlacement window = ComputeWindow(true);
     HC_Set_Window(window.left, window.right, window.bottom, window.top);
@@ -139,7 +151,8 @@ OutputViewObjectHoops::WindowPlacement OutputViewObjectHoops::ComputeWindow(bool
 }
 
 void OutputViewObjectHoops::DrawBackground() {
-    HC_Open_Segment("bg");
+    if (HC_Open_Segment("bg") == 0)
+        return;
     HC_Set_Visibility("no shadows");
     // Exactly one rectangle, however often the window changes.
     HC_Flush_Contents(".", "geometry");
@@ -164,7 +177,10 @@ void OutputViewObjectHoops::DoDisplay() {
         return;
 
     HC_Open_Segment_By_Key(m_segmentKey);
-    HC_Open_Segment("extra layer");
+    if (HC_Open_Segment("extra layer") == 0) {
+        HC_Close_Segment();
+        return;
+    }
     const WindowPlacement window = ComputeWindow(false);
     if (window.apply) {
         HC_Set_Window(window.left, window.right, window.bottom, window.top);

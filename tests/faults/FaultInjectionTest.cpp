@@ -3,6 +3,7 @@
 // mappings and views, the scene database's segments, images and geometry) fails. Every run
 // ends in a refusal or an error, releases what it took and leaves no segment open.
 #include "images/BitmapReader.h"
+#include "overlays/SetOutput3D.h"
 #include "overlays/SetPicture2D.h"
 #include "platform/faultpoint/FaultPoint.h"
 #include "platform/framework/CommandCall.h"
@@ -141,6 +142,24 @@ TEST_F(FaultInjection, SetPicture2D) {
         const dorv::scenedb::Segment* segment =
             objects ? objects->FindChild("Picture2D_p" + std::to_string(n)) : nullptr;
         return Outcome{command.GetSuccess(), segment && ItemsOf<Image>(*segment).size() == 1};
+    });
+}
+
+// The output overlay builds its segments as the picture does; each run starts without it.
+TEST_F(FaultInjection, SetOutput3D) {
+    ForEveryAllocation([&](int) {
+        fake->objects.objects.clear();
+        Dorv::Demo::SetOutput3D command;
+        command.SetOn(true);
+        try {
+            command.RunImpl();
+            fake->objects.Update();
+        } catch (const std::exception& error) {
+            EXPECT_FALSE(std::string(error.what()).empty());
+            return Outcome{false};
+        }
+        return Outcome{command.GetSuccess(),
+                       Path("/view/ViewObjects/Output3D/extra layer") != nullptr};
     });
 }
 
