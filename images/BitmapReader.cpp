@@ -112,8 +112,8 @@ std::uint64_t uncompressedBytes(const BITMAPINFOHEADER& header) {
     return stride * rows;
 }
 
-void readBitmap(const std::wstring& fileName, BitmapBits& result) {
-    Resources r;
+// Step 1: the whole file, mapped read-only.
+MappedBytes MapFile(const std::wstring& fileName, Resources& r) {
     r.file = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                          nullptr);
     if (r.file == INVALID_HANDLE_VALUE)
@@ -125,22 +125,34 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
     r.view = MapViewOfFile(r.mapping, FILE_MAP_READ, 0, 0, 0);
     if (r.view == nullptr)
         fail("could not map view of file");
-    const MappedBytes file(r.view, size);
+    return MappedBytes(r.view, size);
+}
 
+// Where the bitmap header and the pixel data lie in the file, and the header as read.
+struct SourceLayout {
     std::uint64_t headerAt = 0;
+    DWORD headerSize = 0;
     std::uint64_t pixelsAt = 0;
+    BITMAPINFOHEADER info{}; // normalised: 40 bytes, as SetDIBits takes it
+};
+
+// Step 2: the source header normalised to 40 bytes in r.normalised, followed by the bit-field
+// masks and a colour table of 4-byte entries.
+SourceLayout NormaliseHeader(const MappedBytes& file, Resources& r) {
+    SourceLayout source;
     bool pixelsKnown = false;
     if (file.holds(0, 2) && file.read<WORD>(0) == kBitmapSignature) {
-        headerAt = kFileHeaderSize;
-        pixelsAt = file.read<DWORD>(10);
+        source.headerAt = kFileHeaderSize;
+        source.pixelsAt = file.read<DWORD>(10);
         pixelsKnown = true;
     }
-    const DWORD headerSize = file.read<DWORD>(headerAt);
+    const DWORD headerSize = file.read<DWORD>(source.headerAt);
+    source.headerSize = headerSize;
     if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize != sizeof(BITMAPINFOHEADER))
         fail("unknown case");
-    const unsigned char* header = file.at(headerAt, headerSize);
+    const unsigned char* header = file.at(source.headerAt, headerSize);
 
-    BITMAPINFOHEADER info{};
+    BITMAPINFOHEADER& info = source.info;
     if (headerSize == sizeof(BITMAPINFOHEADER)) {
         std::memcpy(&info, header, sizeof info);
         // The normalised header holds a 16-bit count of colours.
@@ -168,20 +180,20 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
         info.biBitCount = core.bcBitCount;
         info.biClrUsed = count;
         info.biClrImportant = count;
-        const std::uint64_t tableAt = headerAt + headerSize;
+        const std::uint64_t tableAt = source.headerAt + headerSize;
         const unsigned char* entries = file.at(tableAt, 3 * std::uint64_t{count});
         for (std::size_t i = 0; i < count; ++i)
             std::memcpy(table + 4 * i, entries + 3 * i, 3);
         if (!pixelsKnown)
-            pixelsAt = tableAt + 3 * std::uint64_t{count};
+            source.pixelsAt = tableAt + 3 * std::uint64_t{count};
     } else {
         // Bit-field masks follow a 40-byte header, the colour table follows them.
-        const std::uint64_t tableAt = headerAt + headerSize + maskBytes;
+        const std::uint64_t tableAt = source.headerAt + headerSize + maskBytes;
         std::memcpy(normalised + sizeof(BITMAPINFOHEADER),
-                    file.at(headerAt + headerSize, maskBytes), maskBytes);
+                    file.at(source.headerAt + headerSize, maskBytes), maskBytes);
         std::memcpy(table, file.at(tableAt, 4 * std::uint64_t{count}), 4 * std::size_t{count});
         if (!pixelsKnown)
-            pixelsAt = tableAt + 4 * std::uint64_t{count};
+            source.pixelsAt = tableAt + 4 * std::uint64_t{count};
     }
     info.biSize = sizeof(BITMAPINFOHEADER);
     if (info.biSizeImage == 0)
@@ -189,16 +201,20 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
                            static_cast<DWORD>(info.biHeight);
     if (info.biClrUsed == 0)
         info.biClrUsed = count;
+    return source;
+}
 
-    // The pixel data must lie inside the file; an RLE stream is cut at the file's end.
-    if (pixelsAt > size)
+// Step 3: the pixel data must lie inside the file; an RLE stream is cut at the file's end.
+void FitPixelData(const MappedBytes& file, SourceLayout& source) {
+    if (source.pixelsAt > file.size())
         fail("file too short");
-    const std::uint64_t remaining = size - pixelsAt;
+    const std::uint64_t remaining = file.size() - source.pixelsAt;
+    BITMAPINFOHEADER& info = source.info;
     switch (info.biCompression) {
     case BI_RLE8:
     case BI_RLE4: {
-        const std::uint64_t given = headerSize == sizeof(BITMAPINFOHEADER)
-                                        ? std::uint64_t{file.read<DWORD>(headerAt + 20)}
+        const std::uint64_t given = source.headerSize == sizeof(BITMAPINFOHEADER)
+                                        ? std::uint64_t{file.read<DWORD>(source.headerAt + 20)}
                                         : 0;
         info.biSizeImage = static_cast<DWORD>(given == 0 || given > remaining ? remaining : given);
         break;
@@ -211,14 +227,17 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
     default:
         fail("unsupported compression");
     }
-    std::memcpy(normalised, &info, sizeof info);
+}
 
-    r.dc = CreateCompatibleDC(nullptr);
-    if (r.dc == nullptr)
-        fail("could not create device context");
+// Rows of the picture, whatever its orientation.
+std::int64_t RowsOf(const BITMAPINFOHEADER& info) {
+    return info.biHeight < 0 ? -std::int64_t{info.biHeight} : std::int64_t{info.biHeight};
+}
 
-    const std::int64_t rows =
-        info.biHeight < 0 ? -std::int64_t{info.biHeight} : std::int64_t{info.biHeight};
+// Step 4: the target, a 32-bit DIB section of the source's size and orientation selected into
+// r.dc, after the size checks; returns its bits.
+void* MakeTarget(const BITMAPINFOHEADER& info, Resources& r) {
+    const std::int64_t rows = RowsOf(info);
     const std::uint64_t targetBytes =
         info.biWidth > 0 ? std::uint64_t(info.biWidth) * std::uint64_t(rows) * 4 : 0;
     if (info.biWidth <= 0 || rows == 0 || targetBytes > kMaxTargetBytes)
@@ -249,18 +268,36 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
         fail("could not create DIB section");
     if (SelectObject(r.dc, r.section) == nullptr)
         fail("could not select object from context");
+    return sectionBits;
+}
 
-    const unsigned char* pixelData = file.at(pixelsAt, 0);
+void readBitmap(const std::wstring& fileName, BitmapBits& result) {
+    Resources r;
+    const MappedBytes file = MapFile(fileName, r);
+    SourceLayout source = NormaliseHeader(file, r);
+    FitPixelData(file, source);
+    const BITMAPINFOHEADER& info = source.info;
+    std::memcpy(r.normalised, &info, sizeof info);
+
+    r.dc = CreateCompatibleDC(nullptr);
+    if (r.dc == nullptr)
+        fail("could not create device context");
+    void* sectionBits = MakeTarget(info, r);
+
+    // Step 5: the source's pixels converted into the target, then its fourth bytes dropped.
+    const std::int64_t rows = RowsOf(info);
+    const unsigned char* pixelData = file.at(source.pixelsAt, 0);
     if (SetDIBits(r.dc, r.section, 0, static_cast<UINT>(rows), pixelData,
                   static_cast<const BITMAPINFO*>(r.normalised), DIB_RGB_COLORS) == 0)
         fail("could not set bits");
 
-    r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(targetBytes));
+    const std::size_t pixels =
+        static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows);
+    r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(pixels * 4));
     if (r.output == nullptr)
         fail("could not allocate bits");
     DropFourthBytes(static_cast<const unsigned char*>(sectionBits),
-                    static_cast<unsigned char*>(r.output),
-                    static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows));
+                    static_cast<unsigned char*>(r.output), pixels);
 
     result.width = info.biWidth;
     result.height = info.biHeight;

@@ -65,7 +65,7 @@ void DorvDemoScriptCommandsPluginFactory::AddMenuItems() {
     auto action = std::make_unique<DemoMenuAction>(kMenuText);
     auto item = std::make_unique<DorvCore::MenuItem>(kMenuLabel, action.get(),
                                                      DorvCore::TreeBuilder::ItemCommand);
-    action.release(); // the item owns it now
+    static_cast<void>(action.release()); // the item owns it now
     item->SetTip(kMenuTip);
     menu->AddMenuItem(item.release());
 }

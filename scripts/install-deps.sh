@@ -9,8 +9,8 @@ packages=(
     libedit-dev libstb-dev clang-14 libclang-rt-14-dev locales
     # script engine
     libmozjs-102-dev
-    # window, menus and panels; a display server and input for their tests
-    libglfw3-dev libimgui-dev xvfb xauth xdotool
+    # window, menus and panels; a display server, input and screenshots for their tests
+    libglfw3-dev libimgui-dev xvfb xauth xdotool imagemagick
     # model files and the test models
     libassimp-dev assimp-testmodels
     # text in every script, command line, JSON

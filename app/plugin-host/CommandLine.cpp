@@ -137,6 +137,14 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
+    CLI::Option* window = app.add_flag(
+        "--window", options.window,
+        "show the view in a desktop window with menus, the output window, a script\n"
+        "console, the entities and the view objects; the mouse turns the model");
+    app.add_flag("--watch", options.watch,
+                 "with --window: run the scripts again, on a fresh scene and script\n"
+                 "engine, whenever one of them changes")
+        ->needs(window);
 }
 
 void CollectActions(const CLI::App& app, Options& options) {

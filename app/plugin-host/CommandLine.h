@@ -37,6 +37,8 @@ struct Options {
     std::string up;                  // "y" or "z"; empty: each file's convention
     bool listFormats = false;
     model::ImportLimits importLimits;
+    bool window = false;             // a desktop window instead of the terminal
+    bool watch = false;              // with window: run again when a script changes
 };
 
 // The options, or what to answer instead of running.

@@ -215,6 +215,7 @@ bool HostProgram::RunAction(const Action& action) {
     switch (action.kind) {
     case Action::ScriptFile:
         if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
+            m_lastFailure = refusal;
             PrintLine(stderr, "plugin-host: " + refusal);
             return false;
         }
@@ -228,19 +229,21 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Menu: {
         DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
         if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            PrintLine(stderr,
-                      "plugin-host: no menu item " + DorvCore::QuoteForMessage(action.text));
+            m_lastFailure = "no menu item " + DorvCore::QuoteForMessage(action.text);
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         return true;
     }
     }
-    if (!result.ok)
+    if (!result.ok) {
+        m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
+    }
     return result.ok;
 }
 
-int HostProgram::Run() {
+bool HostProgram::Start() {
     bool ok = LoadPlugins();
     if (m_options.list)
         ListModules();
@@ -252,7 +255,9 @@ int HostProgram::Run() {
     std::string modelError;
     if (!LoadModels(m_view, m_options, modelError)) {
         PrintLine(stderr, "plugin-host: " + modelError);
-        return 1;
+        m_lastFailure = modelError;
+        m_stopped = true;
+        return false;
     }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
@@ -264,6 +269,13 @@ int HostProgram::Run() {
             break;
         }
     }
+    return ok;
+}
+
+int HostProgram::Run() {
+    bool ok = Start();
+    if (m_stopped)
+        return 1;
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);

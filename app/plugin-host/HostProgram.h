@@ -25,11 +25,19 @@ public:
 
     // Runs everything; the process's exit status.
     int Run();
+    // Run's first part, what the window runs: loads the plug-ins and runs the actions (the
+    // tour when there are none); false when something failed (see LastFailure).
+    bool Start();
+    // Runs one action with the view's picture segment open.
+    bool RunAction(const Action& action);
+    const std::string& LastFailure() const { return m_lastFailure; }
+
+    dorv::view::HostView3D* View() { return m_view; }
+    dorv::script::ScriptEngine& Engine() { return *m_engine; }
 
 private:
     bool LoadPlugins();
     void ListModules();
-    bool RunAction(const Action& action);
     void AddHostFunctions();
     // Renders the view to a PNG file; empty on success, else the reason.
     std::string RenderView(const std::string& file);
@@ -39,6 +47,8 @@ private:
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
+    std::string m_lastFailure;
+    bool m_stopped = false; // a --model file failed: nothing else runs
     ModelSettings m_models;
 };
 

@@ -1,6 +1,7 @@
 #include "app/cli/CliParse.h"
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/WindowRun.h"
 
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     if (parsed.finished)
         return dorv::cli::Report({true, parsed.status, parsed.output, parsed.error}, "plugin-host");
     try {
+        if (parsed.options.window)
+            return dorv::pluginhost::RunWindowed(parsed.options);
         dorv::pluginhost::HostProgram program(parsed.options);
         return program.Run();
     } catch (const std::exception& e) {

@@ -11,6 +11,19 @@
 #include "host/hoops/SegmentManager.h"
 #include "host/hoops/View3DAdapterHoops.h"
 #include "host/hoops/View3DHoops.h"
+#include "platform/core/Diagnostics.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<std::size_t> g_menuActionsDestroyed{0};
+} // namespace
+
+namespace dorv::core {
+std::size_t MenuActionsDestroyed() {
+    return g_menuActionsDestroyed;
+}
+} // namespace dorv::core
 
 namespace DorvCore {
 
@@ -18,7 +31,9 @@ IOutputListener::IOutputListener() = default;
 IOutputListener::~IOutputListener() = default;
 void IOutputListener::ShowToolTip(const std::wstring&) {}
 
-IMenuAction::~IMenuAction() = default;
+IMenuAction::~IMenuAction() {
+    ++g_menuActionsDestroyed;
+}
 AMenuTemplate::~AMenuTemplate() = default;
 
 MenuItem::MenuItem(const std::wstring& label, IMenuAction* action,

@@ -2,6 +2,7 @@
 
 #include "host/core/MessageText.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "host/framework/StrongTypes.h"
@@ -98,85 +99,107 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
     return command;
 }
 
-} // namespace
+// The inputs a call gave so far, by name.
+using GivenNames = std::vector<std::string>;
 
-WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
-                      const CallArguments& arguments) {
-    const std::shared_ptr<CommandBase> command = Create(module, name, false);
-    const auto& info = command->GetReflectionInfo();
-    const auto& positions = info.GetPositionalNames();
-    std::vector<std::string> given;
+// A trailing options value among the positional ones is the call's options object: taken off
+// the positional values into `options`, unless the call has one already.
+void TakeTrailingOptions(const std::string& name, std::vector<WeakValue>& positional,
+                         std::shared_ptr<CommandOptionsConstructor>& options) {
+    if (options || positional.empty() || !positional.back().IsOptions())
+        return;
+    options = std::dynamic_pointer_cast<CommandOptionsConstructor>(positional.back().AsOptions());
+    if (!options)
+        throw CommandError(name + ": expects a " + name + "Options object, got " +
+                           positional.back().Describe());
+    positional.pop_back();
+}
 
-    // A trailing options value among the positional ones is the call's options object.
-    std::vector<WeakValue> positional = arguments.positional;
-    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
-    if (!options && !positional.empty() && positional.back().IsOptions()) {
-        options =
-            std::dynamic_pointer_cast<CommandOptionsConstructor>(positional.back().AsOptions());
-        if (!options)
-            throw CommandError(name + ": expects a " + name + "Options object, got " +
-                               positional.back().Describe());
-        positional.pop_back();
-    }
-
+// Positional values in argument-list order; undefined ones count as not given.
+void AssignPositional(CommandBase& command, const std::vector<WeakValue>& positional,
+                      GivenNames& given) {
+    const auto& positions = command.GetReflectionInfo().GetPositionalNames();
     if (positional.size() > positions.size())
-        throw CommandError(name + ": too many arguments: takes at most " +
+        throw CommandError(command.GetName() + ": too many arguments: takes at most " +
                            std::to_string(positions.size()) + " positional, got " +
                            std::to_string(positional.size()));
     for (std::size_t i = 0; i < positional.size(); ++i) {
         const WeakValue& value = positional[i];
         if (value.IsUndefined())
             continue;
-        auto impl = FindInput(*command, positions[i]);
+        auto impl = FindInput(command, positions[i]);
         if (!impl)
-            throw CommandError(UnknownArgument(*command, positions[i], value));
-        AssignValue(*command, *impl, value);
+            throw CommandError(UnknownArgument(command, positions[i], value));
+        AssignValue(command, *impl, value);
         given.push_back(positions[i]);
     }
+}
 
-    if (options) {
-        const auto& target = options->GetTarget();
-        if (target->GetName() != name)
-            throw CommandError(name + ": expects a " + name + "Options object, got a " +
-                               options->GetName() + " object");
-        for (const std::string& option : options->GetSetOptions()) {
-            auto impl = FindInput(*command, option);
-            auto source = target->GetReflectionInfo().GetProperties().Find(option);
-            if (!impl || !source)
-                throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option));
-            Guarded(
-                [&] {
-                    return std::string(name + ": argument " + DorvCore::QuoteForMessage(option) +
-                                       ": ");
-                },
-                [&] { impl->AssignFrom(PropertyBase(source)); });
-            given.push_back(option);
-        }
+// The values set on an options object of this command.
+void AssignOptions(CommandBase& command, const CommandOptionsConstructor& options,
+                   GivenNames& given) {
+    const std::string& name = command.GetName();
+    const auto& target = options.GetTarget();
+    if (target->GetName() != name)
+        throw CommandError(name + ": expects a " + name + "Options object, got a " +
+                           options.GetName() + " object");
+    for (const std::string& option : options.GetSetOptions()) {
+        auto impl = FindInput(command, option);
+        auto source = target->GetReflectionInfo().GetProperties().Find(option);
+        if (!impl || !source)
+            throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option));
+        Guarded(
+            [&] {
+                return std::string(name + ": argument " + DorvCore::QuoteForMessage(option) + ": ");
+            },
+            [&] { impl->AssignFrom(PropertyBase(source)); });
+        given.push_back(option);
     }
+}
 
-    for (const auto& [argument, value] : arguments.named) {
-        auto impl = FindInput(*command, argument);
+// Named values; an unknown name is refused even when its value is undefined.
+void AssignNamed(CommandBase& command, const std::vector<std::pair<std::string, WeakValue>>& named,
+                 GivenNames& given) {
+    for (const auto& [argument, value] : named) {
+        auto impl = FindInput(command, argument);
         if (!impl)
-            throw CommandError(UnknownArgument(*command, argument, value));
+            throw CommandError(UnknownArgument(command, argument, value));
         if (value.IsUndefined())
             continue;
-        AssignValue(*command, *impl, value);
+        AssignValue(command, *impl, value);
         given.push_back(argument);
     }
+}
 
-    for (const PropertyBase& property : info.GetProperties().GetAll()) {
+// Every required input must have been given.
+void CheckRequired(const CommandBase& command, const GivenNames& given) {
+    for (const PropertyBase& property : command.GetReflectionInfo().GetProperties().GetAll()) {
         const auto impl = PropertyBase::GetImplsPtr(property);
         if (impl->GetDirection() == PropertyBase::Out ||
             impl->GetRequirement() != PropertyBase::Required)
             continue;
-        bool found = false;
-        for (const std::string& g : given)
-            found = found || g == impl->GetName();
-        if (!found)
-            throw CommandError(name + ": missing required argument '" + impl->GetName() +
-                               "': expects " + impl->GetStrongType().GetExpectation() +
-                               ", got nothing");
+        if (std::find(given.begin(), given.end(), impl->GetName()) == given.end())
+            throw CommandError(command.GetName() + ": missing required argument '" +
+                               impl->GetName() + "': expects " +
+                               impl->GetStrongType().GetExpectation() + ", got nothing");
     }
+}
+
+} // namespace
+
+WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
+                      const CallArguments& arguments) {
+    const std::shared_ptr<CommandBase> command = Create(module, name, false);
+    std::vector<WeakValue> positional = arguments.positional;
+    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
+    TakeTrailingOptions(name, positional, options);
+
+    GivenNames given;
+    AssignPositional(*command, positional, given);
+    if (options)
+        AssignOptions(*command, *options, given);
+    AssignNamed(*command, arguments.named, given);
+    CheckRequired(*command, given);
 
     Guarded([&] { return std::string(name + ": "); }, [&] { command->RunImpl(); });
     std::shared_ptr<WeakValue> result;

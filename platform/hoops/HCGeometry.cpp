@@ -198,7 +198,8 @@ void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* n
             }
         shell->normals.resize(shell->points.size(), Point{0, 0, 0});
         for (int i = 0; i < count; ++i)
-            shell->normals[std::size_t(offset + i)] = {normals[i].x, normals[i].y, normals[i].z};
+            shell->normals[std::size_t(offset) + std::size_t(i)] = {normals[i].x, normals[i].y,
+                                                                    normals[i].z};
     });
 }
 
@@ -223,9 +224,9 @@ void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
                 call.Fail("colours must be finite");
                 return;
             }
-            shell->colors[std::size_t(offset + i)] = {std::clamp(c.red, 0.0f, 1.0f),
-                                                      std::clamp(c.green, 0.0f, 1.0f),
-                                                      std::clamp(c.blue, 0.0f, 1.0f)};
+            shell->colors[std::size_t(offset) + std::size_t(i)] = {std::clamp(c.red, 0.0f, 1.0f),
+                                                                   std::clamp(c.green, 0.0f, 1.0f),
+                                                                   std::clamp(c.blue, 0.0f, 1.0f)};
         }
     });
 }

@@ -154,8 +154,6 @@ private:
     void Body(Segment& segment, int depth) {
         if (depth > 200)
             throw Failure("segments nested too deeply");
-        Attributes& a = segment.attributes;
-        std::string error;
         while (pos_ < tokens_.size()) {
             const Token& token = tokens_[pos_];
             if (token.quoted)
@@ -171,86 +169,113 @@ private:
                 Segment& child = segment.AddChild(std::make_unique<Segment>(0, name, &segment));
                 Body(child, depth + 1);
                 Check(Word() == "}", "expected '}'");
-            } else if (word == "color") {
-                Check(ApplyColor(String(), a.color, error), error);
-            } else if (word == "visibility") {
-                Check(ApplyVisibility(String(), a.visibility, error), error);
-            } else if (word == "rendering-options") {
-                Check(ApplyRenderingOptions(String(), a.rendering, error), error);
-            } else if (word == "heuristics") {
-                Check(ApplyHeuristics(String(), a.heuristics, error), error);
-            } else if (word == "selectability") {
-                Check(ApplySelectability(String(), a.selectability, error), error);
-            } else if (word == "text-font") {
-                Check(ApplyTextFont(String(), a.textFont, error), error);
-            } else if (word == "text-alignment") {
-                std::string value;
-                Check(ParseTextAlignment(String(), value, error), error);
-                a.textAlignment = value;
-            } else if (word == "window") {
-                Window w{Number(), Number(), Number(), Number()};
-                Check(w.left <= w.right && w.bottom <= w.top, "inverted window");
-                a.window = w;
-            } else if (word == "window-pattern") {
-                std::string value;
-                Check(ParseWindowPattern(String(), value, error), error);
-                a.windowPattern = value;
-            } else if (word == "window-frame") {
-                bool frame = false;
-                Check(ParseWindowFrame(String(), frame, error), error);
-                a.windowFrame = frame;
-            } else if (word == "camera") {
-                Camera c;
-                Check(ParseProjection(String(), c.projection, error), error);
-                c.position = ReadPoint();
-                c.target = ReadPoint();
-                c.up = ReadPoint();
-                c.fieldWidth = Number();
-                c.fieldHeight = Number();
-                Check(c.fieldWidth > 0 && c.fieldHeight > 0, "bad camera field");
-                a.camera = c;
-            } else if (word == "texture") {
-                Texture texture;
-                texture.name = LowerCase(String());
-                Check(ApplyTextureOptions(String(), texture.options, error), error);
-                Check(!texture.name.empty() && !texture.Source().empty(), "bad texture");
-                segment.textures[texture.name] = texture;
-            } else if (word == "polygon") {
-                segment.items.push_back({0, Polygon{Points(3)}});
-            } else if (word == "polyline") {
-                segment.items.push_back({0, Polyline{Points(2)}});
-            } else if (word == "shell") {
-                Shell shell{Points(3), {}, {}, {}};
-                int n = Count(1 << 24);
-                for (int i = 0; i < n; ++i)
-                    shell.faces.push_back(Count(1 << 24));
-                for (size_t i = 0; i < shell.faces.size();) {
-                    size_t k = static_cast<size_t>(shell.faces[i]);
-                    Check(k >= 3 && i + k < shell.faces.size(), "malformed face list");
-                    for (size_t j = 1; j <= k; ++j)
-                        Check(static_cast<size_t>(shell.faces[i + j]) < shell.points.size(),
-                              "face list index out of range");
-                    i += k + 1;
-                }
-                segment.items.push_back({0, std::move(shell)});
-            } else if (word == "text") {
-                Point p = ReadPoint();
-                segment.items.push_back({0, Text{p, Utf16Of(String())}});
-            } else if (word == "light") {
-                segment.items.push_back({0, DistantLight{ReadPoint()}});
-            } else if (word == "include") {
-                std::string path = String();
-                Check(!path.empty() && (path[0] == '/' || path[0] == '?'),
-                      "include needs a full path");
-                Segment* target = db_.Resolve(path, false, error);
-                Check(target != nullptr, error);
-                segment.items.push_back({0, Include{target->GetKey()}});
-            } else if (word == "image") {
-                segment.items.push_back({0, ReadImage()});
-            } else {
+            } else if (!AttributeStatement(word, segment) && !ContentStatement(word, segment)) {
                 throw Failure("unknown statement " + DorvCore::QuoteForMessage(word));
             }
         }
+    }
+
+    // False when `word` starts no attribute statement.
+    bool AttributeStatement(const std::string& word, Segment& segment) {
+        Attributes& a = segment.attributes;
+        std::string error;
+        if (word == "color") {
+            Check(ApplyColor(String(), a.color, error), error);
+        } else if (word == "visibility") {
+            Check(ApplyVisibility(String(), a.visibility, error), error);
+        } else if (word == "rendering-options") {
+            Check(ApplyRenderingOptions(String(), a.rendering, error), error);
+        } else if (word == "heuristics") {
+            Check(ApplyHeuristics(String(), a.heuristics, error), error);
+        } else if (word == "selectability") {
+            Check(ApplySelectability(String(), a.selectability, error), error);
+        } else if (word == "text-font") {
+            Check(ApplyTextFont(String(), a.textFont, error), error);
+        } else if (word == "text-alignment") {
+            std::string value;
+            Check(ParseTextAlignment(String(), value, error), error);
+            a.textAlignment = value;
+        } else if (word == "window") {
+            Window w{Number(), Number(), Number(), Number()};
+            Check(w.left <= w.right && w.bottom <= w.top, "inverted window");
+            a.window = w;
+        } else if (word == "window-pattern") {
+            std::string value;
+            Check(ParseWindowPattern(String(), value, error), error);
+            a.windowPattern = value;
+        } else if (word == "window-frame") {
+            bool frame = false;
+            Check(ParseWindowFrame(String(), frame, error), error);
+            a.windowFrame = frame;
+        } else if (word == "camera") {
+            a.camera = ReadCamera();
+        } else if (word == "texture") {
+            Texture texture;
+            texture.name = LowerCase(String());
+            Check(ApplyTextureOptions(String(), texture.options, error), error);
+            Check(!texture.name.empty() && !texture.Source().empty(), "bad texture");
+            segment.textures[texture.name] = texture;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // False when `word` starts no geometry or include statement.
+    bool ContentStatement(const std::string& word, Segment& segment) {
+        if (word == "polygon") {
+            segment.items.push_back({0, Polygon{Points(3)}});
+        } else if (word == "polyline") {
+            segment.items.push_back({0, Polyline{Points(2)}});
+        } else if (word == "shell") {
+            segment.items.push_back({0, ReadShell()});
+        } else if (word == "text") {
+            Point p = ReadPoint();
+            segment.items.push_back({0, Text{p, Utf16Of(String())}});
+        } else if (word == "light") {
+            segment.items.push_back({0, DistantLight{ReadPoint()}});
+        } else if (word == "include") {
+            std::string path = String();
+            Check(!path.empty() && (path[0] == '/' || path[0] == '?'), "include needs a full path");
+            std::string error;
+            Segment* target = db_.Resolve(path, false, error);
+            Check(target != nullptr, error);
+            segment.items.push_back({0, Include{target->GetKey()}});
+        } else if (word == "image") {
+            segment.items.push_back({0, ReadImage()});
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    Camera ReadCamera() {
+        Camera c;
+        std::string error;
+        Check(ParseProjection(String(), c.projection, error), error);
+        c.position = ReadPoint();
+        c.target = ReadPoint();
+        c.up = ReadPoint();
+        c.fieldWidth = Number();
+        c.fieldHeight = Number();
+        Check(c.fieldWidth > 0 && c.fieldHeight > 0, "bad camera field");
+        return c;
+    }
+
+    Shell ReadShell() {
+        Shell shell{Points(3), {}, {}, {}};
+        int n = Count(1 << 24);
+        for (int i = 0; i < n; ++i)
+            shell.faces.push_back(Count(1 << 24));
+        for (size_t i = 0; i < shell.faces.size();) {
+            size_t k = static_cast<size_t>(shell.faces[i]);
+            Check(k >= 3 && i + k < shell.faces.size(), "malformed face list");
+            for (size_t j = 1; j <= k; ++j)
+                Check(static_cast<size_t>(shell.faces[i + j]) < shell.points.size(),
+                      "face list index out of range");
+            i += k + 1;
+        }
+        return shell;
     }
 
     Image ReadImage() {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kMaxStride = std::int64_t{1} << 31;
 
-template <class T> T readAt(const void* base, std::size_t offset) {
+template <class T> T ReadAt(const void* base, std::size_t offset) {
     T value;
     std::memcpy(&value, static_cast<const std::uint8_t*>(base) + offset, sizeof value);
     return value;
@@ -54,7 +54,7 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t avai
     if (headerSize > available)
         return std::nullopt;
     if (headerSize == sizeof(BITMAPCOREHEADER)) {
-        const auto core = readAt<BITMAPCOREHEADER>(base, 0);
+        const auto core = ReadAt<BITMAPCOREHEADER>(base, 0);
         format.width = core.bcWidth;
         format.height = core.bcHeight;
         format.bitCount = core.bcBitCount;
@@ -108,9 +108,9 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t avai
             tableOffset += 12;
         if (maskOffset + 12 > available)
             return std::nullopt;
-        const std::uint32_t red = readAt<std::uint32_t>(base, maskOffset);
-        const std::uint32_t green = readAt<std::uint32_t>(base, maskOffset + 4);
-        const std::uint32_t blue = readAt<std::uint32_t>(base, maskOffset + 8);
+        const std::uint32_t red = ReadAt<std::uint32_t>(base, maskOffset);
+        const std::uint32_t green = ReadAt<std::uint32_t>(base, maskOffset + 4);
+        const std::uint32_t blue = ReadAt<std::uint32_t>(base, maskOffset + 8);
         if (!MakeChannel(red, format.channels[0]) || !MakeChannel(green, format.channels[1]) ||
             !MakeChannel(blue, format.channels[2]))
             return std::nullopt;

@@ -7,13 +7,13 @@
 namespace dorv::image {
 namespace {
 
-std::uint32_t load32(const std::uint8_t* p) {
+std::uint32_t Load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 
-std::uint64_t load64(const std::uint8_t* p) {
+std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
@@ -50,14 +50,14 @@ void IndexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std
     }
 }
 
-std::uint32_t widen5(std::uint32_t x) {
+std::uint32_t Widen5(std::uint32_t x) {
     return (x << 3) | (x >> 2);
 }
 
 void Rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
-        d[i] = widen5(v & 31) | widen5((v >> 5) & 31) << 8 | widen5((v >> 10) & 31) << 16;
+        d[i] = Widen5(v & 31) | Widen5((v >> 5) & 31) << 8 | Widen5((v >> 10) & 31) << 16;
     }
 }
 
@@ -71,7 +71,7 @@ void BitFields(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std:
         if constexpr (Bytes == 2)
             v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
         else
-            v = load32(s + 4 * i);
+            v = Load32(s + 4 * i);
         d[i] = std::uint32_t{b.widen[(v >> b.shift) & b.mask]} |
                std::uint32_t{g.widen[(v >> g.shift) & g.mask]} << 8 |
                std::uint32_t{r.widen[(v >> r.shift) & r.mask]} << 16;
@@ -83,7 +83,7 @@ using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
 // Four pixels a step: a 16-byte load of twelve bytes' worth, one shuffle, the fourth bytes
 // cleared.
-__attribute__((target("ssse3"))) std::size_t rgb24Shuffle(const std::uint8_t* s, std::uint32_t* d,
+__attribute__((target("ssse3"))) std::size_t Rgb24Shuffle(const std::uint8_t* s, std::uint32_t* d,
                                                           std::size_t n) {
     const Bytes16 keep = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
     std::size_t i = 0;
@@ -107,12 +107,12 @@ void Rgb24(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_
     std::size_t i = 0;
 #if defined(__GNUC__) && defined(__x86_64__)
     if (HasShuffle())
-        i = rgb24Shuffle(s, d, n);
+        i = Rgb24Shuffle(s, d, n);
 #endif
     // Four pixels from twelve bytes; the wide loads stay inside the row's pixels.
     for (; i + 4 <= n && 3 * i + 16 <= 3 * n; i += 4) {
-        const std::uint64_t a = load64(s + 3 * i);
-        const std::uint64_t c = load64(s + 3 * i + 8);
+        const std::uint64_t a = Load64(s + 3 * i);
+        const std::uint64_t c = Load64(s + 3 * i + 8);
         d[i] = static_cast<std::uint32_t>(a & 0xFFFFFF);
         d[i + 1] = static_cast<std::uint32_t>((a >> 24) & 0xFFFFFF);
         d[i + 2] = static_cast<std::uint32_t>(((a >> 48) | (c << 16)) & 0xFFFFFF);

@@ -103,9 +103,11 @@ std::string ChildFailure(const ChildResult& run, const ImportLimits& limits) {
     if (said == "out of memory" || said.find("bad_alloc") != std::string::npos)
         return "the import needs more than the memory limit of " +
                std::to_string(limits.memoryMegabytes) + " MB";
-    if (said.find("AddressSanitizer") != std::string::npos)
-        return "the import needs more than the memory limit of " +
-               std::to_string(limits.memoryMegabytes) + " MB (" + said + ")";
+    // Sanitizer builds: the sanitizer's own limits stand for the address space limit.
+    for (const char* memory : {"out-of-memory", "allocation-size-too-big", "rss-limit-exceeded"})
+        if (run.errors.find(memory) != std::string::npos)
+            return "the import needs more than the memory limit of " +
+                   std::to_string(limits.memoryMegabytes) + " MB";
     return said.empty() ? "the importer failed (exit status " + std::to_string(run.exitStatus) + ")"
                         : said;
 }

@@ -64,6 +64,11 @@ public:
         return true;
     }
 
+    void Release() override {
+        if (m_context && OSMesaGetCurrentContext() == m_context)
+            OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+    }
+
 private:
     OSMesaContext m_context = nullptr;
     std::vector<std::uint8_t> m_buffer;

@@ -20,6 +20,9 @@ public:
     virtual void* ProcAddress(const char* name) = 0;
     // Finishes the frame and gives it, rows top first.
     virtual bool End(RgbaImage& frame, std::string& error) = 0;
+    // Leaves the context no longer current, so that another context can be made current
+    // safely (Mesa's software driver crashes when one is switched for another unreleased).
+    virtual void Release() {}
 };
 
 // Draws into memory with Mesa's OSMesa (software, no display needed).

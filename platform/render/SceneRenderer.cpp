@@ -24,6 +24,8 @@ constexpr int kSamples = 4;
 
 SceneRenderer::SceneRenderer(std::unique_ptr<RenderTarget> target) : m_target(std::move(target)) {}
 
+// The target's context, current or not, goes with the target; the owner of a window target
+// makes it current first.
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
@@ -34,6 +36,10 @@ bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int heigh
     }
     if (!m_target->Begin(width, height, error))
         return false;
+    struct Releaser {
+        RenderTarget& target;
+        ~Releaser() { target.Release(); }
+    } releaser{*m_target};
     if (!m_gpu) {
         auto gpu = std::make_unique<Gpu>();
         if (!gpu->gl.Load(*m_target, error) || !gpu->shader.Build(error))

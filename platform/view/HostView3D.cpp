@@ -198,6 +198,10 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
         return false;
     m_width = width;
     m_height = height;
+    // The height of view stays as it is now (after a zoom too); the width follows the aspect.
+    if (const scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(m_picture))
+        if (const auto& camera = picture->attributes.camera; camera && camera->fieldHeight > 0)
+            m_fieldHeight = camera->fieldHeight;
     ApplyField();
     Update();
     return true;

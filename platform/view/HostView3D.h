@@ -15,6 +15,8 @@
 //   "dorvlights"      the host's distant lights; the model sits inside, so they light it
 //     "model"         "floor" and one segment per solid ("box", "pyramid", "prism"),
 //                     one per face below ("box/top"): render id {solid, face}
+//                     and one per model file loaded ("file 1", see LoadedModel.h): render
+//                     id {model number from 4, mesh}
 //   "ViewObjects"     made by the view objects (overlays, notes)
 
 #include "host/hoops/View3DHoops.h"

@@ -67,12 +67,12 @@ ViewTable& Views() {
     return table;
 }
 
-std::uint64_t combine(DWORD high, DWORD low) {
+std::uint64_t Combine(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
 // Reads exactly `length` bytes at `offset`; false on an error or an early end of file.
-bool readAt(int fd, unsigned char* into, std::uint64_t length, std::uint64_t offset) {
+bool ReadAt(int fd, unsigned char* into, std::uint64_t length, std::uint64_t offset) {
     while (length > 0) {
         constexpr std::uint64_t chunk = std::uint64_t{1} << 30;
         const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(std::min(length, chunk)),
@@ -129,7 +129,7 @@ HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMap
     auto* file = KernelObjects().find<FileObject>(hFile);
     if (file == nullptr || flProtect != PAGE_READONLY || lpName != nullptr)
         return nullptr;
-    std::uint64_t size = combine(dwMaximumSizeHigh, dwMaximumSizeLow);
+    std::uint64_t size = Combine(dwMaximumSizeHigh, dwMaximumSizeLow);
     if (size == 0)
         size = file->size;
     // An empty file cannot be mapped, and a read-only mapping cannot grow the file.
@@ -150,7 +150,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
     if (mapping == nullptr || dwDesiredAccess != FILE_MAP_READ)
         return nullptr;
     constexpr std::uint64_t granularity = 65536;
-    std::uint64_t offset = combine(dwFileOffsetHigh, dwFileOffsetLow);
+    std::uint64_t offset = Combine(dwFileOffsetHigh, dwFileOffsetLow);
     if (offset % granularity != 0 || offset >= mapping->size)
         return nullptr;
     std::uint64_t length = dwNumberOfBytesToMap;
@@ -167,7 +167,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
         return nullptr;
     // Large pages make filling the copy cheaper; a refusal only costs speed.
     ::madvise(address, static_cast<std::size_t>(length), MADV_HUGEPAGE);
-    if (!readAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
+    if (!ReadAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
         ::mprotect(address, static_cast<std::size_t>(length), PROT_READ) != 0) {
         ::munmap(address, static_cast<std::size_t>(length));
         return nullptr;

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +24,11 @@ struct Example {
     std::vector<const char*> traceLines; // each must appear as a whole line
 };
 
+// A test's name of an example's file name: "own-model" gives "own_model".
 std::string Describe(const testing::TestParamInfo<Example>& info) {
-    return info.param.name;
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 struct Output {
@@ -87,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"HC_Set_Window(-1, 0, 0.25, 1)",
                  "HC_Set_Color(\"faces = (transmission = (r=0.900000 g=0.900000 b=0.900000))\")",
                  "HC_Set_Window(-0.19999999, 0.84999996, -0.7666667, -0.100000024)"}},
-        Example{"pictures", {"HC_Edit_Image_Options(-56, \"size = (0.160000, 0.160000)\")"}}),
+        Example{"pictures", {"HC_Edit_Image_Options(-56, \"size = (0.160000, 0.160000)\")"}},
+        Example{"own-model",
+                {"HC_Open_Segment(\"file 1\")",
+                 "HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")"}}),
     Describe);
 
 TEST(Tour, WithNothingElseToDoTheHostRunsTheTourAndWritesItsPicture) {

@@ -19,10 +19,13 @@ public:
     void SetLabel(const std::wstring& value) {
         if (zep)
             throw zep;
+        if (odd != 0)
+            throw odd;
         throw std::invalid_argument(std::string(value.size(), 'm'));
     }
     std::wstring GetLabel() const { throw std::out_of_range(std::string(5, 'g')); }
     ZEPError* zep = nullptr;
+    int odd = 0; // thrown as it is when not zero
 };
 
 using ProbeCount = AccessorFamily<&Probe::SetCount, &Probe::GetCount>;
@@ -129,6 +132,20 @@ TEST(AccessorFamily, NonPrimitiveGetterWrapperReturnsAFreshCopy) {
     *first = L"changed";
     EXPECT_EQ(probe->GetLabel(), L"one");
     EXPECT_EQ(*second, L"one");
+}
+
+TEST(AccessorFamily, ANonStandardExceptionPassesUntouched) {
+    auto thrower = std::make_shared<Thrower>();
+    std::shared_ptr<CommandBase> command = thrower;
+    thrower->odd = 7;
+    try {
+        ThrowerLabel::SetterWrapper(&command, L"x");
+        ADD_FAILURE() << "no exception";
+    } catch (int thrown) {
+        EXPECT_EQ(thrown, 7);
+    } catch (...) {
+        ADD_FAILURE() << "translated";
+    }
 }
 
 } // namespace

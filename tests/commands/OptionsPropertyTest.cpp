@@ -68,4 +68,18 @@ TEST(OptionsProperty, SetOnCommandAndGetFromCommandReachTheTargetByName) {
     }
 }
 
+// What the target's setter throws reaches the caller: a refused value is no quiet false.
+TEST(OptionsProperty, SetOnCommandPassesOnWhatTheTargetsSetterThrows) {
+    Probe declaring;
+    const StrongTypePropertyBase twin = Twin(declaring, "extra");
+    std::shared_ptr<CommandBase> held = std::make_shared<Probe>();
+    try {
+        twin.GetImpl()->SetOnCommand(&held,
+                                     std::make_shared<const WeakValue>(WeakValue::FromNumber(-13)));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "extra refused");
+    }
+}
+
 } // namespace

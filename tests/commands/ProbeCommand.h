@@ -17,7 +17,7 @@ using VELCommandsNamespace::CommandBase;
 using VELCommandsNamespace::Nullable;
 
 // A command with one property of each value type. count 13 makes RunImpl throw a
-// std::runtime_error, count 14 a ZEPError.
+// std::runtime_error, count 14 a ZEPError; extra -13 makes its setter throw.
 class Probe : public CommandBase {
 public:
     Probe() {
@@ -66,7 +66,11 @@ public:
     const std::vector<std::uint64_t>& GetIds() const { return m_ids; }
     void SetColor(const Nullable<int>& v) { m_color = v; }
     const Nullable<int>& GetColor() const { return m_color; }
-    void SetExtra(const int& v) { m_extra = v; }
+    void SetExtra(const int& v) {
+        if (v == -13)
+            throw std::runtime_error("extra refused");
+        m_extra = v;
+    }
     int GetExtra() const { return m_extra; }
     void SetSuccess(const bool& v) { m_success = v; }
     bool GetSuccess() const { return m_success; }

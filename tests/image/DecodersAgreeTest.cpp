@@ -53,7 +53,7 @@ std::optional<Rgb> ThroughMetafile(const fs::path& file) {
 
 // The file's header and bits handed to SetDIBits, into a top-down 32-bit section of its size.
 std::optional<Rgb> ThroughSetDIBits(const std::vector<std::uint8_t>& file) {
-    if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M')
+    if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
     std::uint32_t offset;
     std::memcpy(&offset, file.data() + 10, 4);
@@ -62,9 +62,19 @@ std::optional<Rgb> ThroughSetDIBits(const std::vector<std::uint8_t>& file) {
     std::vector<std::uint32_t> info(2048, 0);
     std::memcpy(info.data(), file.data() + 14, std::min<std::size_t>(file.size() - 14, 4096));
     auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
-    if (header->bmiHeader.biSize < 40 || header->bmiHeader.biSize > 124)
+    const DWORD headerSize = header->bmiHeader.biSize;
+    if (headerSize != sizeof(BITMAPCOREHEADER) && (headerSize < 40 || headerSize > 124))
         return std::nullopt;
-    const BITMAPINFOHEADER& h = header->bmiHeader;
+    // The fields a 12-byte header has, in the 40-byte header's terms.
+    BITMAPINFOHEADER h = header->bmiHeader;
+    if (headerSize == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        std::memcpy(&core, info.data(), sizeof core);
+        h = {};
+        h.biWidth = core.bcWidth;
+        h.biHeight = core.bcHeight;
+        h.biBitCount = core.bcBitCount;
+    }
     const std::size_t rest = file.size() - offset;
     // An RLE stream is cut at the end of the file, as a file reader does.
     if ((h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) &&
@@ -126,8 +136,7 @@ TEST(DecodersAgree, MetafileReadAndSetDIBitsGiveTheSamePixels) {
         EXPECT_EQ(metafile->height, gdi->height);
         EXPECT_TRUE(metafile->pixels == gdi->pixels);
     }
-    // Every good file but the OS/2 one (a 12-byte header, which this harness skips) and several
-    // damaged ones, RLE among them.
-    EXPECT_GE(both, 25);
+    // Every good file and several damaged ones, RLE among them.
+    EXPECT_GE(both, 26);
     EXPECT_GE(rle, 4);
 }

@@ -25,6 +25,17 @@ inline std::filesystem::path TestFolder() {
     return std::filesystem::temp_directory_path() / ("overlay_tests_" + std::to_string(::getpid()));
 }
 
+// Runs the command, which must throw a std::exception saying `message` and report no success.
+template <class Command> void ExpectRefusal(Command& command, const char* message) {
+    try {
+        command.RunImpl();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), message);
+    }
+    EXPECT_FALSE(command.GetSuccess());
+}
+
 // A view object of another kind, to hold a name an overlay would use.
 class ForeignObject final : public DorvCore::AViewObject {
 public:

@@ -154,13 +154,7 @@ TEST_F(SetOutput3DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
     for (bool on : {true, false}) {
         SetOutput3D command;
         command.SetOn(on);
-        try {
-            command.RunImpl();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "view object 'Output3D' is not an output overlay");
-        }
-        EXPECT_FALSE(command.GetSuccess());
+        dorv::test::ExpectRefusal(command, "view object 'Output3D' is not an output overlay");
     }
     EXPECT_EQ(fake->objects.FindViewObject("Output3D"), foreign);
     EXPECT_EQ(fake->objects.added, 1);
@@ -177,13 +171,7 @@ TEST_F(SetOutput3DTest, RefusedWithoutAHoopsView) {
         session->SetCurrentView(current);
         SetOutput3D command;
         command.SetOn(true);
-        try {
-            command.RunImpl();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), "not a HOOPS view");
-        }
-        EXPECT_FALSE(command.GetSuccess());
+        dorv::test::ExpectRefusal(command, "not a HOOPS view");
     }
     session->SetCurrentView(fake);
     EXPECT_EQ(Overlay(), nullptr);

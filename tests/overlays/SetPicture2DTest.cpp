@@ -163,13 +163,7 @@ TEST_F(SetPicture2DTest, AnotherObjectUnderTheNameIsRefusedAndKept) {
         command.SetName(L"p");
         command.SetOn(on);
         command.SetBmpFile(Bmp("p.bmp"));
-        try {
-            command.RunImpl();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "view object 'Picture2D_p' is not a picture");
-        }
-        EXPECT_FALSE(command.GetSuccess());
+        dorv::test::ExpectRefusal(command, "view object 'Picture2D_p' is not a picture");
     }
     EXPECT_EQ(fake->objects.FindViewObject("Picture2D_p"), foreign);
     EXPECT_EQ(fake->objects.added, 1);
@@ -181,17 +175,7 @@ TEST_F(SetPicture2DTest, RefusedWithoutAHoopsView) {
     SetPicture2D command;
     command.SetName(L"p");
     command.SetOn(true);
-    EXPECT_THROW(
-        {
-            try {
-                command.RunImpl();
-            } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "not a HOOPS view");
-                throw;
-            }
-        },
-        std::exception);
-    EXPECT_FALSE(command.GetSuccess());
+    dorv::test::ExpectRefusal(command, "not a HOOPS view");
 }
 
 } // namespace

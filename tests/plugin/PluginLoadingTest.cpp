@@ -2,6 +2,7 @@
 #include "host/core/Menu.h"
 #include "host/framework/VELStrongModule.h"
 #include "host/script/AScriptEngine.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/HostApplication.h"
 #include "platform/core/PluginManager.h"
 
@@ -110,18 +111,14 @@ TEST_F(PluginLoading, CommandsRegisterInTableOrderEachFollowedByItsOptionsConstr
         names.push_back(entry.name);
         constructors.push_back(entry.isConstructor);
     }
-    // Rows of commands not built yet are absent; the order of the rest holds.
     const std::vector<std::string> order = {"SetOutput3D",  "setPicture2D",  "ShowNote",
                                             "ApplyTexture", "CreateTexture", "SetNoteProperties"};
     std::vector<std::string> expected;
     std::vector<bool> expectedConstructors;
     for (const std::string& command : order) {
-        if (!engine.modules[0]->Find(command))
-            continue;
         expected.insert(expected.end(), {command, command + "Options"});
         expectedConstructors.insert(expectedConstructors.end(), {false, true});
     }
-    EXPECT_FALSE(expected.empty());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(constructors, expectedConstructors);
 }
@@ -150,9 +147,10 @@ TEST_F(PluginLoading, AFactoryWithoutMenuTemplateAddsNothing) {
     ASSERT_NE(registerPlugin, nullptr);
     std::unique_ptr<AScriptModulePluginFactory> factory(registerPlugin());
     HostApplication::Instance().SetMenuEnabled(false);
-    factory->AddMenuItems(); // no template: quietly nothing
+    const std::size_t destroyed = dorv::core::MenuActionsDestroyed();
+    factory->AddMenuItems(); // no template: quietly nothing, not even an action built and dropped
+    EXPECT_EQ(dorv::core::MenuActionsDestroyed(), destroyed);
     HostApplication::Instance().SetMenuEnabled(true);
-    EXPECT_TRUE(HostApplication::Instance().Menu()->Items().empty());
     EXPECT_FALSE(factory->IsLoaded());
 }
 

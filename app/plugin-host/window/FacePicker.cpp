@@ -1,0 +1,125 @@
+#include "app/plugin-host/window/FacePicker.h"
+
+#include "platform/hoops/Coordinates.h"
+#include "platform/hoops/Database.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dorv::pluginhost {
+
+namespace {
+
+using scenedb::Point;
+
+struct Ray {
+    Point origin;
+    Point direction;
+};
+
+Point Sub(Point a, Point b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(Point a, Point b) {
+    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+}
+
+// Distance along the ray to the polygon (any simple polygon, even-odd inside test in the
+// plane's dominant projection); negative when missed.
+double Hit(const Ray& ray, const std::vector<Point>& points) {
+    if (points.size() < 3)
+        return -1;
+    // Newell's normal copes with concave outlines and repeated points.
+    Point normal{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point a = points[i], b = points[(i + 1) % points.size()];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    const double facing = Dot(normal, ray.direction);
+    if (std::fabs(facing) < 1e-12)
+        return -1;
+    const double t = Dot(normal, Sub(points[0], ray.origin)) / facing;
+    if (t <= 0)
+        return -1;
+    const double hit[3] = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                           ray.origin.z + t * ray.direction.z};
+    // Drop the axis the normal points along most.
+    const double n[3] = {std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+    const int drop = n[0] > n[1] ? (n[0] > n[2] ? 0 : 2) : (n[1] > n[2] ? 1 : 2);
+    const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
+    auto coordinate = [](const Point& p, int axis) {
+        return axis == 0 ? double(p.x) : axis == 1 ? double(p.y) : double(p.z);
+    };
+    bool inside = false;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const double ui = coordinate(points[i], u), vi = coordinate(points[i], v);
+        const double uj = coordinate(points[j], u), vj = coordinate(points[j], v);
+        if ((vi > hit[v]) != (vj > hit[v]) && hit[u] < (uj - ui) * (hit[v] - vi) / (vj - vi) + ui)
+            inside = !inside;
+    }
+    return inside ? t : -1;
+}
+
+bool MakeRay(const scenedb::Camera& camera, float x, float y, int width, int height, Ray& ray) {
+    scenedb::CameraFrame frame;
+    if (width <= 0 || height <= 0 || !scenedb::MakeCameraFrame(camera, frame))
+        return false;
+    const Point window{2 * x / float(width) - 1, 1 - 2 * y / float(height), 0};
+    Point onTarget;
+    if (!scenedb::LocalWindowToWorld(frame, window, onTarget))
+        return false;
+    if (frame.perspective) {
+        ray = {frame.eye, Sub(onTarget, frame.eye)};
+    } else {
+        const Point back{frame.forward.x * frame.distance, frame.forward.y * frame.distance,
+                         frame.forward.z * frame.distance};
+        ray = {Sub(onTarget, back), frame.forward};
+    }
+    return true;
+}
+
+} // namespace
+
+int PickEntity(const scenedb::Camera& camera, const std::vector<view::Entity>& entities, float x,
+               float y, int width, int height) {
+    Ray ray;
+    if (!MakeRay(camera, x, y, width, height, ray))
+        return -1;
+    const auto& database = scenedb::Database::Instance();
+    double nearest = std::numeric_limits<double>::max();
+    int picked = -1;
+    auto consider = [&](const std::vector<Point>& points, int index) {
+        const double t = Hit(ray, points);
+        if (t > 0 && t < nearest) {
+            nearest = t;
+            picked = index;
+        }
+    };
+    for (std::size_t index = 0; index < entities.size(); ++index) {
+        const scenedb::Segment* segment = database.FindSegment(entities[index].segment);
+        if (!segment)
+            continue;
+        for (const scenedb::Item& item : segment->items) {
+            if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
+                consider(polygon->points, int(index));
+            } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
+                std::vector<Point> face;
+                for (std::size_t i = 0; i < shell->faces.size();) {
+                    const int count = std::abs(shell->faces[i++]);
+                    face.clear();
+                    for (int k = 0; k < count && i < shell->faces.size(); ++k, ++i) {
+                        const int vertex = shell->faces[i];
+                        if (vertex >= 0 && std::size_t(vertex) < shell->points.size())
+                            face.push_back(shell->points[std::size_t(vertex)]);
+                    }
+                    consider(face, int(index));
+                }
+            }
+        }
+    }
+    return picked;
+}
+
+} // namespace dorv::pluginhost

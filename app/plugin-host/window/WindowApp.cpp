@@ -1,0 +1,583 @@
+#include "app/plugin-host/window/WindowApp.h"
+
+#include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/FacePicker.h"
+#include "app/plugin-host/window/Panels.h"
+#include "app/plugin-host/window/TerminalLines.h"
+#include "app/plugin-host/window/UiFonts.h"
+#include "app/plugin-host/window/ViewCamera.h"
+#include "app/plugin-host/window/WindowState.h"
+
+#include "host/core/IOutputListener.h"
+#include "host/core/Utils.h"
+#include "platform/core/HostApplication.h"
+#include "platform/hoops/Coordinates.h"
+#include "platform/hoops/Database.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/view/HostView3D.h"
+#include "platform/window/GlfwWindow.h"
+#include "platform/window/WindowTarget.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace dorv::pluginhost {
+
+namespace {
+
+using VELCommandsNamespace::WeakValue;
+
+// The few OpenGL calls of the window itself, from the window's context.
+struct WindowGl {
+    void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+    void (*Clear)(GLbitfield) = nullptr;
+    void (*Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+    void (*Disable)(GLenum) = nullptr;
+    void (*GenTextures)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
+    void (*BindTexture)(GLenum, GLuint) = nullptr;
+    void (*TexParameteri)(GLenum, GLenum, GLint) = nullptr;
+    void (*CopyTexImage2D)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) = nullptr;
+
+    void Load() {
+        auto load = [](auto& function, const char* name) {
+            void* address = reinterpret_cast<void*>(glfwGetProcAddress(name));
+            std::memcpy(&function, &address, sizeof address);
+        };
+        load(ClearColor, "glClearColor");
+        load(Clear, "glClear");
+        load(Viewport, "glViewport");
+        load(Disable, "glDisable");
+        load(GenTextures, "glGenTextures");
+        load(DeleteTextures, "glDeleteTextures");
+        load(BindTexture, "glBindTexture");
+        load(TexParameteri, "glTexParameteri");
+        load(CopyTexImage2D, "glCopyTexImage2D");
+    }
+};
+
+bool IsScript(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return extension == ".js" || extension == ".mjs";
+}
+
+std::filesystem::file_time_type ModifiedTime(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    return error ? std::filesystem::file_time_type::min() : time;
+}
+
+// Messages and clearing of the output window change what the output overlay shows.
+class OutputWatch final : public DorvCore::IOutputListener {
+public:
+    explicit OutputWatch(bool& changed) : m_changed(changed) {}
+    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override { m_changed = true; }
+    void OnClear() override { m_changed = true; }
+
+private:
+    bool& m_changed;
+};
+
+constexpr float kFontSize = 16;
+constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
+constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
+
+} // namespace
+
+struct WindowApp::Impl {
+    window::GlfwWindow& window;
+    WindowGl gl;
+    ImGuiContext* imgui = nullptr;
+    window::WindowTarget* target = nullptr; // owned by renderer
+    std::unique_ptr<render::SceneRenderer> renderer;
+    GLuint viewTexture = 0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    WindowState state;
+    bool eventSeen = false;
+    bool shown = false;
+    std::vector<std::string> dropped;
+    struct KeyPress {
+        int key;
+        int mods;
+    };
+    std::vector<KeyPress> keys; // since the last frame
+    // Keys pressed and released since the last frame: ImGui sees them down for one frame.
+    std::vector<int> quickKeys;
+    std::vector<int> releaseKeys;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    float barHeight = 0;
+    // Mouse drag in the view.
+    int dragButton = -1;
+    ImVec2 pressedAt;
+    bool dragged = false;
+
+    explicit Impl(window::GlfwWindow& w) : window(w) {}
+
+    void SetUp();
+    void TearDown();
+    void Frame();
+    void RenderScene();
+    void HandleViewInput();
+    void HandleKeys();
+    void DrawView();
+    void DrawSelection(ImDrawList& draw, ImVec2 origin);
+    void RunDropped();
+    void Fit();
+    void TakeTerminalLines(TerminalLines& terminal);
+    std::string terminalPending; // lines of an unfinished statement typed at the terminal
+};
+
+namespace {
+
+WindowApp::Impl* ImplOf(GLFWwindow* window) {
+    return static_cast<WindowApp::Impl*>(glfwGetWindowUserPointer(window));
+}
+
+} // namespace
+
+void WindowApp::Impl::SetUp() {
+    GLFWwindow* handle = window.Handle();
+    glfwSetWindowUserPointer(handle, this);
+    // Installed before ImGui's, which call them in turn.
+    glfwSetCursorPosCallback(handle,
+                             [](GLFWwindow* w, double, double) { ImplOf(w)->eventSeen = true; });
+    glfwSetMouseButtonCallback(handle,
+                               [](GLFWwindow* w, int, int, int) { ImplOf(w)->eventSeen = true; });
+    glfwSetScrollCallback(handle,
+                          [](GLFWwindow* w, double, double) { ImplOf(w)->eventSeen = true; });
+    // Shortcuts are taken from the events themselves: a press and its release can come
+    // between two frames, which ImGui's per-frame key state would miss.
+    glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int mods) {
+        Impl& impl = *ImplOf(w);
+        impl.eventSeen = true;
+        if (action == GLFW_PRESS) {
+            impl.keys.push_back({key, mods});
+        } else if (action == GLFW_RELEASE) {
+            for (const KeyPress& press : impl.keys)
+                if (press.key == key)
+                    impl.quickKeys.push_back(key);
+        }
+    });
+    glfwSetCharCallback(handle, [](GLFWwindow* w, unsigned) { ImplOf(w)->eventSeen = true; });
+    glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
+    glfwSetCursorEnterCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
+    glfwSetFramebufferSizeCallback(handle, [](GLFWwindow* w, int, int) {
+        ImplOf(w)->eventSeen = true;
+        ImplOf(w)->state.sceneChanged = true;
+    });
+    glfwSetWindowRefreshCallback(handle, [](GLFWwindow* w) { ImplOf(w)->eventSeen = true; });
+    glfwSetDropCallback(handle, [](GLFWwindow* w, int count, const char** paths) {
+        for (int i = 0; i < count; ++i)
+            ImplOf(w)->dropped.emplace_back(paths[i]);
+        ImplOf(w)->eventSeen = true;
+    });
+
+    IMGUI_CHECKVERSION();
+    imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // panels start where the host puts them
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 6;
+    style.FrameRounding = 4;
+    style.GrabRounding = 4;
+    style.WindowBorderSize = 1;
+    style.Colors[ImGuiCol_WindowBg].w = 0.92f;
+    const UiFonts fonts = LoadUiFonts(kFontSize);
+    // The main menu bar's height: one line of text in a frame.
+    barHeight = kFontSize + style.FramePadding.y * 2;
+    state.mono = static_cast<ImFont*>(fonts.mono);
+
+    window.MakeCurrent();
+    gl.Load();
+    ImGui_ImplGlfw_InitForOpenGL(handle, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+    auto windowTarget = std::make_unique<window::WindowTarget>(window);
+    target = windowTarget.get();
+    renderer = std::make_unique<render::SceneRenderer>(std::move(windowTarget));
+    window.Release();
+}
+
+void WindowApp::Impl::TearDown() {
+    window.MakeCurrent();
+    renderer.reset();
+    if (viewTexture)
+        gl.DeleteTextures(1, &viewTexture);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(imgui);
+    window.Release();
+}
+
+void WindowApp::Impl::Fit() {
+    if (!state.view)
+        return;
+    scenedb::Camera camera;
+    if (!ReadCamera(state.view->GetPictureKey(), camera))
+        return;
+    const Box3 box = EntityBounds(state.view->Entities());
+    WriteCamera(state.view->GetPictureKey(),
+                pluginhost::Fit(camera, box, float(viewWidth) / float(std::max(1, viewHeight))));
+    state.sceneChanged = true;
+}
+
+void WindowApp::Impl::RunDropped() {
+    std::vector<std::string> paths;
+    paths.swap(dropped);
+    for (const std::string& path : paths) {
+        if (IsScript(path)) {
+            state.lastScript = path;
+            state.RunAction({Action::ScriptFile, path});
+        } else {
+            // Anything else is taken for a model, loaded as a script would load it; the path
+            // reaches the script as a string literal, never as code.
+            const std::string literal =
+                nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            state.RunAction({Action::Code, "Host.loadModel(" + literal + ")"});
+            if (!state.statusError)
+                state.status = "Loaded " + path;
+            state.fitRequested = true;
+        }
+    }
+}
+
+void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
+    bool ended = false;
+    for (const std::string& line : terminal.Take(ended)) {
+        if (terminalPending.empty() && (line == ".quit" || line == ".exit")) {
+            state.quit = true;
+            return;
+        }
+        terminalPending += terminalPending.empty() ? line : "\n" + line;
+        if (!StatementComplete(terminalPending))
+            continue;
+        std::string code;
+        code.swap(terminalPending);
+        state.Queue([this, code] {
+            state.sceneChanged = true;
+            auto result = state.program->Engine().RunString(code, "<prompt>");
+            if (!result.ok)
+                std::fprintf(stderr, "%s\n", result.message.c_str());
+            else if (!result.value.empty() && result.value != "undefined")
+                std::printf("%s\n", result.value.c_str());
+            std::fflush(stdout);
+        });
+    }
+}
+
+void WindowApp::Impl::RenderScene() {
+    if (!state.view || viewWidth <= 0 || viewHeight <= 0)
+        return;
+    int width = 0, height = 0;
+    state.view->GetWindowSize(width, height);
+    if (width != viewWidth || height != viewHeight) {
+        std::string error;
+        if (!state.view->Resize(viewWidth, viewHeight, error)) {
+            state.status = error;
+            state.statusError = true;
+        }
+    }
+    state.view->Update();
+    render::RgbaImage none;
+    std::string error;
+    if (!renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight, none, error)) {
+        state.status = "Cannot draw the view: " + error;
+        state.statusError = true;
+        return;
+    }
+    // Keep the frame as a texture: frames that change only the panels reuse it.
+    gl.Disable(GL_SCISSOR_TEST);
+    if (!viewTexture)
+        gl.GenTextures(1, &viewTexture);
+    gl.BindTexture(GL_TEXTURE_2D, viewTexture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, viewWidth, viewHeight, 0);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    textureWidth = viewWidth;
+    textureHeight = viewHeight;
+}
+
+void WindowApp::Impl::HandleViewInput() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!state.view)
+        return;
+    const ImVec2 origin(0, barHeight);
+    const ImVec2 mouse(io.MousePos.x - origin.x, io.MousePos.y - origin.y);
+    const bool inView =
+        mouse.x >= 0 && mouse.y >= 0 && mouse.x < float(viewWidth) && mouse.y < float(viewHeight);
+    const scenedb::Key picture = state.view->GetPictureKey();
+    if (dragButton < 0 && inView && !io.WantCaptureMouse) {
+        for (int button : {ImGuiMouseButton_Left, ImGuiMouseButton_Right, ImGuiMouseButton_Middle})
+            if (ImGui::IsMouseClicked(button)) {
+                dragButton = button;
+                pressedAt = mouse;
+                dragged = false;
+            }
+        if (io.MouseWheel != 0) {
+            scenedb::Camera camera;
+            if (ReadCamera(picture, camera)) {
+                WriteCamera(picture, Zoom(camera, io.MouseWheel));
+                state.sceneChanged = true;
+            }
+        }
+    }
+    if (dragButton < 0)
+        return;
+    const ImVec2 delta = io.MouseDelta;
+    if (std::fabs(mouse.x - pressedAt.x) > kClickSlop ||
+        std::fabs(mouse.y - pressedAt.y) > kClickSlop)
+        dragged = true;
+    if (dragged && (delta.x != 0 || delta.y != 0) && io.MousePos.x > -1e6f) {
+        scenedb::Camera camera;
+        if (ReadCamera(picture, camera)) {
+            if (dragButton == ImGuiMouseButton_Left) {
+                const scenedb::Point centre = EntityBounds(state.view->Entities()).Centre();
+                WriteCamera(picture, Orbit(camera, centre, delta.x, delta.y));
+            } else {
+                WriteCamera(picture, Pan(camera, delta.x, delta.y, viewHeight));
+            }
+            state.sceneChanged = true;
+        }
+    }
+    if (!ImGui::IsMouseDown(dragButton)) {
+        if (!dragged && dragButton == ImGuiMouseButton_Left) {
+            scenedb::Camera camera;
+            if (ReadCamera(picture, camera))
+                state.Select(PickEntity(camera, state.view->Entities(), pressedAt.x + 0.5f,
+                                        pressedAt.y + 0.5f, viewWidth, viewHeight),
+                             io.KeyCtrl);
+        }
+        dragButton = -1;
+    }
+}
+
+void WindowApp::Impl::HandleKeys() {
+    const bool typing = ImGui::GetIO().WantTextInput;
+    std::vector<KeyPress> presses;
+    presses.swap(keys);
+    for (const KeyPress& press : presses) {
+        const bool ctrl = (press.mods & GLFW_MOD_CONTROL) != 0;
+        const bool alt = (press.mods & GLFW_MOD_ALT) != 0;
+        if (alt && !ctrl) {
+            ChooseByMnemonic(state, press.key);
+        } else if (ctrl && !alt) {
+            if (press.key == GLFW_KEY_Q)
+                state.quit = true;
+            else if (press.key == GLFW_KEY_O)
+                state.showRunDialog = true;
+            else if (press.key == GLFW_KEY_R && !state.lastScript.empty())
+                state.Queue([this] { state.RunAction({Action::ScriptFile, state.lastScript}); });
+        } else if (press.key == GLFW_KEY_F2) {
+            state.HidePanels();
+        } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
+            state.fitRequested = true;
+        }
+    }
+}
+
+void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
+    scenedb::Camera camera;
+    scenedb::CameraFrame frame;
+    if (state.selection.empty() || !ReadCamera(state.view->GetPictureKey(), camera) ||
+        !scenedb::MakeCameraFrame(camera, frame))
+        return;
+    const auto& entities = state.view->Entities();
+    const auto& database = scenedb::Database::Instance();
+    for (int index : state.selection) {
+        if (index < 0 || std::size_t(index) >= entities.size())
+            continue;
+        const scenedb::Segment* segment =
+            database.FindSegment(entities[std::size_t(index)].segment);
+        if (!segment)
+            continue;
+        for (const scenedb::Item& item : segment->items) {
+            const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry);
+            if (!polygon)
+                continue;
+            std::vector<ImVec2> points;
+            for (const scenedb::Point& p : polygon->points) {
+                scenedb::Point local;
+                if (!scenedb::WorldToLocalWindow(frame, p, local))
+                    break;
+                points.emplace_back(origin.x + (local.x + 1) / 2 * float(textureWidth),
+                                    origin.y + (1 - local.y) / 2 * float(textureHeight));
+            }
+            if (points.size() != polygon->points.size() || points.size() < 3)
+                continue;
+            draw.AddConvexPolyFilled(points.data(), int(points.size()), IM_COL32(255, 236, 64, 90));
+            draw.AddPolyline(points.data(), int(points.size()), IM_COL32(255, 200, 0, 255),
+                             ImDrawFlags_Closed, 2.5f);
+        }
+    }
+}
+
+void WindowApp::Impl::DrawView() {
+    ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+    const ImVec2 origin(0, barHeight);
+    if (viewTexture) {
+        // The texture's rows run bottom up.
+        draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(viewTexture)),
+                      origin,
+                      ImVec2(origin.x + float(textureWidth), origin.y + float(textureHeight)),
+                      ImVec2(0, 1), ImVec2(1, 0));
+    }
+    DrawSelection(draw, origin);
+}
+
+void WindowApp::Impl::Frame() {
+    window.MakeCurrent();
+    int frameWidth = 0, frameHeight = 0;
+    window.FramebufferSize(frameWidth, frameHeight);
+    const int width = frameWidth, height = frameHeight - int(barHeight);
+    if (width != viewWidth || height != viewHeight) {
+        viewWidth = width;
+        viewHeight = height;
+        state.sceneChanged = true;
+    }
+    if (state.fitRequested) {
+        state.fitRequested = false;
+        Fit();
+    }
+    if (state.sceneChanged) {
+        state.sceneChanged = false;
+        RenderScene();
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    for (int key : releaseKeys)
+        io.KeysDown[key] = false;
+    releaseKeys.clear();
+    for (int key : quickKeys)
+        if (key >= 0 && key < int(IM_ARRAYSIZE(io.KeysDown)) && !io.KeysDown[key]) {
+            io.KeysDown[key] = true;
+            releaseKeys.push_back(key);
+        }
+    quickKeys.clear();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    DrawMenuBar(state);
+    DrawView();
+    HandleKeys();
+    HandleViewInput();
+    DrawOutputPanel(state);
+    DrawConsolePanel(state);
+    DrawEntitiesPanel(state);
+    DrawViewObjectsPanel(state);
+    DrawDialogs(state);
+    ImGui::Render();
+    gl.Viewport(0, 0, frameWidth, frameHeight);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ClearColor(0.12f, 0.13f, 0.15f, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    window.SwapBuffers();
+    // Scripts may render pictures off-screen between frames: no context stays current.
+    window.Release();
+}
+
+WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
+    : m_impl(std::make_unique<Impl>(window)) {
+    m_impl->SetUp();
+    window.SetSize(viewWidth, viewHeight + int(m_impl->barHeight));
+}
+
+WindowApp::~WindowApp() {
+    m_impl->TearDown();
+}
+
+WindowApp::Exit WindowApp::Run(HostProgram& program,
+                               const std::vector<std::filesystem::path>& watched,
+                               TerminalLines* terminal) {
+    Impl& impl = *m_impl;
+    WindowState& state = impl.state;
+    state.program = &program;
+    state.view = program.View();
+    state.selection.clear();
+    state.sceneChanged = true;
+    state.quit = false;
+    state.outputShown = 0;
+    state.status = program.LastFailure();
+    state.statusError = !state.status.empty();
+    program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
+        std::vector<view::Entity> selected;
+        if (state.view)
+            for (int index : state.selection)
+                if (index >= 0 && std::size_t(index) < state.view->Entities().size())
+                    selected.push_back(state.view->Entities()[std::size_t(index)]);
+        return EntitiesValue(selected);
+    });
+    OutputWatch watch(state.sceneChanged);
+    auto* session = DorvCore::HostApplication::Instance().Session();
+    if (session)
+        session->Output().AddListener(&watch);
+    std::map<std::filesystem::path, std::filesystem::file_time_type> times;
+    for (const auto& path : watched)
+        times[path] = ModifiedTime(path);
+
+    Exit exit = Exit::Quit;
+    int frames = kFramesAfterEvent;
+    while (!state.quit && !impl.window.ShouldClose()) {
+        if (frames <= 0) {
+            // Idle: sleep until input, or look at the watched files now and then.
+            window::WaitEvents(watched.empty() ? -1 : 0.25);
+        } else {
+            glfwPollEvents();
+        }
+        bool changedFile = false;
+        for (auto& [path, time] : times) {
+            const auto now = ModifiedTime(path);
+            if (now != time) {
+                time = now;
+                changedFile = true;
+            }
+        }
+        if (changedFile) {
+            exit = Exit::Rerun;
+            break;
+        }
+        if (terminal)
+            impl.TakeTerminalLines(*terminal);
+        // Work from the last frame, run with no context current.
+        std::vector<std::function<void()>> queued;
+        queued.swap(state.queued);
+        for (auto& work : queued)
+            work();
+        if (!impl.dropped.empty())
+            impl.RunDropped();
+        if (impl.eventSeen || state.sceneChanged || !queued.empty()) {
+            impl.eventSeen = false;
+            frames = kFramesAfterEvent;
+        }
+        if (frames > 0) {
+            impl.Frame();
+            --frames;
+            if (!impl.shown) {
+                impl.window.Show();
+                impl.shown = true;
+            }
+        }
+    }
+    if (session)
+        session->Output().RemoveListener(&watch);
+    state.program = nullptr;
+    state.view = nullptr;
+    state.queued.clear();
+    return exit;
+}
+
+} // namespace dorv::pluginhost

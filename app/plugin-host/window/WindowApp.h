@@ -1,0 +1,49 @@
+#pragma once
+
+// The host as a desktop application: the view in a GLFW window drawn by the scene renderer
+// through the window's context, with Dear ImGui menus and panels over it.
+//
+//   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
+//   WindowApp app(*window, 800, 600);
+//   HostProgram program(options); program.Start();
+//   WindowApp::Exit exit = app.Run(program, {"script.js"});   // until quit, or a watched change
+//
+// It draws only when something changed: input, a command, a resize, a message.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dorv::window {
+class GlfwWindow;
+}
+
+namespace dorv::pluginhost {
+
+class HostProgram;
+class TerminalLines;
+
+class WindowApp {
+public:
+    enum class Exit { Quit, Rerun };
+
+    // Sizes the window so that the view below the menu bar is viewWidth x viewHeight.
+    WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Shows the program's view until the window closes (Quit) or one of the watched files
+    // changes (Rerun). The program stays alive throughout. Lines typed at the terminal, when
+    // given, run in the program's engine as well.
+    Exit Run(HostProgram& program, const std::vector<std::filesystem::path>& watched,
+             TerminalLines* terminal = nullptr);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace dorv::pluginhost

@@ -1,0 +1,49 @@
+#include "app/plugin-host/window/WindowRun.h"
+
+#include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/TerminalLines.h"
+#include "app/plugin-host/window/WindowApp.h"
+
+#include "platform/hoops/Database.h"
+#include "platform/window/GlfwWindow.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace dorv::pluginhost {
+
+int RunWindowed(const Options& options) {
+    std::string error;
+    auto window = window::GlfwWindow::Open("plugin-host", options.width, options.height, error);
+    if (!window) {
+        std::fprintf(stderr, "plugin-host: --window: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<std::filesystem::path> watched;
+    if (options.watch)
+        for (const Action& action : options.actions)
+            if (action.kind == Action::ScriptFile)
+                watched.push_back(std::filesystem::absolute(action.text));
+
+    // The view keeps the size asked for; the menu bar comes on top.
+    WindowApp app(*window, options.width, options.height);
+    TerminalLines terminal;
+    int status = 0;
+    for (;;) {
+        WindowApp::Exit exit;
+        {
+            HostProgram program(options);
+            status = program.Start() ? 0 : 1;
+            exit = app.Run(program, watched, terminal.Active() ? &terminal : nullptr);
+        }
+        if (exit == WindowApp::Exit::Quit)
+            break;
+        // A fresh scene for the next run: the program took its view and objects with it.
+        scenedb::Database::Instance().Reset();
+        std::puts("plugin-host: a script changed, running again");
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+} // namespace dorv::pluginhost

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the window's panels and menus share: the program shown, the selection, the console's
+// transcript and the work queued for between frames (scripts run with no context current).
+
+#include "app/plugin-host/CommandLine.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ImFont;
+
+namespace dorv::view {
+class HostView3D;
+}
+
+namespace dorv::pluginhost {
+
+class HostProgram;
+
+struct ConsoleEntry {
+    enum Kind { Input, Value, Error } kind;
+    std::string text;
+};
+
+struct WindowState {
+    HostProgram* program = nullptr;
+    view::HostView3D* view = nullptr;
+    ImFont* mono = nullptr;
+
+    std::vector<int> selection; // indices into the view's entities, in the order chosen
+
+    bool showOutput = true;
+    bool showConsole = true;
+    bool showEntities = true;
+    bool showObjects = true;
+    bool showRunDialog = false;
+    bool showRenderDialog = false;
+
+    std::vector<ConsoleEntry> console;
+    std::vector<std::string> history;
+    int historyPosition = -1;
+    std::string pendingCode; // lines of an unfinished statement
+    char consoleInput[4096] = {};
+    bool focusConsole = false;
+
+    char scriptPath[1024] = {};
+    char pngPath[1024] = "view.png";
+    std::string lastScript; // for Run again
+    std::string status;     // the last run's outcome, shown under the output
+    bool statusError = false;
+    std::size_t outputShown = 0; // messages the output panel has scrolled to
+
+    bool sceneChanged = true;
+    bool fitRequested = false;
+    bool quit = false;
+    std::vector<std::function<void()>> queued;
+
+    void HidePanels() { showOutput = showConsole = showEntities = showObjects = false; }
+    void Queue(std::function<void()> work) { queued.push_back(std::move(work)); }
+    // Runs one action of the program (script file, code, menu item) and notes its outcome.
+    void RunAction(const Action& action);
+    // Selects one entity (or none with -1), or adds and removes it with additive.
+    void Select(int entity, bool additive);
+};
+
+} // namespace dorv::pluginhost

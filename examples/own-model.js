@@ -1,0 +1,29 @@
+// Loads a model file of one's own and works on its parts as on the built-in model's faces: a
+// texture on one part, a note pointing at another.
+//   build/bin/plugin-host examples/own-model.js --png own-model.png
+// The same file from the command line: build/bin/plugin-host --model examples/own-model/bracket.obj
+
+const folder = Host.scriptDir() + "/";
+
+// In place of the built-in model: each group of the file is an entity with its render id.
+const parts = Host.loadModel(folder + "own-model/bracket.obj", {replace: true});
+for (const part of parts)
+    print(`${part.name}: [${part.renderId}]`);
+
+// A texture on the base plate, as on a built-in face.
+print("CreateTexture wood: " + Demo.CreateTexture("wood", folder + "textures.png"));
+const base = parts.find((part) => part.name === "bracket.obj/base");
+print("ApplyTexture on the base: " + Demo.ApplyTexture(base.renderId, "wood"));
+
+// A framed note with its pointer line on the upright plate's front face (z = 0.6).
+Demo.SetNoteProperties("DejaVu Sans", 0xFF202020, true, 1, 2, 0xFF1030A0);
+print("note: " + Demo.ShowNote("upright", true, "Upright plate", -0.6, 3.3, -0.9,
+                               true, -1.2, 2.4, 0.6));
+
+// A file that is not there is one error naming it; the model stays as it is.
+try {
+    Host.loadModel(folder + "own-model/missing.stl");
+} catch (e) {
+    print("refused: " + e.message.replace(folder, ""));
+}
+print("entities: " + Host.entities().length);

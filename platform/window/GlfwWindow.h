@@ -1,0 +1,51 @@
+#pragma once
+
+// A GLFW window with an OpenGL context (compatibility profile, as the renderer draws with the
+// fixed pipeline too). GLFW is set up by the first window and ended with the last.
+//
+//   std::string error;
+//   auto window = dorv::window::GlfwWindow::Open("plugin-host", 1280, 720, error);
+//   if (!window) ... error: "no display: DISPLAY is not set"
+//   window->MakeCurrent(); ...draw...; window->SwapBuffers(); window->Release();
+
+#include <memory>
+#include <string>
+
+struct GLFWwindow;
+
+namespace dorv::window {
+
+class GlfwWindow {
+public:
+    // Null with a one-line reason when there is no display or no OpenGL context. The window
+    // starts hidden: Show it when its first frame is drawn.
+    static std::unique_ptr<GlfwWindow> Open(const std::string& title, int width, int height,
+                                            std::string& error);
+    ~GlfwWindow();
+    GlfwWindow(const GlfwWindow&) = delete;
+    GlfwWindow& operator=(const GlfwWindow&) = delete;
+
+    GLFWwindow* Handle() const { return m_window; }
+    void MakeCurrent();
+    // No context current on this thread afterwards.
+    void Release();
+    void SwapBuffers();
+    void Show();
+    // The drawable size in pixels.
+    void FramebufferSize(int& width, int& height) const;
+    bool ShouldClose() const;
+    void SetTitle(const std::string& title);
+    // Asks for a new size of the window's content area, in screen coordinates.
+    void SetSize(int width, int height);
+
+private:
+    explicit GlfwWindow(GLFWwindow* window) : m_window(window) {}
+    GLFWwindow* m_window;
+};
+
+// Waits for input or a wake-up; with a timeout, at most that many seconds.
+void WaitEvents(double timeoutSeconds = -1);
+// Wakes WaitEvents from any thread.
+void PostEmptyEvent();
+
+} // namespace dorv::window

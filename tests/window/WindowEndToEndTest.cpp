@@ -1,0 +1,263 @@
+// plugin-host --window as a user sees it: a private Xvfb server, clicks, drags, keys and resizes
+// with xdotool, pictures of the window with import.
+#include "tests/render/ImageCompare.h"
+#include "tests/window/XSession.h"
+
+#include "app/plugin-host/window/ViewCamera.h"
+#include "platform/hoops/Coordinates.h"
+#include "platform/hoops/Database.h"
+#include "platform/image/PngFile.h"
+#include "platform/view/HostView3D.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+
+using testing::HasSubstr;
+
+namespace {
+
+using namespace std::chrono_literals;
+using dorv::render::RgbaImage;
+using dorv::test::Crop;
+using dorv::test::HostWindow;
+using dorv::test::XServer;
+
+const std::string kTour = SOURCE_DIR "/examples/tour.js";
+constexpr const char* kDemoLine =
+    "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+HostRun RunHost(const std::string& command) {
+    HostRun run;
+    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
+        run.out += buffer.data();
+    const int raw = pipe ? pclose(pipe) : -1;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// A scratch folder per test: the tour writes tour.png where it runs.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_server.Running())
+            GTEST_SKIP() << "Xvfb could not be started";
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorv-window-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name)) << text;
+    }
+    std::unique_ptr<HostWindow> Open(const std::string& arguments) {
+        auto window = std::make_unique<HostWindow>(m_server, arguments, m_dir.string());
+        EXPECT_TRUE(window->WaitForWindow()) << window->Output();
+        return window;
+    }
+    // Renders the view through Host.render from a script run with File > Run script.
+    RgbaImage RenderedByScript(HostWindow& window, const std::string& name) {
+        const std::string png = Path(name + ".png");
+        Write(name + ".js", "Host.render(" + Quote(png) + "); print('rendered " + name + "');");
+        window.RunScript(Path(name + ".js"));
+        EXPECT_TRUE(window.WaitForOutput("rendered " + name)) << window.Output();
+        RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(dorv::test::ReadRgba(png, image, error)) << error;
+        return image;
+    }
+    // What --png draws after the same script at the same size.
+    RgbaImage PngOf(const std::string& script, int width, int height) {
+        const std::string png = Path("reference.png");
+        const HostRun run =
+            RunHost("cd " + m_dir.string() + " && " PLUGIN_HOST " " + script + " --size " +
+                    std::to_string(width) + "x" + std::to_string(height) + " --png " + png);
+        EXPECT_EQ(run.status, 0) << run.out;
+        RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(dorv::test::ReadRgba(png, image, error)) << error;
+        return image;
+    }
+    static std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+    XServer m_server;
+    std::filesystem::path m_dir;
+};
+
+// The menu bar's height: the window is the view's size plus the bar.
+int BarHeight(const HostWindow& window, int viewHeight) {
+    int width = 0, height = 0;
+    window.Size(width, height);
+    return height - viewHeight;
+}
+
+void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
+                 const dorv::test::Tolerance& tolerance) {
+    std::string why;
+    const bool alike = dorv::test::Alike(actual, expected, tolerance, why);
+    EXPECT_TRUE(alike) << why;
+    if (!alike) {
+        // Beside the test's build folder, to look at.
+        const std::string stem =
+            DORV_GOLDEN_OUTPUT "/" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(DORV_GOLDEN_OUTPUT);
+        dorv::image::WritePng(stem + "-window.png", actual.Rows(), why);
+        dorv::image::WritePng(stem + "-expected.png", expected.Rows(), why);
+    }
+}
+
+// Where the middle of an entity's face lands in a view of the default camera.
+dorv::scenedb::Point FaceCentre(const std::string& name, int width, int height) {
+    dorv::view::HostView3D view({width, height});
+    dorv::scenedb::Camera camera;
+    EXPECT_TRUE(dorv::pluginhost::ReadCamera(view.GetPictureKey(), camera));
+    dorv::scenedb::CameraFrame frame;
+    EXPECT_TRUE(dorv::scenedb::MakeCameraFrame(camera, frame));
+    for (const auto& entity : view.Entities()) {
+        if (entity.name != name)
+            continue;
+        dorv::pluginhost::Box3 box;
+        for (const auto& item :
+             dorv::scenedb::Database::Instance().FindSegment(entity.segment)->items)
+            if (const auto* polygon = std::get_if<dorv::scenedb::Polygon>(&item.geometry))
+                for (auto p : polygon->points)
+                    box.Add(p);
+        // The centroid of a triangle is not the box's centre: use a third of the way up.
+        dorv::scenedb::Point centre = box.Centre();
+        centre.y = box.min.y + (box.max.y - box.min.y) / 3;
+        dorv::scenedb::Point window;
+        EXPECT_TRUE(dorv::scenedb::WorldToLocalWindow(frame, centre, window));
+        return {(window.x + 1) / 2 * float(width), (1 - window.y) / 2 * float(height), 0};
+    }
+    ADD_FAILURE() << "no entity " << name;
+    return {};
+}
+
+} // namespace
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithStatusTwo) {
+    for (const std::string environment :
+         {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4093"}) {
+        const HostRun run = RunHost(environment + " " PLUGIN_HOST " --window -e 'print(1)'");
+        EXPECT_EQ(run.status, 2) << environment << ": " << run.out;
+        EXPECT_THAT(run.out, HasSubstr("display")) << environment;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+    // Headless use is unchanged.
+    EXPECT_EQ(RunHost("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
+}
+
+TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
+    auto window = Open(kTour);
+    ASSERT_TRUE(window->WaitForOutput("wrote tour.png")) << window->Output();
+    const int bar = BarHeight(*window, 600);
+    EXPECT_GT(bar, 10);
+    EXPECT_LT(bar, 40);
+    window->Key("F2"); // hide the panels
+    const RgbaImage shot = window->SteadyScreenshot();
+    ExpectAlike(Crop(shot, 0, bar, 800, 600), PngOf(kTour, 800, 600), dorv::test::kGeometry);
+}
+
+// Pixels of text (light on the panels' dark background) in a rectangle of the window.
+int TextPixels(const RgbaImage& shot, int x, int y, int width, int height) {
+    const RgbaImage part = Crop(shot, x, y, width, height);
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < part.pixels.size(); i += 4)
+        count += part.pixels[i] + part.pixels[i + 1] + part.pixels[i + 2] > 3 * 160;
+    return count;
+}
+
+TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
+    // The output panel (lower right) starts empty.
+    auto window = Open("-e 'print(\"ready\"); Host.clearOutput()'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    // Its first line, under the title bar.
+    constexpr int kLineX = 412, kLineY = 456, kLineWidth = 370, kLineHeight = 18;
+    EXPECT_LT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 10);
+    // The Plug-ins menu is the second on the bar, its first item the plug-in's.
+    window->Click(75, 10);
+    std::this_thread::sleep_for(300ms);
+    window->Click(95, 34);
+    ASSERT_TRUE(window->WaitForOutput(kDemoLine)) << window->Output();
+    EXPECT_GT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 100);
+    // Alt and the marked letter choose it as well.
+    window->Key("alt+d");
+    std::this_thread::sleep_for(1s);
+    const std::string out = window->Output();
+    std::size_t count = 0;
+    for (auto at = out.find(kDemoLine); at != std::string::npos; at = out.find(kDemoLine, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << out;
+}
+
+TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    const int bar = BarHeight(*window, 600);
+    window->Key("F2");
+    const auto face = FaceCentre("pyramid/front", 800, 600);
+    window->Click(int(face.x), int(face.y) + bar);
+    ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
+    Write("selection.js", "print('selected ' + JSON.stringify(Host.selection()));");
+    window->RunScript(Path("selection.js"));
+    EXPECT_TRUE(window->WaitForOutput(R"(selected [{"name":"pyramid/front","renderId":[2,1]}])"))
+        << window->Output();
+}
+
+TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
+    auto window = Open(kTour);
+    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    const int bar = BarHeight(*window, 600);
+    window->Key("F2");
+    const RgbaImage before = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
+    window->Drag(400, 320, 520, 360);
+    const RgbaImage after = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
+    EXPECT_GT(dorv::test::ShareDifferent(before, after, 16), 0.05);
+    ExpectAlike(RenderedByScript(*window, "after-drag"), after, dorv::test::kGeometry);
+}
+
+TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
+    auto window = Open(kTour);
+    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    const int bar = BarHeight(*window, 600);
+    window->Key("F2");
+    window->Resize(640, 420 + bar);
+    std::this_thread::sleep_for(500ms);
+    // The view reports its new size: Host.render draws at it.
+    const RgbaImage rendered = RenderedByScript(*window, "resized");
+    EXPECT_EQ(rendered.width, 640);
+    EXPECT_EQ(rendered.height, 420);
+    const RgbaImage shot = Crop(window->SteadyScreenshot(), 0, bar, 640, 420);
+    ExpectAlike(shot, PngOf(kTour, 640, 420), dorv::test::kGeometry);
+}
+
+TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
+    const std::string script = "var runs = (typeof runs === 'undefined') ? 1 : runs + 1;\n";
+    Write("watched.js", script + "print('first version, run ' + runs);");
+    auto window = Open("--watch " + Path("watched.js"));
+    ASSERT_TRUE(window->WaitForOutput("first version, run 1")) << window->Output();
+    std::this_thread::sleep_for(1100ms); // a new modification time
+    Write("watched.js", script + "print('second version, run ' + runs);");
+    // A fresh script context: the global from the first run is gone.
+    EXPECT_TRUE(window->WaitForOutput("second version, run 1")) << window->Output();
+}

@@ -1,0 +1,168 @@
+// The window's parts that need no display: camera moves, picking, mnemonics, console input.
+#include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/FacePicker.h"
+#include "app/plugin-host/window/Mnemonic.h"
+#include "app/plugin-host/window/ViewCamera.h"
+
+#include "platform/hoops/Coordinates.h"
+#include "platform/hoops/Database.h"
+#include "platform/view/HostView3D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using dorv::scenedb::Camera;
+using dorv::scenedb::Point;
+namespace ph = dorv::pluginhost;
+
+float Distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// Where a world point lands in a width x height view, origin top left.
+Point Project(const Camera& camera, Point world, int width, int height) {
+    dorv::scenedb::CameraFrame frame;
+    EXPECT_TRUE(dorv::scenedb::MakeCameraFrame(camera, frame));
+    Point window;
+    EXPECT_TRUE(dorv::scenedb::WorldToLocalWindow(frame, world, window));
+    return {(window.x + 1) / 2 * float(width), (1 - window.y) / 2 * float(height), 0};
+}
+
+Camera ViewCamera() {
+    Camera camera;
+    camera.position = {5.2f, 4.05f, -9};
+    camera.target = {0, 0, 0};
+    camera.fieldHeight = 6;
+    camera.fieldWidth = 8;
+    return camera;
+}
+
+TEST(WindowCamera, OrbitTurnsAboutTheCentreAndKeepsTheDistance) {
+    const Camera camera = ViewCamera();
+    const Point centre{1, 0, 0};
+    const Camera turned = ph::Orbit(camera, centre, 40, 0);
+    EXPECT_NEAR(Distance(turned.position, centre), Distance(camera.position, centre), 1e-3);
+    EXPECT_NEAR(Distance(turned.target, centre), Distance(camera.target, centre), 1e-3);
+    // A sideways drag keeps the height; the centre stays where it was on the screen.
+    EXPECT_NEAR(turned.position.y, camera.position.y, 1e-3);
+    const Point before = Project(camera, centre, 800, 600);
+    const Point after = Project(turned, centre, 800, 600);
+    EXPECT_NEAR(before.x, after.x, 0.5);
+    EXPECT_NEAR(before.y, after.y, 0.5);
+    // A drag down looks from higher up; a long one stops short of straight down.
+    EXPECT_GT(ph::Orbit(camera, centre, 0, 30).position.y, camera.position.y);
+    const Camera top = ph::Orbit(camera, centre, 0, 100000);
+    dorv::scenedb::CameraFrame frame;
+    EXPECT_TRUE(dorv::scenedb::MakeCameraFrame(top, frame));
+    EXPECT_LT(-frame.forward.y, 1.0f);
+}
+
+TEST(WindowCamera, PanMovesThePointUnderTheCursorWithTheDrag) {
+    const Camera camera = ViewCamera();
+    const Point origin{0, 0, 0};
+    const Point before = Project(camera, origin, 800, 600);
+    const Point after = Project(ph::Pan(camera, 50, -20, 600), origin, 800, 600);
+    EXPECT_NEAR(after.x - before.x, 50, 0.5);
+    EXPECT_NEAR(after.y - before.y, -20, 0.5);
+}
+
+TEST(WindowCamera, ZoomAndFitSetTheField) {
+    const Camera camera = ViewCamera();
+    const Camera in = ph::Zoom(camera, 1);
+    EXPECT_LT(in.fieldHeight, camera.fieldHeight);
+    EXPECT_NEAR(in.fieldWidth / in.fieldHeight, camera.fieldWidth / camera.fieldHeight, 1e-4);
+    EXPECT_NEAR(ph::Zoom(in, -1).fieldHeight, camera.fieldHeight, 1e-4);
+
+    ph::Box3 box;
+    box.Add({2, 1, 1});
+    box.Add({4, 3, 3});
+    const Camera fitted = ph::Fit(ph::Pan(camera, 300, 100, 600), box, 4.0f / 3);
+    // Looking at the box's centre, every corner in view.
+    EXPECT_NEAR(Distance(fitted.target, box.Centre()), 0, 1e-4);
+    for (float x : {2.f, 4.f})
+        for (float y : {1.f, 3.f})
+            for (float z : {1.f, 3.f}) {
+                const Point p = Project(fitted, {x, y, z}, 800, 600);
+                EXPECT_GE(p.x, 0);
+                EXPECT_LE(p.x, 800);
+                EXPECT_GE(p.y, 0);
+                EXPECT_LE(p.y, 600);
+            }
+}
+
+TEST(WindowPicking, AClickFindsTheNearestFaceUnderIt) {
+    dorv::view::HostView3D view({800, 600});
+    Camera camera;
+    ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), camera));
+    const auto& entities = view.Entities();
+    auto named = [&](const std::string& name) {
+        for (std::size_t i = 0; i < entities.size(); ++i)
+            if (entities[i].name == name)
+                return int(i);
+        return -1;
+    };
+    // The middle of the pyramid's front face, in front of its back face.
+    const Point middle = Project(camera, {0, -0.2f, -0.3f}, 800, 600);
+    const int picked = ph::PickEntity(camera, entities, middle.x, middle.y, 800, 600);
+    ASSERT_GE(picked, 0);
+    EXPECT_EQ(entities[std::size_t(picked)].name, "pyramid/front");
+    EXPECT_EQ(named("pyramid/front"), picked);
+    // The sky above the model has no face.
+    EXPECT_EQ(ph::PickEntity(camera, entities, 400, 5, 800, 600), -1);
+    // The box's front face from a turned camera.
+    const Camera turned = ph::Orbit(camera, {0, 0, 0}, 0, 20);
+    const int box = named("box/top");
+    ASSERT_GE(box, 0);
+    Point top{};
+    for (const auto& item :
+         dorv::scenedb::Database::Instance().FindSegment(entities[std::size_t(box)].segment)->items)
+        if (const auto* polygon = std::get_if<dorv::scenedb::Polygon>(&item.geometry))
+            for (Point p : polygon->points)
+                top = {top.x + p.x / 4, top.y + p.y / 4, top.z + p.z / 4};
+    const Point onScreen = Project(turned, top, 800, 600);
+    EXPECT_EQ(ph::PickEntity(turned, entities, onScreen.x, onScreen.y, 800, 600), box);
+}
+
+TEST(WindowMenus, MnemonicsMarkOneLetter) {
+    struct Case {
+        const char* label;
+        const char* text;
+        std::size_t mark;
+        char key;
+    };
+    const Case cases[] = {
+        {"&Demo action", "Demo action", 0, 'D'},    {"Run &again", "Run again", 4, 'A'},
+        {"Fish && &chips", "Fish & chips", 7, 'C'}, {"No mnemonic", "No mnemonic", 0, 0},
+        {"Trailing &", "Trailing &", 0, 0},         {"&1st &second", "1st second", 0, '1'},
+    };
+    for (const Case& c : cases) {
+        const ph::MnemonicLabel label = ph::ParseMnemonic(c.label);
+        EXPECT_EQ(label.text, c.text) << c.label;
+        EXPECT_EQ(label.key, c.key) << c.label;
+        if (c.key) {
+            EXPECT_EQ(label.mark, c.mark) << c.label;
+        }
+    }
+}
+
+TEST(WindowConsole, AStatementRunsWhenItsBracketsClose) {
+    const std::pair<const char*, bool> cases[] = {
+        {"print(1)", true},
+        {"function f() {", false},
+        {"function f() {\n  return 1;\n}", true},
+        {"var s = '{'", true},
+        {"var s = \"(\" + (", false},
+        {"// a comment with {", true},
+        {"/* open {", false},
+        {"/* { */ 1", true},
+        {"`template ${", false},
+        {"[1, 2,\n 3]", true},
+    };
+    for (const auto& [code, complete] : cases)
+        EXPECT_EQ(ph::StatementComplete(code), complete) << code;
+}
+
+} // namespace
