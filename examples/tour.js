@@ -20,7 +20,7 @@ print("CreateTexture, ApplyTexture: wood on the box's faces");
 
 // 4. A framed note with a pointer line to the apex of the pyramid.
 Demo.SetNoteProperties("DejaVu Sans", 0xFF202020, true, 1, 2, 0xFFC03010);
-Demo.ShowNote("apex", true, "Apex of the pyramid", 0.6, 1.75, 0, true, 0, 1.15, 0.2);
+Demo.ShowNote("apex", true, "Apex of the pyramid", 0.2, 1.8, 0, true, 0, 1.15, 0.2);
 print("SetNoteProperties, ShowNote: a framed note with its pointer line");
 
 // 5. A BMP picture in a rectangle at the upper right.

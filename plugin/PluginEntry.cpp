@@ -18,7 +18,9 @@ BOOL libraryEntry(HMODULE module, unsigned long reason) {
 } // namespace
 
 #if defined(_WIN32)
-BOOL WINAPI DllMain(HMODULE module, DWORD reason, LPVOID) {
+// The C runtime's DLL start-up calls this by its plain name.
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+    static_assert(DLL_PROCESS_ATTACH == kProcessAttach);
     return libraryEntry(module, reason);
 }
 #else

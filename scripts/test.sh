@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: the normal build, the same suite under ASan and UBSan, and the fuzz corpora.
+# Every test: the normal build, the same suite under ASan and UBSan, the Windows build's suite
+# under Wine, and the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,6 +18,13 @@ bash scripts/build.sh build-asan -DDORV_SANITIZE=ON -DDORV_BUILD_TESTS=ON -DDORV
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== Windows build (mingw-w64)"
+# The comparisons with the stand-in's GDI use the normal build's tools.
+bash scripts/build.sh build-win --toolchain cmake/mingw-w64-x86_64.cmake -DDORV_BUILD_TESTS=ON \
+    -DDORV_WERROR=ON -DDORV_NATIVE_BUILD="$PWD/build"
+echo "== Windows tests under Wine"
+ctest --test-dir build-win --output-on-failure --no-tests=error -j "$jobs"
 
 if compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
     echo "== fuzz corpora"

@@ -40,6 +40,8 @@ fi
 files=()
 for file in $candidates; do
     [[ $file =~ $folders ]] || continue
+    # SpiderMonkey's headers stop clang-tidy 14 (it reports no __builtin_ctz).
+    [[ $file == platform/script/* ]] && continue
     [[ $file == *.h ]] && file=${file%.h}.cpp
     [ -f "$file" ] && grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" &&
         files+=("$file")
@@ -51,7 +53,20 @@ fi
 mapfile -t files < <(printf '%s\n' "${files[@]}" | sort -u)
 echo "tidy: ${#files[@]} file(s)"
 # GCC-only warning options of some files mean nothing to clang.
-if ! printf '%s\n' "${files[@]}" |
+status=0
+# The text rasteriser is being rewritten for shaping; its size is checked once that lands.
+rewritten=platform/render/TextRaster.cpp
+others=()
+for file in "${files[@]}"; do
+    if [ "$file" = "$rewritten" ]; then
+        clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+            --checks=-readability-function-size "$file" || status=1
+    else
+        others+=("$file")
+    fi
+done
+if [ ${#others[@]} -gt 0 ] && ! printf '%s\n' "${others[@]}" |
     xargs -P 6 -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option; then
-    exit 1
+    status=1
 fi
+exit $status

@@ -6,11 +6,12 @@
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
 #include "platform/image/PngFile.h"
+#include "platform/win32/AllocatorSetup.h"
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
         "as the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as\n"
         "stored.",
         "Exit status: 0 when the file was read, 1 when it was not, 2 for bad command-line use.");
-    app->add_option("FILE", arguments.file, "the BMP file")->required();
+    app->add_option("FILE", arguments.file, "the BMP file")->required()->type_name("");
     app->add_option("--png", arguments.pngOut, "write the RGB conversion as a PNG file")
         ->type_name("OUT");
     app->add_option("--bgr", arguments.bgrOut, "write the reader's blue-green-red block")
@@ -87,6 +88,8 @@ struct LocalBlock {
 int main(int argc, char** argv) {
     // A file past the size limit is a failed write, reported, rather than the end of bmpread.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
+    dorv::win32::ApplyAllocatorSetup(argv);
     Arguments arguments;
     if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
         return dorv::cli::Report(parsed, "bmpread");

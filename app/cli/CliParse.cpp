@@ -33,6 +33,8 @@ std::unique_ptr<CLI::App> NewApp(const std::string& program, const std::string& 
     formatter->column_width(24);
     app->formatter(formatter);
     app->footer(footer);
+    // An option given again replaces its earlier value.
+    app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->set_help_flag("-h,--help", "this text");
     app->set_version_flag("--version", program + " " + Version(), "the program's version");
     return app;

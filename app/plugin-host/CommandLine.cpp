@@ -5,7 +5,11 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <type_traits>
 
 namespace dorv::pluginhost {
 
@@ -19,10 +23,16 @@ constexpr const char* kIntro =
 
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
-    "and the host: Host.render(\"file.png\"), Host.resize(w, h), Host.entities() (the model's\n"
-    "faces as [name, renderId]), Host.menu(\"&Demo action\"), Host.clearOutput(),\n"
-    "Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true, up: \"z\"}]) (the\n"
-    "entities it added).\n"
+    "console.log(...), and the host: Host.render(\"file.png\"), Host.resize(w, h),\n"
+    "Host.entities() (the model's entities as {name, renderId}), Host.menu(\"&Demo action\"),\n"
+    "Host.clearOutput(), Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true,\n"
+    "up: \"z\"}]) (the entities it added), Host.boxes() (the overlays' windows and the notes'\n"
+    "frames in the view, as {name, left, top, right, bottom} in pixels); with --window,\n"
+    "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
+    "others by paths relative to itself.\n"
+    "\n"
+    "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
+    "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
     "\n"
     "Model files (--model, Host.loadModel): OBJ, STL, PLY, glTF, 3MF, COLLADA, FBX and every\n"
     "other format of the import library; --list-formats lists them. Each file is imported in\n"
@@ -57,9 +67,45 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
         ->allow_extra_args(false);
 }
 
-} // namespace
+// A number from low to high, its default (the value's own) said in the help.
+template <class T>
+void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
+              const std::string& unit, std::type_identity_t<T> low, std::type_identity_t<T> high) {
+    app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
+        ->type_name(unit)
+        ->check(CLI::Range(low, high));
+}
 
-void DeclareOptions(CLI::App& app, Options& options) {
+// Refuses a value below `least` (or equal to it, unless `orEqual`), naming what it expects.
+std::function<std::string(const std::string&)> NumberAtLeast(double least, bool orEqual,
+                                                             const std::string& expected) {
+    return [=](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool number =
+            !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+        if (number && (value > least || (orEqual && value == least)))
+            return {};
+        return "expects " + expected + ", got '" + text + "'";
+    };
+}
+
+// --timeout and --memory-limit: what stops a script.
+void DeclareScriptLimits(CLI::App& app, Options& options) {
+    app.add_option("--timeout", options.timeout,
+                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
+        ->type_name("SECONDS")
+        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
+    app.add_option("--memory-limit", options.memoryLimitMb,
+                   "stop a script with an out-of-memory error when the process's resident\n"
+                   "memory passes MB megabytes (default " +
+                       std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
+        ->type_name("MB")
+        ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
+}
+
+// Scripts, -e and --menu (collected in command-line order by CollectActions) and the prompt.
+void DeclareActions(CLI::App& app, Options& options) {
     app.add_option("script", "run a script file")
         ->expected(0, -1)
         ->allow_extra_args()
@@ -70,9 +116,21 @@ void DeclareOptions(CLI::App& app, Options& options) {
     app.add_flag("-i,--interactive", options.interactive,
                  "the prompt after the actions (without actions it comes by itself when\n"
                  "standard input is a terminal)");
+}
+
+void DeclareListing(CLI::App& app, Options& options) {
     CLI::Option* list =
         app.add_flag("--list", options.list, "list the modules and commands with their properties");
-    app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    CLI::Option* json =
+        app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    app.add_flag("--markdown", options.markdown,
+                 "with --list: the reference in Markdown (docs/commands.md)")
+        ->needs(list)
+        ->excludes(json);
+}
+
+// The plug-ins, the view and its output.
+void DeclareView(CLI::App& app, Options& options) {
     app.add_option("--plugins", options.pluginFolder,
                    "load plug-ins from DIR (default: the plugins folder beside bin/)")
         ->type_name("DIR");
@@ -99,6 +157,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+}
+
+// Model files and the limits of their import.
+void DeclareModels(CLI::App& app, Options& options) {
     AddRepeated(app, "--model",
                 "load a model FILE into the view (again for more files); the\n"
                 "built-in model is then left out unless --builtin-model")
@@ -118,33 +180,40 @@ void DeclareOptions(CLI::App& app, Options& options) {
             },
             ""));
     app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
-    app.add_option("--max-vertices", options.importLimits.maxVertices,
-                   "most vertices a model file may bring (default 10000000)")
-        ->type_name("N")
-        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
-    app.add_option("--max-triangles", options.importLimits.maxTriangles,
-                   "most triangles a model file may bring (default 4000000)")
-        ->type_name("N")
-        ->check(CLI::Range(std::uint64_t(1), std::uint64_t(1) << 32));
-    app.add_option("--import-memory", options.importLimits.memoryMegabytes,
-                   "memory in MB the importing process may take (default 2048)")
-        ->type_name("MB")
-        ->check(CLI::Range(std::uint64_t(64), std::uint64_t(1) << 20));
-    app.add_option("--import-seconds", options.importLimits.seconds,
-                   "time one model file may take to import (default 60)")
-        ->type_name("S")
-        ->check(CLI::Range(1, 86400));
+    model::ImportLimits& limits = options.importLimits;
+    AddLimit(app, "--max-vertices", limits.maxVertices, "most vertices a model file may bring", "N",
+             1, std::uint64_t(1) << 32);
+    AddLimit(app, "--max-triangles", limits.maxTriangles, "most triangles a model file may bring",
+             "N", 1, std::uint64_t(1) << 32);
+    AddLimit(app, "--import-memory", limits.memoryMegabytes,
+             "memory in MB the importing process may take", "MB", 64, std::uint64_t(1) << 20);
+    AddLimit(app, "--import-seconds", limits.seconds, "time one model file may take to import", "S",
+             1, 86400);
+}
+
+void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
-    CLI::Option* window = app.add_flag(
-        "--window", options.window,
-        "show the view in a desktop window with menus, the output window, a script\n"
-        "console, the entities and the view objects; the mouse turns the model");
+    CLI::Option* window =
+        app.add_flag("--window", options.window,
+                     "show the view in a desktop window with menus, the output window, a script\n"
+                     "console, the entities and the view objects; the mouse turns the model");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")
         ->needs(window);
+}
+
+} // namespace
+
+void DeclareOptions(CLI::App& app, Options& options) {
+    DeclareActions(app, options);
+    DeclareListing(app, options);
+    DeclareView(app, options);
+    DeclareModels(app, options);
+    DeclareDiagnostics(app, options);
+    DeclareScriptLimits(app, options);
 }
 
 void CollectActions(const CLI::App& app, Options& options) {

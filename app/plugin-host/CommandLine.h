@@ -18,27 +18,33 @@ struct Action {
     std::string text; // file name, code or menu label
 };
 
+// Scripts stop with an out-of-memory error when the process's resident memory passes this.
+inline constexpr std::size_t kDefaultMemoryLimitMb = 4096;
+
 // The values of the command line's options. A new option: a member here and its declaration in
-// DeclareOptions (CommandLine.cpp).
+// one of the Declare functions that DeclareOptions calls (CommandLine.cpp).
 struct Options {
     std::string pluginFolder; // empty: the plugins folder beside bin/
     std::vector<Action> actions;
     bool list = false;
     bool json = false;
+    bool markdown = false;
     bool trace = false;
     bool dumpScene = false;
     bool interactive = false; // the prompt after the actions, when input is a terminal
     std::string pngFile;
     int width = 800;
     int height = 600;
+    double timeout = 0;                                // seconds a script may run; 0: no limit
+    std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;  // messages the output window keeps
     std::vector<std::string> models; // --model files, loaded in order before the actions
     bool builtInModel = false;       // with --model, the built-in model too
     std::string up;                  // "y" or "z"; empty: each file's convention
     bool listFormats = false;
     model::ImportLimits importLimits;
-    bool window = false;             // a desktop window instead of the terminal
-    bool watch = false;              // with window: run again when a script changes
+    bool window = false; // a desktop window instead of the terminal
+    bool watch = false;  // with window: run again when a script changes
 };
 
 // The options, or what to answer instead of running.

@@ -1,8 +1,11 @@
 #include "app/plugin-host/HostProgram.h"
 
+#include "app/plugin-host/CommandReference.h"
 #include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
+#include "app/plugin-host/ScreenBoxes.h"
 
 #include "host/core/MessageText.h"
 #include "host/core/Utils.h"
@@ -12,10 +15,16 @@
 #include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/text/NearestNames.h"
 #include "platform/view/HostView3D.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -50,13 +59,48 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
 }
 
 // A directory would read as an empty script and a FIFO would block the engine's read: only a
-// regular file (or a link to one) is a script. A missing file is left to the engine to report.
+// regular file (or a link to one) is a script. A file that cannot be opened is refused with
+// the system's reason.
 std::string RefuseUnreadableScript(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || status.type() == std::filesystem::file_type::regular)
+    if (error)
+        return path + ": cannot read the script: " + error.message();
+    if (status.type() != std::filesystem::file_type::regular)
+        return DorvCore::QuoteForMessage(path) + " is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return path + ": cannot read the script: " + std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+// Chooses the menu item of this label; empty on success, else the error naming the nearest
+// labels.
+std::string InvokeMenu(const std::string& label) {
+    DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+    if (menu && menu->Invoke(Utils::StringToWstring(label)))
         return {};
-    return DorvCore::QuoteForMessage(path) + " is not a regular file";
+    std::vector<std::string> labels;
+    if (menu)
+        for (const auto& item : menu->Items())
+            labels.push_back(Utils::WstringToString(item->Label()));
+    const std::string suggestion = dorv::text::DidYouMean(label, labels);
+    return "no menu item " + DorvCore::QuoteForMessage(label) +
+           (suggestion.empty() ? "" : "; " + suggestion);
+}
+
+// An action as the user gave it on the command line.
+std::string Describe(const Action& action) {
+    switch (action.kind) {
+    case Action::Code:
+        return "-e '" + action.text + "'";
+    case Action::Menu:
+        return "--menu '" + action.text + "'";
+    case Action::ScriptFile:
+        break;
+    }
+    return action.text;
 }
 
 // While scripts and menu actions run, the host keeps its view's picture segment open, as an
@@ -82,7 +126,8 @@ private:
 
 } // namespace
 
-HostProgram::HostProgram(const Options& options) : m_options(options) {
+HostProgram::HostProgram(const Options& options)
+    : m_options(options), m_diagnostics(options.trace) {
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);
@@ -103,6 +148,9 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
     session.AddView(std::move(view));
 
     m_engine = std::make_unique<dorv::script::ScriptEngine>();
+    m_engine->SetTimeLimit(m_options.timeout);
+    m_engine->SetMemoryLimit(std::min(m_options.memoryLimitMb, SIZE_MAX >> 20) << 20);
+    m_interrupts = std::make_unique<InterruptSignal>(*m_engine);
     m_engine->SetOutputSink([](const std::wstring& text) {
         if (auto* current = HostApplication::Instance().Session())
             current->PrintMessage(text, DorvCore::MessageInfo);
@@ -119,6 +167,7 @@ HostProgram::HostProgram(const Options& options) : m_options(options) {
 HostProgram::~HostProgram() {
     // Plug-in code backs what the session, the menu and the engine hold: drop those first.
     HostApplication::Instance().Shutdown();
+    m_interrupts.reset();
     m_engine.reset();
     m_plugins.reset();
 }
@@ -136,10 +185,8 @@ void HostProgram::AddHostFunctions() {
     using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
     m_engine->AddHostFunction("Host", "menu", [](const Arguments& arguments) {
         const std::string label = ArgumentText(arguments, 0, "Host.menu");
-        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
-        if (!menu || !menu->Invoke(Utils::StringToWstring(label)))
-            throw std::invalid_argument("Host.menu: no menu item " +
-                                        DorvCore::QuoteForMessage(label));
+        if (const std::string failure = InvokeMenu(label); !failure.empty())
+            throw std::invalid_argument("Host.menu: " + failure);
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
@@ -163,6 +210,13 @@ void HostProgram::AddHostFunctions() {
         if (!m_view || !m_view->Resize(side(0), side(1), error))
             throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
         return VELCommandsNamespace::WeakValue::FromBool(true);
+    });
+    m_engine->AddHostFunction("Host", "boxes", [this](const Arguments&) {
+        int width = 0, height = 0;
+        if (m_view)
+            m_view->GetWindowSize(width, height);
+        return ScreenBoxesValue(m_view ? ScreenBoxes(m_view->GetPictureKey(), width, height)
+                                       : std::vector<ScreenBox>());
     });
     m_engine->AddHostFunction("Host", "entities", [this](const Arguments&) {
         return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());
@@ -204,6 +258,14 @@ void HostProgram::ListModules() {
         PrintLine(stdout, dorv::framework::FormatSchemaJson(modules));
         return;
     }
+    if (m_options.markdown) {
+        std::vector<dorv::framework::ModuleInfo> infos;
+        for (const auto& module : modules)
+            if (module)
+                infos.push_back(dorv::framework::DescribeModule(*module));
+        PrintLine(stdout, CommandReferenceMarkdown(infos));
+        return;
+    }
     for (const auto& module : modules)
         PrintLine(stdout,
                   dorv::framework::FormatModuleText(dorv::framework::DescribeModule(*module)));
@@ -226,21 +288,30 @@ bool HostProgram::RunAction(const Action& action) {
     case Action::Code:
         result = m_engine->RunString(action.text, "<-e>");
         break;
-    case Action::Menu: {
-        DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
-        if (!menu || !menu->Invoke(Utils::StringToWstring(action.text))) {
-            m_lastFailure = "no menu item " + DorvCore::QuoteForMessage(action.text);
+    case Action::Menu:
+        if (const std::string failure = InvokeMenu(action.text); !failure.empty()) {
+            m_lastFailure = "--menu: " + failure;
             PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         return true;
     }
-    }
     if (!result.ok) {
         m_lastFailure = result.message;
         PrintLine(stderr, "plugin-host: " + result.message);
+        for (const std::string& frame : result.frames)
+            PrintLine(stderr, "    at " + frame);
     }
     return result.ok;
+}
+
+void HostProgram::ReportNotRun(const std::vector<Action>& actions, std::size_t first) {
+    if (first >= actions.size())
+        return;
+    std::string skipped;
+    for (std::size_t i = first; i < actions.size(); ++i)
+        skipped += (i == first ? "" : ", ") + Describe(actions[i]);
+    PrintLine(stderr, "plugin-host: not run after the failure: " + skipped);
 }
 
 bool HostProgram::Start() {
@@ -263,9 +334,10 @@ bool HostProgram::Start() {
     std::vector<Action> actions = m_options.actions;
     if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty())
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
-    for (const Action& action : actions) {
-        if (!RunAction(action)) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (!RunAction(actions[i])) {
             ok = false;
+            ReportNotRun(actions, i + 1);
             break;
         }
     }
@@ -277,9 +349,15 @@ int HostProgram::Run() {
     if (m_stopped)
         return 1;
     const bool terminal = isatty(STDIN_FILENO) != 0;
+    if (m_options.interactive && !terminal)
+        PrintLine(stderr, "plugin-host: -i: standard input is not a terminal, so no prompt");
     if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
         const OpenPicture picture(m_view);
-        Prompt prompt(*m_engine, [this](const std::string& file) { return RenderView(file); });
+        Prompt prompt(
+            *m_engine, [this](const std::string& file) { return RenderView(file); },
+            [this](const std::string& file) {
+                return RunAction({Action::ScriptFile, file});
+            });
         prompt.Run();
     }
     if (!m_options.pngFile.empty()) {

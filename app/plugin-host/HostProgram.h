@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/plugin-host/CommandLine.h"
+#include "app/plugin-host/LibraryDiagnostics.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
@@ -13,6 +14,8 @@ class HostView3D;
 }
 
 namespace dorv::pluginhost {
+
+class InterruptSignal;
 
 // The stand-in host as one program run: a session with its output window on standard output,
 // the script engine, the plug-ins, then the actions of the command line.
@@ -31,6 +34,8 @@ public:
     // Runs one action with the view's picture segment open.
     bool RunAction(const Action& action);
     const std::string& LastFailure() const { return m_lastFailure; }
+    // Renders the view to a PNG file; empty on success, else the reason.
+    std::string RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
     dorv::script::ScriptEngine& Engine() { return *m_engine; }
@@ -38,13 +43,15 @@ public:
 private:
     bool LoadPlugins();
     void ListModules();
+    // Says which actions, from index first on, did not run after a failure.
+    void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
-    // Renders the view to a PNG file; empty on success, else the reason.
-    std::string RenderView(const std::string& file);
 
     Options m_options;
+    LibraryDiagnostics m_diagnostics;
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
+    std::unique_ptr<InterruptSignal> m_interrupts;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;

@@ -1,11 +1,18 @@
 #include "app/plugin-host/Prompt.h"
 
+#include "app/plugin-host/InterruptSignal.h"
 #include "platform/script/ScriptEngine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 #include <editline/readline.h>
 
@@ -13,21 +20,26 @@ namespace dorv::pluginhost {
 
 namespace {
 
-constexpr const char* kHelp = R"(Each line runs as a script. At hand:
+constexpr const char* kHelp =
+    R"(An entry runs as a script once it is complete; until then the prompt shows "...".
+Its value is shown as console.log shows it. At hand:
   Demo.help()                     the module's commands and their arguments
   Demo.help("ShowNote")           one command
-  Host.entities()                 the model's faces and their render ids
-  print(...)                      write to the output window
+  Host.entities()                 the model's faces: {name, renderId}
+  print(...), console.log(...)    write to the output window
+Keys: Tab completes names (and file names inside strings), Ctrl-C clears the line or stops a
+running entry, Ctrl-D leaves.
 Commands of the prompt:
-  .render FILE                    render the view to a PNG file
+  .break                          forget the entry being typed
+  .exit                           leave (also .quit, or Ctrl-D)
   .help                           this text
-  .quit                           leave (or end of input)
+  .load FILE                      run a script file in this session
+  .render FILE                    render the view to a PNG file
+  .save FILE                      write the entries of this session to a file
 )";
 
-std::string HistoryFile() {
-    const char* home = std::getenv("HOME");
-    return home ? std::string(home) + "/.plugin-host_history" : std::string();
-}
+constexpr const char* kPrompt = "> ";
+constexpr const char* kContinue = "... ";
 
 std::string Trimmed(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t");
@@ -37,29 +49,140 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
+// The callback interface of the line editor hands over lines here.
+std::deque<std::unique_ptr<char, decltype(&std::free)>> g_lines;
+bool g_endOfInput = false;
+dorv::script::ScriptEngine* g_completing = nullptr;
+std::vector<std::string> g_matches;
+
+void OnLine(char* line) {
+    if (!line) {
+        g_endOfInput = true;
+        return;
+    }
+    g_lines.emplace_back(line, &std::free);
+}
+
+// True when position `end` of the line is inside a string literal.
+bool InsideString(const char* line, int end) {
+    char open = 0;
+    for (int i = 0; i < end && line[i]; ++i) {
+        const char c = line[i];
+        if (open && c == '\\') {
+            ++i;
+        } else if (open && c == open) {
+            open = 0;
+        } else if (!open && (c == '"' || c == '\'' || c == '`')) {
+            open = c;
+        }
+    }
+    return open != 0;
+}
+
+char* NextMatch(const char*, int state) {
+    static std::size_t next = 0;
+    if (state == 0)
+        next = 0;
+    return next < g_matches.size() ? strdup(g_matches[next++].c_str()) : nullptr;
+}
+
+char** Complete(const char* text, int, int end) {
+    rl_completion_append_character = '\0';
+    if (InsideString(rl_line_buffer, end) || !g_completing) {
+        rl_attempted_completion_over = 0;
+        return nullptr; // file names, the editor's default
+    }
+    rl_attempted_completion_over = 1;
+    g_matches = g_completing->Completions(text);
+    if (g_matches.empty())
+        return nullptr;
+    return rl_completion_matches(text, &NextMatch);
+}
+
 } // namespace
 
-Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render)
-    : m_engine(engine), m_render(std::move(render)) {}
+std::string Prompt::HistoryFile() {
+    const char* home = std::getenv("HOME");
+    return home ? std::string(home) + "/.plugin-host_history" : std::string();
+}
+
+Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load)
+    : m_engine(engine), m_render(std::move(render)), m_load(std::move(load)) {}
 
 bool Prompt::RunCommand(const std::string& line) {
-    if (line == ".quit" || line == ".exit")
+    const auto space = line.find_first_of(" \t");
+    const std::string command = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? "" : Trimmed(line.substr(space));
+    if (command == ".quit" || command == ".exit")
         return false;
-    if (line == ".help") {
+    if (command == ".help") {
         std::fputs(kHelp, stdout);
-    } else if (line.starts_with(".render")) {
-        const std::string file = Trimmed(line.substr(7));
-        if (file.empty()) {
-            std::fputs("usage: .render FILE\n", stderr);
-        } else if (const std::string failure = m_render ? m_render(file) : "no view to render";
+    } else if (command == ".break") {
+        m_pending.clear();
+    } else if (command == ".render" || command == ".load" || command == ".save") {
+        if (argument.empty()) {
+            std::fprintf(stderr, "usage: %s FILE\n", command.c_str());
+        } else if (command == ".load") {
+            if (m_load)
+                m_load(argument);
+        } else if (command == ".save") {
+            std::ofstream file(argument);
+            for (const std::string& entry : m_entries)
+                file << entry << '\n';
+            if (file.flush())
+                std::printf("saved %zu entries to %s\n", m_entries.size(), argument.c_str());
+            else
+                std::fprintf(stderr, "cannot write %s\n", argument.c_str());
+        } else if (const std::string failure = m_render ? m_render(argument) : "no view to render";
                    !failure.empty()) {
             std::fprintf(stderr, "render failed: %s\n", failure.c_str());
         } else {
-            std::printf("rendered %s\n", file.c_str());
+            std::printf("rendered %s\n", argument.c_str());
         }
     } else {
-        std::fprintf(stderr, "unknown command %s (.help lists them)\n", line.c_str());
+        std::fprintf(stderr, "unknown command %s (.help lists them)\n", command.c_str());
     }
+    return true;
+}
+
+void Prompt::RunEntry(const std::string& code) {
+    m_entries.push_back(code);
+    const dorv::script::ScriptResult result = m_engine.RunEntry(code, "<prompt>");
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.message.c_str());
+        if (result.frames.size() > 1)
+            for (const std::string& frame : result.frames)
+                std::fprintf(stderr, "    at %s\n", frame.c_str());
+    } else if (!result.value.empty() && result.value != "undefined") {
+        std::printf("%s\n", result.value.c_str());
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+bool Prompt::Accept(const std::string& raw) {
+    const std::string line = Trimmed(raw);
+    if (m_pending.empty()) {
+        if (line.empty())
+            return true;
+        add_history(raw.c_str());
+        if (line.front() == '.')
+            return RunCommand(line);
+        m_pending = raw;
+    } else {
+        if (!line.empty())
+            add_history(raw.c_str());
+        if (line == ".break") {
+            m_pending.clear();
+            return true;
+        }
+        m_pending += "\n" + raw;
+    }
+    if (!m_engine.IsCompilableUnit(m_pending))
+        return true;
+    const std::string code = std::move(m_pending);
+    m_pending.clear();
+    RunEntry(code);
     return true;
 }
 
@@ -67,28 +190,59 @@ void Prompt::Run() {
     const std::string history = HistoryFile();
     if (!history.empty())
         read_history(history.c_str());
-    std::puts("plugin-host prompt: .help for help, .quit or Ctrl-D to leave");
+    std::puts("plugin-host prompt: .help for help, .exit or Ctrl-D to leave");
+    std::fflush(stdout);
 
-    for (;;) {
-        std::unique_ptr<char, decltype(&std::free)> raw(readline("> "), &std::free);
-        if (!raw)
-            break;
-        const std::string line = Trimmed(raw.get());
-        if (line.empty())
-            continue;
-        add_history(line.c_str());
-        if (line.front() == '.') {
-            if (!RunCommand(line))
+    rl_catch_signals = 0;
+    rl_attempted_completion_function = &Complete;
+    static char wordBreaks[] = " \t\n\"'`@$><=;|&{}()[],+-*/%!?:~^";
+    rl_completer_word_break_characters = wordBreaks;
+    g_completing = &m_engine;
+    g_endOfInput = false;
+    InterruptSignal::TakePromptInterrupt();
+    InterruptSignal::SetPromptActive(true);
+    bool going = true;
+    while (going) {
+        rl_callback_handler_install(m_pending.empty() ? kPrompt : kContinue, &OnLine);
+        bool interrupted = false;
+        bool typed = false;
+        while (g_lines.empty() && !g_endOfInput) {
+            pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
+                                 {InterruptSignal::PromptDescriptor(), POLLIN, 0}};
+            const int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, -1);
+            if (ready < 0 && errno != EINTR)
                 break;
+            if (InterruptSignal::TakePromptInterrupt()) {
+                interrupted = true;
+                break;
+            }
+            if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                rl_callback_read_char();
+                typed = true;
+            }
+        }
+        if (interrupted) {
+            // Ctrl-C: the line and any unfinished entry go.
+            const bool empty = m_pending.empty() && (!typed || rl_end == 0);
+            rl_replace_line("", 0);
+            rl_callback_handler_remove();
+            m_pending.clear();
+            std::fputs(empty ? "\n(To exit, press Ctrl-D or type .exit)\n" : "\n", stdout);
+            std::fflush(stdout);
             continue;
         }
-        const dorv::script::ScriptResult result = m_engine.RunString(line, "<prompt>");
-        if (!result.ok)
-            std::fprintf(stderr, "%s\n", result.message.c_str());
-        else if (!result.value.empty() && result.value != "undefined")
-            std::printf("%s\n", result.value.c_str());
-        std::fflush(stdout);
+        rl_callback_handler_remove();
+        if (g_lines.empty()) {
+            going = false; // end of input
+            break;
+        }
+        std::string line = g_lines.front().get();
+        g_lines.pop_front();
+        going = Accept(line);
     }
+    InterruptSignal::SetPromptActive(false);
+    g_lines.clear();
+    g_completing = nullptr;
     std::puts("");
     if (!history.empty())
         write_history(history.c_str());

@@ -3,25 +3,15 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/WindowRun.h"
 
+#include "platform/win32/AllocatorSetup.h"
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <malloc.h>
-
-namespace {
-
-// Large blocks (pictures, sections) come from the heap and freed memory stays with the
-// process, so a later picture reuses pages already touched instead of faulting in new ones.
-void SetUpAllocator() {
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 64 << 20);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
-    SetUpAllocator();
+    // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
+    dorv::win32::ApplyAllocatorSetup(argv);
     // A file past the size limit is a failed write, reported, rather than the end of the host.
     std::signal(SIGXFSZ, SIG_IGN);
     const dorv::pluginhost::ParseResult parsed =

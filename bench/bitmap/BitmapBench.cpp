@@ -1,122 +1,287 @@
-// ReadBitmapAsRgb on 4096 × 4096 files, beside stb_image decoding the same files to RGB and
-// beside one memcpy of the output's bytes into fresh memory.
+// The bitmap reader (ReadBitmapAsRgb) on the nine formats, beside stb_image, SDL2_image,
+// GdkPixbuf and Pillow, all under the same allocator set-up (ApplyAllocatorSetup) and each
+// given the file the same way (read whole with pread; ours through its file mapping).
+//
+//   bench_bitmap [--tiny] [benchmark flags]
+//     Warm/<peer>/<format>    decodes in a loop; counter same = 1 when the RGB bytes equal ours
+//     First/<peer>/<format>   the first decode of each of 20 fresh processes: median and worst
+//                             milliseconds, minor page faults of the decode (median)
+//     Memory/<peer>/<format>  in a fresh process: the resident set's growth at the peak of one
+//                             decode and after the picture is freed
+//     Pillow runs in /usr/bin/python3, timed inside Python around the decode alone.
+#include "bench/BenchSize.h"
 #include "bench/bitmap/BenchFiles.h"
-#include "images/RgbImage.h"
+#include "bench/bitmap/Peers.h"
+#include "platform/image/DibFormat.h"
+#include "platform/image/DibRows.h"
+#include "platform/win32/AllocatorSetup.h"
 
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
 
-#include <malloc.h>
-#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
+#include <map>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using dorv::bench::Kind;
+using dorv::bench::Peer;
 
-std::wstring Wide(const std::string& s) {
-    return {s.begin(), s.end()};
+const char* kPython = "/usr/bin/python3";
+std::string g_self;   // this executable
+std::string g_pillow; // pillow_bench.py
+int g_processes = 20;
+
+std::map<Kind, std::uint32_t>& OurCrcs() {
+    static std::map<Kind, std::uint32_t> crcs;
+    return crcs;
 }
 
-void ReadAsRgb(benchmark::State& state, Kind kind) {
-    const std::wstring name = Wide(dorv::bench::BenchFile(kind));
-    for (auto _ : state) {
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        if (!Dorv::Demo::ReadBitmapAsRgb(name, pixels, width, height)) {
-            state.SkipWithError("ReadBitmapAsRgb failed");
+std::uint32_t OurCrc(Kind kind) {
+    auto it = OurCrcs().find(kind);
+    if (it == OurCrcs().end())
+        it = OurCrcs()
+                 .emplace(kind, dorv::bench::Decode(Peer::Ours, dorv::bench::BenchFile(kind)).Crc())
+                 .first;
+    return it->second;
+}
+
+void Warm(benchmark::State& state, Peer peer, Kind kind) {
+    const std::string& path = dorv::bench::BenchFile(kind);
+    {
+        dorv::bench::Decoded first = dorv::bench::Decode(peer, path);
+        if (!first.Valid()) {
+            state.SkipWithError("refuses");
             return;
         }
-        benchmark::DoNotOptimize(pixels[std::size_t(width) * 3 * std::size_t(height) - 1]);
-        delete[] pixels;
+        state.counters["same"] = first.Crc() == OurCrc(kind) ? 1 : 0;
     }
-}
-
-void StbImage(benchmark::State& state, Kind kind) {
-    const std::string& name = dorv::bench::BenchFile(kind);
     for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(name.c_str(), &width, &height, &channels, 3);
-        if (pixels == nullptr) {
-            state.SkipWithError(stbi_failure_reason());
-            return;
-        }
-        benchmark::DoNotOptimize(pixels[0]);
-        stbi_image_free(pixels);
+        dorv::bench::Decoded decoded = dorv::bench::Decode(peer, path);
+        benchmark::DoNotOptimize(decoded.Valid());
     }
 }
 
-// One copy of the RGB output's size into memory fresh from the system.
-void MemcpyFresh(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(4096) * 4096 * 3;
-    std::vector<unsigned char> source(bytes, 1);
-    for (auto _ : state) {
-        void* target =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        std::memcpy(target, source.data(), bytes);
-        benchmark::DoNotOptimize(static_cast<unsigned char*>(target)[bytes - 1]);
-        ::munmap(target, bytes);
+// Lines of a child's standard output.
+std::vector<std::string> Run(const std::string& command) {
+    std::vector<std::string> lines;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, child))
+            lines.emplace_back(line);
+        pclose(child);
     }
+    return lines;
 }
 
-// One copy into memory the process has already touched.
-void MemcpyWarm(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(4096) * 4096 * 3;
-    std::vector<unsigned char> source(bytes, 1);
-    std::vector<unsigned char> target(bytes, 0);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), bytes);
-        benchmark::ClobberMemory();
-    }
+std::string PillowCommand(int reps, const std::string& path) {
+    return std::string(kPython) + " " + g_pillow + " " + std::to_string(reps) + " " + path;
 }
 
-BENCHMARK_CAPTURE(ReadAsRgb, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadAsRgb, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadAsRgb, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadAsRgb, rle8, Kind::Rle8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StbImage, rgb24, Kind::Rgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StbImage, rgb32, Kind::Rgb32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StbImage, pal8, Kind::Indexed8)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemcpyFresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemcpyWarm)->Unit(benchmark::kMillisecond);
-
-// The heap asks for transparent huge pages; the C library reads that setting at start-up only,
-// so the process starts itself again once with it.
-void RestartWithHugePages(char** argv) {
-    if (std::getenv("DORV_BENCH_HUGE_PAGES") != nullptr)
+void WarmPillow(benchmark::State& state, Kind kind) {
+    const std::string& path = dorv::bench::BenchFile(kind);
+    const auto lines = Run(PillowCommand(int(state.max_iterations) + 1, path));
+    if (lines.empty() || lines[0].rfind("refused", 0) == 0) {
+        state.SkipWithError(lines.empty() ? "no output from Python" : "refuses");
         return;
-    std::string tunables = "glibc.malloc.hugetlb=1";
-    if (const char* old = std::getenv("GLIBC_TUNABLES"))
-        tunables = std::string(old) + ":" + tunables;
-    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-    ::setenv("DORV_BENCH_HUGE_PAGES", "1", 1);
-    ::execv("/proc/self/exe", argv);
+    }
+    std::size_t next = 1; // the first decode warms up
+    bool same = true;
+    for (auto _ : state) {
+        double ms = 0;
+        unsigned long crc = 0;
+        if (next >= lines.size() || std::sscanf(lines[next++].c_str(), "%lf %lu", &ms, &crc) != 2) {
+            state.SkipWithError("short output from Python");
+            return;
+        }
+        same = same && crc == OurCrc(kind);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["same"] = same ? 1 : 0;
+}
+
+// The row conversion alone, on rows of the file that stay in cache: 565 against 555 without
+// the memory traffic of a whole picture.
+void Rows(benchmark::State& state, Kind kind) {
+    FILE* f = std::fopen(dorv::bench::BenchFile(kind).c_str(), "rb");
+    std::vector<std::uint8_t> bytes(1 << 16);
+    const std::size_t got = f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
+    if (f)
+        std::fclose(f);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14);
+    const auto format = dorv::image::ParseDibFormat(*info, got - 14);
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, bytes.data() + 10, 4);
+    if (!format || offset + format->stride * 4 > got) {
+        state.SkipWithError("no format");
+        return;
+    }
+    std::vector<std::uint32_t> row(std::size_t(format->width));
+    for (auto _ : state)
+        for (int y = 0; y < 4; ++y) {
+            dorv::image::ConvertRow(*format,
+                                    bytes.data() + offset + format->stride * std::size_t(y),
+                                    row.data(), row.size());
+            benchmark::DoNotOptimize(row.data());
+        }
+    state.SetItemsProcessed(state.iterations() * 4 * format->width);
+}
+
+struct FirstDecode {
+    double ms = 0;
+    long faults = 0;
+};
+
+// In a fresh process (--first PEER FILE): one decode, its time and minor page faults.
+int FirstInThisProcess(const std::string& peer, const std::string& path) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    dorv::bench::Decoded decoded = dorv::bench::Decode(dorv::bench::PeerNamed(peer), path);
+    const auto end = std::chrono::steady_clock::now();
+    getrusage(RUSAGE_SELF, &after);
+    if (!decoded.Valid())
+        return 1;
+    std::printf("%f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(),
+                after.ru_minflt - before.ru_minflt);
+    return 0;
+}
+
+// Kilobytes of a /proc/self/status line ("VmRSS:", "VmHWM:").
+long StatusKb(const char* field) {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, std::strlen(field)) == 0)
+                kb = std::atol(line + std::strlen(field));
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// In a fresh process (--memory PEER FILE): the resident set's growth at the peak of one decode
+// and after the picture is freed, in MB.
+int MemoryInThisProcess(const std::string& peer, const std::string& path) {
+    const long before = StatusKb("VmRSS:");
+    {
+        dorv::bench::Decoded decoded = dorv::bench::Decode(dorv::bench::PeerNamed(peer), path);
+        if (!decoded.Valid())
+            return 1;
+    }
+    std::printf("%f %f\n", double(StatusKb("VmHWM:") - before) / 1024,
+                double(StatusKb("VmRSS:") - before) / 1024);
+    return 0;
+}
+
+void Memory(benchmark::State& state, Peer peer, Kind kind) {
+    const std::string command =
+        g_self + " --memory " + PeerName(peer) + " " + dorv::bench::BenchFile(kind);
+    double peak = 0, kept = 0;
+    for (auto _ : state) {
+        const auto lines = Run(command);
+        if (lines.empty() || std::sscanf(lines[0].c_str(), "%lf %lf", &peak, &kept) != 2) {
+            state.SkipWithError("refuses");
+            return;
+        }
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["after_free_MB"] = kept;
+}
+
+void First(benchmark::State& state, const std::string& peer, Kind kind) {
+    const std::string& path = dorv::bench::BenchFile(kind);
+    const std::string command =
+        peer == "Pillow" ? PillowCommand(-1, path) : g_self + " --first " + peer + " " + path;
+    std::vector<FirstDecode> runs;
+    for (auto _ : state)
+        for (int i = 0; i < g_processes; ++i) {
+            const auto lines = Run(command);
+            FirstDecode run;
+            if (lines.empty() ||
+                std::sscanf(lines[0].c_str(), "%lf %ld", &run.ms, &run.faults) != 2) {
+                state.SkipWithError("refuses");
+                return;
+            }
+            runs.push_back(run);
+        }
+    std::sort(runs.begin(), runs.end(),
+              [](const FirstDecode& a, const FirstDecode& b) { return a.ms < b.ms; });
+    std::vector<long> faults;
+    for (const auto& run : runs)
+        faults.push_back(run.faults);
+    std::sort(faults.begin(), faults.end());
+    const double median = runs[runs.size() / 2].ms;
+    state.counters["median_ms"] = median;
+    state.counters["worst_ms"] = runs.back().ms;
+    state.counters["worst/median"] = runs.back().ms / median;
+    state.counters["faults"] = double(faults[faults.size() / 2]);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePages(argv);
-    // The host's allocator set-up: large blocks come from the heap, and freed memory stays
-    // with the process, so that a picture's buffers reuse pages already touched.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 64 << 20);
+    dorv::win32::ApplyAllocatorSetup(argv);
+    if (argc == 4 && std::strcmp(argv[1], "--first") == 0)
+        return FirstInThisProcess(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--memory") == 0)
+        return MemoryInThisProcess(argv[2], argv[3]);
+    const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    g_self = "/proc/" + std::to_string(getpid()) + "/exe";
+    g_pillow = DORV_PILLOW_BENCH;
+    if (tiny) {
+        dorv::bench::SetBenchFileSide(64);
+        g_processes = 1;
+    }
+    const bool pillow =
+        access(kPython, X_OK) == 0 &&
+        std::system((std::string(kPython) + " -c 'import PIL' 2>/dev/null").c_str()) == 0;
+    for (Kind kind : dorv::bench::kAllKinds) {
+        const std::string name = dorv::bench::KindName(kind);
+        for (Peer peer : dorv::bench::kCompiledPeers)
+            benchmark::RegisterBenchmark(
+                ("Warm/" + std::string(PeerName(peer)) + "/" + name).c_str(), Warm, peer, kind)
+                ->Unit(benchmark::kMillisecond);
+        if (pillow)
+            benchmark::RegisterBenchmark(("Warm/Pillow/" + name).c_str(), WarmPillow, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(tiny ? 1 : 10);
+    }
+    for (Kind kind : dorv::bench::kAllKinds) {
+        const std::string name = dorv::bench::KindName(kind);
+        std::vector<std::string> peers;
+        for (Peer peer : dorv::bench::kCompiledPeers)
+            peers.emplace_back(PeerName(peer));
+        if (pillow)
+            peers.emplace_back("Pillow");
+        for (const std::string& peer : peers)
+            benchmark::RegisterBenchmark(("First/" + peer + "/" + name).c_str(), First, peer, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    }
+    for (Kind kind : {Kind::Rgb555, Kind::Rgb565, Kind::Rgb24, Kind::Indexed8})
+        benchmark::RegisterBenchmark(("Rows/" + std::string(dorv::bench::KindName(kind))).c_str(),
+                                     Rows, kind);
+    for (Kind kind : dorv::bench::kAllKinds)
+        for (Peer peer : dorv::bench::kCompiledPeers)
+            benchmark::RegisterBenchmark(
+                ("Memory/" + std::string(PeerName(peer)) + "/" + dorv::bench::KindName(kind))
+                    .c_str(),
+                Memory, peer, kind)
+                ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (Kind kind : {Kind::Rgb24, Kind::Rgb32, Kind::Indexed8, Kind::Rle8})
-        std::filesystem::remove(dorv::bench::BenchFile(kind));
+    dorv::bench::RemoveBenchFiles();
     return 0;
 }

@@ -71,14 +71,20 @@ void PlaceAndRender(benchmark::State& state) {
     state.counters["notes"] = double(n);
 }
 
+// A fresh view with n notes (the benchmark's argument).
+std::unique_ptr<HostView3D> ViewWithNotes(benchmark::State& state) {
+    dorv::scenedb::Database::Instance().Reset();
+    auto view = std::make_unique<HostView3D>();
+    PlaceQuietly(*view, state.range(0));
+    return view;
+}
+
 // One ShowNote replacing a note among n.
 void ShowNoteAmong(benchmark::State& state) {
     const long n = state.range(0);
-    dorv::scenedb::Database::Instance().Reset();
-    HostView3D view;
-    PlaceQuietly(view, n);
-    view.Update();
-    TextNoteHolder& holder = Holder(view);
+    const auto view = ViewWithNotes(state);
+    view->Update();
+    TextNoteHolder& holder = Holder(*view);
     long round = 0;
     for (auto _ : state)
         ShowNote(holder, Note(n / 2, L"Replaced " + std::to_wstring(++round % 1000), 0));
@@ -87,21 +93,18 @@ void ShowNoteAmong(benchmark::State& state) {
 
 // A frame of 800 x 600 with n notes shown, after a first frame.
 void RenderNotes(benchmark::State& state) {
-    const long n = state.range(0);
-    dorv::scenedb::Database::Instance().Reset();
-    HostView3D view;
-    PlaceQuietly(view, n);
+    const auto view = ViewWithNotes(state);
     dorv::render::RgbaImage frame;
     std::string error;
-    if (!view.Render(frame, error)) {
+    if (!view->Render(frame, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state) {
-        view.Render(frame, error);
+        view->Render(frame, error);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    state.counters["notes"] = double(n);
+    state.counters["notes"] = double(state.range(0));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,40 +71,44 @@ void AddOverlays(HC_KEY picture) {
     HC_Close_Segment();
 }
 
-void RenderModel(benchmark::State& state) {
+// A view of the built-in model with the overlays, of the benchmark's first two arguments, and
+// its first frame (which also makes the context); null with the benchmark failed otherwise.
+std::unique_ptr<dorv::view::HostView3D> FirstFrame(benchmark::State& state,
+                                                   dorv::render::RgbaImage& frame) {
     dorv::scenedb::Database::Instance().Reset();
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
-    AddOverlays(view.GetPictureKey());
-    dorv::render::RgbaImage frame;
+    auto view = std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{
+        static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+    AddOverlays(view->GetPictureKey());
     std::string error;
-    if (!view.Render(frame, error)) { // the first frame also makes the context
+    if (!view->Render(frame, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
+    return view;
+}
+
+void RenderModel(benchmark::State& state) {
+    dorv::render::RgbaImage frame;
+    const auto view = FirstFrame(state, frame);
+    if (!view)
+        return;
+    std::string error;
+    const double width = double(state.range(0)), height = double(state.range(1));
     for (auto _ : state) {
-        view.Render(frame, error);
+        view->Render(frame, error);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    state.counters["pixels/s"] = benchmark::Counter(double(width) * height * state.iterations(),
+    state.counters["pixels/s"] = benchmark::Counter(width * height * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
 
 // Writing the frame of RenderModel to a PNG file (args: width, height, then the zlib level,
 // filter bits and zlib strategy, or -1 for the writer's default); counter: the file's size.
 void WritePng(benchmark::State& state) {
-    dorv::scenedb::Database::Instance().Reset();
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
-    AddOverlays(view.GetPictureKey());
     dorv::render::RgbaImage frame;
-    std::string error;
-    if (!view.Render(frame, error)) {
-        state.SkipWithError(error.c_str());
+    if (!FirstFrame(state, frame))
         return;
-    }
+    std::string error;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("dorv-bench-" + std::to_string(getpid()) + ".png"))
                                  .string();

@@ -47,6 +47,15 @@ void BM_SetNotePropertiesNamed(benchmark::State& state) {
 }
 BENCHMARK(BM_SetNotePropertiesNamed)->Unit(benchmark::kMicrosecond);
 
+// A new engine with its glue, as each host start makes one (the library is set up once).
+void BM_EngineStart(benchmark::State& state) {
+    for (auto _ : state) {
+        dorv::script::ScriptEngine engine;
+        benchmark::DoNotOptimize(engine.RunString("0").ok);
+    }
+}
+BENCHMARK(BM_EngineStart)->Unit(benchmark::kMillisecond);
+
 void BM_LoopOfAMillionAdditions(benchmark::State& state) {
     Engine engine;
     for (auto _ : state)

@@ -13,8 +13,13 @@
 
 #include <cstdint>
 
+// On Windows the scene database's DLL (built with DORV_HOOPS_BUILD) exports the calls.
 #if defined(_WIN32)
+#if defined(DORV_HOOPS_BUILD)
+#define HC_API __declspec(dllexport)
+#else
 #define HC_API __declspec(dllimport)
+#endif
 #else
 #define HC_API __attribute__((visibility("default")))
 #endif

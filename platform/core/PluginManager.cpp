@@ -2,25 +2,15 @@
 
 #include "host/core/MessageText.h"
 #include "host/core/Utils.h"
+#include "platform/core/LoadableModule.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <exception>
 #include <utility>
 
 namespace DorvCore {
 
 namespace {
-
-// Closes a module handle unless released.
-struct ModuleHandle {
-    void* handle = nullptr;
-    ~ModuleHandle() {
-        if (handle)
-            dlclose(handle);
-    }
-    void* release() { return std::exchange(handle, nullptr); }
-};
 
 std::string JoinChain(const std::vector<std::string>& chain, const std::string& last) {
     std::string text;
@@ -38,10 +28,9 @@ PluginManager::~PluginManager() {
     for (auto& plugin : m_plugins)
         plugin->factory.reset();
     for (auto it = m_plugins.rbegin(); it != m_plugins.rend(); ++it)
-        if ((*it)->handle)
-            dlclose((*it)->handle);
+        LoadableModule::Close((*it)->handle);
     for (void* handle : m_resident)
-        dlclose(handle);
+        LoadableModule::Close(handle);
 }
 
 const PluginManager::Plugin* PluginManager::Find(const std::string& name) const {
@@ -55,13 +44,13 @@ std::vector<std::string> PluginManager::LoadAll() {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
-        const std::string file = entry.path().filename().string();
+        const std::string file = PathText(entry.path().filename());
         const std::string suffix = kSuffix;
         if (file.size() > suffix.size() && file.ends_with(suffix))
             names.push_back(file.substr(0, file.size() - suffix.size()));
     }
     if (error)
-        return {"cannot read plug-in folder " + DorvCore::QuoteForMessage(m_folder.string()) +
+        return {"cannot read plug-in folder " + DorvCore::QuoteForMessage(PathText(m_folder)) +
                 ": " + error.message()};
     std::sort(names.begin(), names.end());
 
@@ -84,26 +73,24 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
     if (std::find(chain.begin(), chain.end(), name) != chain.end())
         return "plug-in dependency cycle: " + JoinChain(chain, name);
 
-    const std::filesystem::path path = m_folder / (name + kSuffix);
+    const std::string file = name + kSuffix;
+    const std::filesystem::path path = m_folder / std::u8string(file.begin(), file.end());
     const std::string prefix = "plug-in " + DorvCore::QuoteForMessage(name) + ": ";
-    // dlopen would block on a FIFO: only a regular file (or a link to one) is opened.
+    // Loading would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
-        return prefix + "no such file " + DorvCore::QuoteForMessage(path.string());
+        return prefix + "no such file " + DorvCore::QuoteForMessage(PathText(path));
     if (!std::filesystem::is_regular_file(status))
-        return prefix + DorvCore::QuoteForMessage(path.string()) + " is not a regular file";
+        return prefix + DorvCore::QuoteForMessage(PathText(path)) + " is not a regular file";
 
-    ModuleHandle module{dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)};
-    if (!module.handle) {
-        const char* reason = dlerror();
-        return prefix + "cannot load " + DorvCore::QuoteForMessage(path.string()) + ": " +
-               (reason ? reason : "unknown");
-    }
-    auto* registerPlugin =
-        reinterpret_cast<RegisterPluginFn>(dlsym(module.handle, "RegisterPlugin"));
+    std::string reason;
+    LoadableModule module(path, reason);
+    if (!module)
+        return prefix + "cannot load " + DorvCore::QuoteForMessage(PathText(path)) + ": " + reason;
+    auto* registerPlugin = reinterpret_cast<RegisterPluginFn>(module.Export("RegisterPlugin"));
     if (!registerPlugin)
-        return prefix + DorvCore::QuoteForMessage(path.string()) +
+        return prefix + DorvCore::QuoteForMessage(PathText(path)) +
                " has no export 'RegisterPlugin'";
 
     bool menuTouched = false;
@@ -134,16 +121,16 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
         plugin->name = name;
         plugin->path = path;
         plugin->factory = std::move(factory);
-        plugin->handle = module.release();
+        plugin->handle = module.Release();
         m_plugins.push_back(std::move(plugin));
         return {};
     } catch (const std::exception& e) {
         if (menuTouched)
-            m_resident.push_back(module.release());
+            m_resident.push_back(module.Release());
         return prefix + e.what();
     } catch (...) {
         if (menuTouched)
-            m_resident.push_back(module.release());
+            m_resident.push_back(module.Release());
         return prefix + "unknown exception while loading";
     }
 }

@@ -9,12 +9,16 @@
 
 namespace DorvCore {
 
-// Loads plug-in modules (NAME.Plugin.so) from one folder and drives their factories:
-// RegisterPlugin, DescribePlugin, dependencies first, AddMenuItems, doPreLoad, LoadModule.
-// Modules stay loaded until the manager goes; their factories are destroyed first.
+// Loads plug-in modules (NAME.Plugin.so, NAME.Plugin.dll on Windows) from one folder and drives
+// their factories: RegisterPlugin, DescribePlugin, dependencies first, AddMenuItems, doPreLoad,
+// LoadModule. Modules stay loaded until the manager goes; their factories are destroyed first.
 class PluginManager {
 public:
+#if defined(_WIN32)
+    static constexpr const char* kSuffix = ".Plugin.dll";
+#else
     static constexpr const char* kSuffix = ".Plugin.so";
+#endif
 
     struct Plugin {
         std::string name; // file name without the suffix
@@ -34,9 +38,13 @@ public:
     // Loads one plug-in by name, with its dependencies. Empty on success, else one line.
     std::string Load(const std::string& name);
 
-    const std::vector<std::unique_ptr<Plugin>>& Plugins() const { return m_plugins; }
+    const std::vector<std::unique_ptr<Plugin>>& Plugins() const {
+        return m_plugins;
+    }
     const Plugin* Find(const std::string& name) const;
-    const std::filesystem::path& Folder() const { return m_folder; }
+    const std::filesystem::path& Folder() const {
+        return m_folder;
+    }
 
 private:
     std::string LoadWithDependencies(const std::string& name, std::vector<std::string>& chain);

@@ -6,6 +6,13 @@ namespace VELCommandsNamespace {
 
 const std::wstring CommandBase::EMPTY_DETAILED_DESCRIPTION;
 
+namespace {
+// The inline constants are emitted (and so exported from the Windows DLL) only where their
+// address is taken: users that bind them to references import them from here.
+[[gnu::used]] const void* const kConstants[] = {&CommandBase::In, &CommandBase::Out,
+                                                &CommandBase::Required, &CommandBase::Optional};
+} // namespace
+
 CommandBase::CommandBase() = default;
 CommandBase::~CommandBase() = default;
 

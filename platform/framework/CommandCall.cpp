@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "host/framework/StrongTypes.h"
 #include "host/framework/ZEPError.h"
+#include "platform/text/NearestNames.h"
 
 namespace dorv::framework {
 
@@ -20,15 +22,27 @@ CommandError::~CommandError() = default;
 
 namespace {
 
-std::string InputNames(const CommandBase& command) {
-    std::string names;
+std::vector<std::string> InputList(const CommandBase& command) {
+    std::vector<std::string> names;
     for (const PropertyBase& p : command.GetReflectionInfo().GetProperties().GetAll()) {
         const auto impl = PropertyBase::GetImplsPtr(p);
-        if (impl->GetDirection() == PropertyBase::Out)
-            continue;
-        names += (names.empty() ? "" : ", ") + impl->GetName();
+        if (impl->GetDirection() != PropertyBase::Out)
+            names.push_back(impl->GetName());
     }
+    return names;
+}
+
+std::string InputNames(const CommandBase& command) {
+    std::string names;
+    for (const std::string& name : InputList(command))
+        names += (names.empty() ? "" : ", ") + name;
     return names.empty() ? "none" : names;
+}
+
+// "; did you mean 'textColor'?" for a name that is none of the command's inputs.
+std::string NearestInput(const CommandBase& command, const std::string& name) {
+    const std::string suggestion = dorv::text::DidYouMean(name, InputList(command));
+    return suggestion.empty() ? "" : "; " + suggestion;
 }
 
 std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const std::string& name) {
@@ -41,7 +55,8 @@ std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const st
 std::string UnknownArgument(const CommandBase& command, const std::string& name,
                             const WeakValue& value) {
     return command.GetName() + ": unknown argument " + DorvCore::QuoteForMessage(name) +
-           " (takes " + InputNames(command) + "), got " + value.Describe();
+           " (takes " + InputNames(command) + "), got " + value.Describe() +
+           NearestInput(command, name);
 }
 
 std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
@@ -89,9 +104,7 @@ std::shared_ptr<CommandBase> Create(const VELStrongModule& module, const std::st
                                     bool constructor) {
     const VELStrongModule::Entry* entry = module.Find(name);
     if (!entry || entry->isConstructor != constructor)
-        throw CommandError(module.GetShortName() + ": unknown " +
-                           (constructor ? "options object " : "command ") +
-                           DorvCore::QuoteForMessage(name));
+        throw CommandError(UnknownCommandMessage(module, name, constructor));
     std::shared_ptr<CommandBase> command;
     Guarded([&] { return std::string(name + ": "); }, [&] { command = entry->factory(); });
     if (!command)
@@ -147,7 +160,8 @@ void AssignOptions(CommandBase& command, const CommandOptionsConstructor& option
         auto impl = FindInput(command, option);
         auto source = target->GetReflectionInfo().GetProperties().Find(option);
         if (!impl || !source)
-            throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option));
+            throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option) +
+                               NearestInput(command, option));
         Guarded(
             [&] {
                 return std::string(name + ": argument " + DorvCore::QuoteForMessage(option) + ": ");
@@ -185,10 +199,34 @@ void CheckRequired(const CommandBase& command, const GivenNames& given) {
     }
 }
 
-} // namespace
+CommandDiagnostics* g_diagnostics = nullptr;
 
-WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
-                      const CallArguments& arguments) {
+// Holds the host's diagnostics for the scope of one call; released as printed unless the call's
+// error takes them.
+class HeldDiagnostics {
+public:
+    HeldDiagnostics() : m_diagnostics(g_diagnostics) {
+        if (m_diagnostics)
+            m_diagnostics->Hold();
+    }
+    ~HeldDiagnostics() {
+        if (m_diagnostics)
+            m_diagnostics->Release(false);
+    }
+    HeldDiagnostics(const HeldDiagnostics&) = delete;
+    HeldDiagnostics& operator=(const HeldDiagnostics&) = delete;
+
+    std::string TakeForError() {
+        CommandDiagnostics* diagnostics = std::exchange(m_diagnostics, nullptr);
+        return diagnostics ? diagnostics->Release(true) : std::string();
+    }
+
+private:
+    CommandDiagnostics* m_diagnostics;
+};
+
+WeakValue Call(const VELStrongModule& module, const std::string& name,
+               const CallArguments& arguments) {
     const std::shared_ptr<CommandBase> command = Create(module, name, false);
     std::vector<WeakValue> positional = arguments.positional;
     std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
@@ -208,6 +246,36 @@ WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
     return result ? *result : WeakValue();
 }
 
+} // namespace
+
+std::string UnknownCommandMessage(const VELStrongModule& module, const std::string& name,
+                                  bool constructor) {
+    std::vector<std::string> names;
+    for (const VELStrongModule::Entry& entry : module.GetEntries())
+        if (entry.isConstructor == constructor)
+            names.push_back(entry.name);
+    const std::string suggestion = dorv::text::DidYouMean(name, names);
+    return module.GetShortName() + ": unknown " + (constructor ? "options object " : "command ") +
+           DorvCore::QuoteForMessage(name) + (suggestion.empty() ? "" : "; " + suggestion);
+}
+
+void SetCommandDiagnostics(CommandDiagnostics* diagnostics) {
+    g_diagnostics = diagnostics;
+}
+
+WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
+                      const CallArguments& arguments) {
+    HeldDiagnostics held;
+    try {
+        return Call(module, name, arguments);
+    } catch (const CommandError& error) {
+        const std::string diagnostics = held.TakeForError();
+        if (diagnostics.empty())
+            throw;
+        throw CommandError(std::string(error.what()) + " (" + diagnostics + ")");
+    }
+}
+
 std::shared_ptr<CommandOptionsConstructor> CreateOptions(const VELStrongModule& module,
                                                          const std::string& command) {
     const std::string name = command + "Options";
@@ -224,7 +292,7 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
     if (!impl || !options.HasOption(name))
         throw CommandError(options.GetName() + ": unknown option " +
                            DorvCore::QuoteForMessage(name) + " (takes " + InputNames(target) +
-                           "), got " + value.Describe());
+                           "), got " + value.Describe() + NearestInput(target, name));
     bool set = false;
     Guarded(
         [&] {

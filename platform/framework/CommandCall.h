@@ -26,9 +26,27 @@ struct CallArguments {
 // One call of command `name` of `module`: a fresh command from its factory, positional values
 // in argument-list order, the options object's values, then named values; a missing required
 // input is refused; then RunImpl runs and "returnValue" is read. Every refusal or failure
-// throws CommandError with a one-line message naming the command.
+// throws CommandError with a one-line message naming the command, followed in parentheses by
+// the host's diagnostics held while it ran.
 DORV_FRAMEWORK_API WeakValue CallCommand(const VELStrongModule& module, const std::string& name,
                                          const CallArguments& arguments);
+
+// "Demo: unknown command 'shownote'; did you mean 'ShowNote'?" (or options object).
+DORV_FRAMEWORK_API std::string UnknownCommandMessage(const VELStrongModule& module,
+                                                     const std::string& name, bool constructor);
+
+// What holds a host's diagnostics (the graphics library's error lines) while a command runs.
+class CommandDiagnostics {
+public:
+    virtual ~CommandDiagnostics() = default;
+    // A command starts: diagnostics from now on are held.
+    virtual void Hold() = 0;
+    // It ended. When it failed, the held diagnostics in one line for its error, none printed;
+    // otherwise they are printed as they would have been, and the result is empty.
+    virtual std::string Release(bool failed) = 0;
+};
+// Every CallCommand holds its diagnostics with this (null: none held). The host owns it.
+DORV_FRAMEWORK_API void SetCommandDiagnostics(CommandDiagnostics* diagnostics);
 
 // A new options object for command `command` (registered as "<command>Options").
 DORV_FRAMEWORK_API std::shared_ptr<CommandOptionsConstructor>

@@ -77,31 +77,6 @@ std::string Narrow(const std::wstring& s) {
     return Utf16ToUtf8(s);
 }
 
-std::string Signature(const std::string& shortName, const CommandInfo& command) {
-    std::vector<const PropertyInfo*> positional;
-    for (const PropertyInfo& p : command.properties) {
-        if (p.position >= 0) {
-            if (positional.size() <= static_cast<std::size_t>(p.position))
-                positional.resize(static_cast<std::size_t>(p.position) + 1, nullptr);
-            positional[static_cast<std::size_t>(p.position)] = &p;
-        }
-    }
-    std::string out = shortName + "." + command.name + "(";
-    for (std::size_t i = 0; i < positional.size(); ++i) {
-        if (i)
-            out += ", ";
-        if (!positional[i])
-            continue;
-        out += positional[i]->required ? positional[i]->name : "[" + positional[i]->name + "]";
-    }
-    if (!command.properties.empty())
-        out += positional.empty() ? "{options}" : ", {options}";
-    out += ")";
-    if (command.hasReturnValue)
-        out += " -> " + command.returnValue.type;
-    return out;
-}
-
 void AppendCommand(std::ostringstream& out, const std::string& shortName,
                    const CommandInfo& command) {
     if (command.isOptionsConstructor) {
@@ -116,7 +91,7 @@ void AppendCommand(std::ostringstream& out, const std::string& shortName,
         }
         return;
     }
-    out << "  " << Signature(shortName, command) << "\n";
+    out << "  " << CommandSignature(shortName, command) << "\n";
     if (!command.error.empty()) {
         out << "    (cannot be made: " << command.error << ")\n";
         return;
@@ -143,6 +118,31 @@ void AppendCommand(std::ostringstream& out, const std::string& shortName,
 }
 
 } // namespace
+
+std::string CommandSignature(const std::string& shortName, const CommandInfo& command) {
+    std::vector<const PropertyInfo*> positional;
+    for (const PropertyInfo& p : command.properties) {
+        if (p.position >= 0) {
+            if (positional.size() <= static_cast<std::size_t>(p.position))
+                positional.resize(static_cast<std::size_t>(p.position) + 1, nullptr);
+            positional[static_cast<std::size_t>(p.position)] = &p;
+        }
+    }
+    std::string out = shortName + "." + command.name + "(";
+    for (std::size_t i = 0; i < positional.size(); ++i) {
+        if (i)
+            out += ", ";
+        if (!positional[i])
+            continue;
+        out += positional[i]->required ? positional[i]->name : "[" + positional[i]->name + "]";
+    }
+    if (!command.properties.empty())
+        out += positional.empty() ? "{options}" : ", {options}";
+    out += ")";
+    if (command.hasReturnValue)
+        out += " -> " + command.returnValue.type;
+    return out;
+}
 
 ModuleInfo DescribeModule(const VELStrongModule& module) {
     ModuleInfo info;

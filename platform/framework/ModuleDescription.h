@@ -45,6 +45,10 @@ struct ModuleInfo {
 // Everything the module's declarations tell, defaults read from a fresh command of each kind.
 DORV_FRAMEWORK_API ModuleInfo DescribeModule(const VELStrongModule& module);
 
+// The command's call form: Demo.ShowNote(objectName, on, [text], {options}) -> bool.
+DORV_FRAMEWORK_API std::string CommandSignature(const std::string& shortName,
+                                                const CommandInfo& command);
+
 // Listing for people: the module, each command with its signature and properties.
 DORV_FRAMEWORK_API std::string FormatModuleText(const ModuleInfo& module);
 // One command of a module as text; empty when the module has no such command.

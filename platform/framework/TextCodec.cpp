@@ -14,7 +14,7 @@ std::string Utf16ToUtf8(const std::wstring& text) {
     return out;
 }
 
-// Both accept encoded surrogates (CESU-8, as Duktape keeps strings): they are UTF-16 units.
+// Both accept encoded surrogates (CESU-8): they are UTF-16 units.
 std::wstring Utf8ToUtf16(const std::string& text) {
     std::wstring out;
     out.reserve(text.size());

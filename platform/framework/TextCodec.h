@@ -12,7 +12,7 @@ namespace dorv::framework {
 DORV_FRAMEWORK_API std::string Utf16ToUtf8(const std::wstring& text);
 // UTF-8 to UTF-16; malformed bytes become U+FFFD.
 DORV_FRAMEWORK_API std::wstring Utf8ToUtf16(const std::string& text);
-// UTF-16 to CESU-8 (each surrogate encoded on its own, as Duktape keeps strings).
+// UTF-16 to CESU-8 (each surrogate encoded on its own).
 DORV_FRAMEWORK_API std::string Utf16ToCesu8(const std::wstring& text);
 // CESU-8 or UTF-8 to UTF-16.
 DORV_FRAMEWORK_API std::wstring Cesu8ToUtf16(const std::string& text);

@@ -26,11 +26,23 @@ public:
     void SetPrinting(bool on) { printing_ = on; }
     // Replaces standard error as the place lines are printed to; an empty printer restores it.
     void SetPrinter(Printer printer) { printer_ = std::move(printer); }
+    // Called with every line as it is reported, held or not (a trace).
+    void SetObserver(Printer observer) { observer_ = std::move(observer); }
+
+    // From Hold until the matching Release the lines that would be printed are kept instead.
+    // Holds nest; the outermost Release returns the lines kept (inner ones return none).
+    void Hold() { ++holds_; }
+    std::vector<std::string> Release();
+    // Prints a line the way Report does.
+    void Print(const std::string& line) const;
 
 private:
     std::vector<Error> errors_;
     bool printing_ = true;
     Printer printer_;
+    Printer observer_;
+    int holds_ = 0;
+    std::vector<std::string> held_;
 };
 
 } // namespace dorv::scenedb

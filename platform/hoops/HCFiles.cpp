@@ -8,12 +8,16 @@
 #include "platform/hoops/Options.h"
 #include "platform/image/BmpFile.h"
 #include "platform/image/PngFile.h"
+#include "platform/text/FilePath.h"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 
 using namespace dorv::scenedb;
@@ -21,8 +25,37 @@ namespace image = dorv::image;
 
 namespace {
 
-constexpr off_t kMaxFileBytes = off_t{1} << 30;
+constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 
+#if defined(_WIN32)
+// Reads a whole regular file, named in UTF-8; anything else is refused before it is opened.
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    const std::filesystem::path name = dorv::text::PathFromUtf8(path);
+    std::error_code code;
+    const auto status = std::filesystem::status(name, code);
+    if (!std::filesystem::exists(status)) {
+        error = "cannot open '" + path + "'";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "'" + path + "' is not a regular file";
+        return false;
+    }
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0 || size > kMaxFileBytes) {
+        error = size < 0 ? "cannot open '" + path + "'" : "cannot read '" + path + "'";
+        return false;
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    return true;
+}
+#else
 struct Descriptor {
     explicit Descriptor(int opened) : fd(opened) {}
     Descriptor(const Descriptor&) = delete;
@@ -40,7 +73,7 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const int fd = file.fd;
     if (fd < 0) {
-        error = "cannot open " + DorvCore::QuoteForMessage(path);
+        error = "cannot open " + DorvCore::QuoteForMessage(path) + ": " + std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -59,13 +92,15 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            error = "cannot read " + DorvCore::QuoteForMessage(path);
+            error = "cannot read " + DorvCore::QuoteForMessage(path) +
+                    (got < 0 ? ": " + std::string(std::strerror(errno)) : "");
             return false;
         }
         done += static_cast<std::size_t>(got);
     }
     return true;
 }
+#endif
 
 bool NoOptions(Call& call, const char* options) {
     std::vector<Option> parsed;
@@ -167,10 +202,12 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
             return;
         }
         std::string text = WriteMetafileText(*source);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        errno = 0;
+        std::ofstream out(dorv::text::PathFromUtf8(file), std::ios::binary | std::ios::trunc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
             !out.flush())
-            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)));
+            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)) +
+                      (errno ? ": " + std::string(std::strerror(errno)) : ""));
     });
 }
 

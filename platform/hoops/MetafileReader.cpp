@@ -4,6 +4,7 @@
 #include "platform/hoops/Options.h"
 #include "platform/hoops/TextEncoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -229,6 +230,22 @@ private:
             segment.items.push_back({0, Polyline{Points(2)}});
         } else if (word == "shell") {
             segment.items.push_back({0, ReadShell()});
+        } else if (word == "vertex-normals" || word == "vertex-colors") {
+            // Of the shell just read, one per point.
+            Shell* shell = segment.items.empty()
+                               ? nullptr
+                               : std::get_if<Shell>(&segment.items.back().geometry);
+            Check(shell != nullptr, word + " follows a shell");
+            std::vector<Point> values = Points(1);
+            Check(values.size() == shell->points.size(), word + " needs one per point");
+            if (word == "vertex-normals") {
+                shell->normals = std::move(values);
+            } else {
+                for (const Point& v : values)
+                    shell->colors.push_back({std::clamp(v.x, 0.0f, 1.0f),
+                                             std::clamp(v.y, 0.0f, 1.0f),
+                                             std::clamp(v.z, 0.0f, 1.0f)});
+            }
         } else if (word == "text") {
             Point p = ReadPoint();
             segment.items.push_back({0, Text{p, Utf16Of(String())}});

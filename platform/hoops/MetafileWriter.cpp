@@ -49,8 +49,19 @@ public:
         for (const auto& [name, texture] : segment.textures)
             line("texture " + QuoteArg(texture.name) + " " +
                  QuoteArg(OptionMapText(texture.options)));
-        for (const Item& item : segment.items)
+        for (const Item& item : segment.items) {
             line(ItemText(item, depth));
+            if (const auto* shell = std::get_if<Shell>(&item.geometry)) {
+                if (!shell->normals.empty())
+                    line("vertex-normals " + PointsText(shell->normals));
+                if (!shell->colors.empty()) {
+                    std::string text = "vertex-colors " + std::to_string(shell->colors.size());
+                    for (const Rgb& c : shell->colors)
+                        text += "  " + Numbers({c.r, c.g, c.b});
+                    line(text);
+                }
+            }
+        }
         for (const auto& child : segment.Subsegments()) {
             line("segment " + QuoteArg(child->Name()) + " {" + KeyNote(child->GetKey()));
             Body(*child, depth + 1);

@@ -18,7 +18,12 @@ public:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DorvCore::AScriptModulePluginFactory*
-RegisterPlugin() {
+#if defined(_WIN32)
+#define DORV_PLUGIN_ENTRY __declspec(dllexport)
+#else
+#define DORV_PLUGIN_ENTRY __attribute__((visibility("default")))
+#endif
+
+extern "C" DORV_PLUGIN_ENTRY DorvCore::AScriptModulePluginFactory* RegisterPlugin() {
     return new HoopsScriptCommandsFactory();
 }

@@ -41,42 +41,109 @@ std::uint8_t WidenField(std::uint32_t x, unsigned n) {
     return static_cast<std::uint8_t>((high | low) & 0xFF);
 }
 
-std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t available) {
-    const DWORD headerSize = info.bmiHeader.biSize;
-    DibFormat format;
+namespace {
+
+// What the header says beyond the format's own fields.
+struct HeaderFields {
     DWORD compression = BI_RGB;
     DWORD colorsUsed = 0;
-    std::size_t entrySize = 4;
-    std::size_t tableOffset = headerSize;
+    std::size_t entrySize = 4; // bytes of a colour-table entry
     WORD planes = 0;
-    const void* base = &info;
+};
 
-    if (headerSize > available)
-        return std::nullopt;
+// The size, orientation and depth of a 12-byte or a 40-byte-and-longer header.
+bool ReadHeader(const BITMAPINFO& info, DibFormat& format, HeaderFields& fields) {
+    const DWORD headerSize = info.bmiHeader.biSize;
     if (headerSize == sizeof(BITMAPCOREHEADER)) {
-        const auto core = ReadAt<BITMAPCOREHEADER>(base, 0);
+        const auto core = ReadAt<BITMAPCOREHEADER>(&info, 0);
         format.width = core.bcWidth;
         format.height = core.bcHeight;
         format.bitCount = core.bcBitCount;
-        planes = core.bcPlanes;
-        entrySize = 3;
-    } else if (headerSize >= sizeof(BITMAPINFOHEADER)) {
-        const BITMAPINFOHEADER& header = info.bmiHeader;
-        if (header.biHeight == INT32_MIN)
-            return std::nullopt;
-        format.width = header.biWidth;
-        format.height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-        format.topDown = header.biHeight < 0;
-        format.bitCount = header.biBitCount;
-        planes = header.biPlanes;
-        compression = header.biCompression;
-        colorsUsed = header.biClrUsed;
-        format.streamBytes = header.biSizeImage;
-    } else {
-        return std::nullopt;
+        fields.planes = core.bcPlanes;
+        fields.entrySize = 3;
+        return true;
     }
+    if (headerSize < sizeof(BITMAPINFOHEADER))
+        return false;
+    const BITMAPINFOHEADER& header = info.bmiHeader;
+    if (header.biHeight == INT32_MIN)
+        return false;
+    format.width = header.biWidth;
+    format.height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    format.topDown = header.biHeight < 0;
+    format.bitCount = header.biBitCount;
+    fields.planes = header.biPlanes;
+    fields.compression = header.biCompression;
+    fields.colorsUsed = header.biClrUsed;
+    format.streamBytes = header.biSizeImage;
+    return true;
+}
+
+// The encoding the compression and depth give; bit fields read their masks, and move the colour
+// table behind them when they follow the header. False for every pairing GDI refuses.
+bool ChooseEncoding(const BITMAPINFO& info, std::size_t available, DWORD compression,
+                    DibFormat& format, std::size_t& tableOffset) {
+    const unsigned bits = format.bitCount;
+    switch (compression) {
+    case BI_RGB:
+        format.encoding = bits <= 8    ? DibEncoding::Indexed
+                          : bits == 16 ? DibEncoding::Rgb555
+                          : bits == 24 ? DibEncoding::Rgb24
+                                       : DibEncoding::Rgb32;
+        return true;
+    case BI_RLE8:
+    case BI_RLE4:
+        if (bits != (compression == BI_RLE8 ? 8u : 4u) || format.topDown)
+            return false;
+        format.encoding = compression == BI_RLE8 ? DibEncoding::Rle8 : DibEncoding::Rle4;
+        return true;
+    case BI_BITFIELDS: {
+        if (bits != 16 && bits != 32)
+            return false;
+        // Headers shorter than 52 bytes are followed by the masks; longer ones hold them.
+        const std::size_t maskOffset = 40;
+        if (info.bmiHeader.biSize < 52)
+            tableOffset += 12;
+        if (maskOffset + 12 > available)
+            return false;
+        for (std::size_t c = 0; c < 3; ++c)
+            if (!MakeChannel(ReadAt<std::uint32_t>(&info, maskOffset + 4 * c), format.channels[c]))
+                return false;
+        format.encoding = DibEncoding::BitFields;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The colour table of an indexed or RLE format; false when it reaches past `available`.
+bool ReadPalette(const BITMAPINFO& info, std::size_t available, const HeaderFields& fields,
+                 std::size_t tableOffset, DibFormat& format) {
+    const std::uint32_t full = std::uint32_t{1} << format.bitCount;
+    const DWORD used = fields.colorsUsed;
+    const std::uint32_t entries = used == 0 || used > full ? full : used;
+    if (tableOffset > available || (available - tableOffset) / fields.entrySize < entries)
+        return false;
+    const auto* table = reinterpret_cast<const std::uint8_t*>(&info) + tableOffset;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint8_t* entry = table + i * fields.entrySize;
+        format.palette[i] =
+            std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 | std::uint32_t{entry[2]} << 16;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t available) {
+    const DWORD headerSize = info.bmiHeader.biSize;
+    DibFormat format;
+    HeaderFields fields;
+    if (headerSize > available || !ReadHeader(info, format, fields))
+        return std::nullopt;
     // Any plane count but zero passes.
-    if (format.width <= 0 || format.height <= 0 || planes == 0)
+    if (format.width <= 0 || format.height <= 0 || fields.planes == 0)
         return std::nullopt;
     const unsigned bits = format.bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -86,53 +153,11 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t avai
         return std::nullopt;
     format.stride = static_cast<std::size_t>(stride);
 
-    switch (compression) {
-    case BI_RGB:
-        format.encoding = bits <= 8    ? DibEncoding::Indexed
-                          : bits == 16 ? DibEncoding::Rgb555
-                          : bits == 24 ? DibEncoding::Rgb24
-                                       : DibEncoding::Rgb32;
-        break;
-    case BI_RLE8:
-    case BI_RLE4:
-        if (bits != (compression == BI_RLE8 ? 8u : 4u) || format.topDown)
-            return std::nullopt;
-        format.encoding = compression == BI_RLE8 ? DibEncoding::Rle8 : DibEncoding::Rle4;
-        break;
-    case BI_BITFIELDS: {
-        if (bits != 16 && bits != 32)
-            return std::nullopt;
-        // Headers shorter than 52 bytes are followed by the masks; longer ones hold them.
-        const std::size_t maskOffset = 40;
-        if (headerSize < 52)
-            tableOffset += 12;
-        if (maskOffset + 12 > available)
-            return std::nullopt;
-        const std::uint32_t red = ReadAt<std::uint32_t>(base, maskOffset);
-        const std::uint32_t green = ReadAt<std::uint32_t>(base, maskOffset + 4);
-        const std::uint32_t blue = ReadAt<std::uint32_t>(base, maskOffset + 8);
-        if (!MakeChannel(red, format.channels[0]) || !MakeChannel(green, format.channels[1]) ||
-            !MakeChannel(blue, format.channels[2]))
-            return std::nullopt;
-        format.encoding = DibEncoding::BitFields;
-        break;
-    }
-    default:
+    std::size_t tableOffset = headerSize;
+    if (!ChooseEncoding(info, available, fields.compression, format, tableOffset))
         return std::nullopt;
-    }
-
-    if (bits <= 8) {
-        const std::uint32_t full = std::uint32_t{1} << bits;
-        const std::uint32_t entries = colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
-        if (tableOffset > available || (available - tableOffset) / entrySize < entries)
-            return std::nullopt;
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            const auto* entry =
-                static_cast<const std::uint8_t*>(base) + tableOffset + i * entrySize;
-            format.palette[i] = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
-                                std::uint32_t{entry[2]} << 16;
-        }
-    }
+    if (bits <= 8 && !ReadPalette(info, available, fields, tableOffset, format))
+        return std::nullopt;
     return format;
 }
 

@@ -50,15 +50,48 @@ void IndexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std
     }
 }
 
-std::uint32_t Widen5(std::uint32_t x) {
-    return (x << 3) | (x >> 2);
+// A field of N bits at Shift widened by arithmetic, as WidenField does (the bytes of
+// Channel::widen, without a table look-up per channel and pixel).
+template <unsigned Shift, unsigned N> constexpr std::uint32_t Widen(std::uint32_t v) {
+    const std::uint32_t x = (v >> Shift) & ((1u << N) - 1);
+    if constexpr (2 * N <= 8)
+        return ((x << (8 - N)) | (x << (8 - 2 * N))) & 0xFF;
+    else
+        return ((x << (8 - N)) | (x >> (2 * N - 8))) & 0xFF;
 }
 
-void Rgb555(const DibFormat&, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
-        d[i] = Widen5(v & 31) | Widen5((v >> 5) & 31) << 8 | Widen5((v >> 10) & 31) << 16;
+// 16-bit pixels of fixed red, green and blue fields (shift, width), eight at a time in
+// 16-bit lanes, then interleaved into 32-bit pixels.
+template <unsigned RS, unsigned RN, unsigned GS, unsigned GN, unsigned BS, unsigned BN>
+void Fields16(const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+    auto widen = []<unsigned Shift, unsigned N>(U16x8 v) {
+        const U16x8 x = (v >> Shift) & static_cast<std::uint16_t>((1u << N) - 1);
+        if constexpr (2 * N <= 8)
+            return U16x8((x << (8 - N)) | (x << (8 - 2 * N))) & std::uint16_t{0xFF};
+        else
+            return U16x8((x << (8 - N)) | (x >> (2 * N - 8))) & std::uint16_t{0xFF};
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        U16x8 v;
+        std::memcpy(&v, s + 2 * i, sizeof v);
+        const U16x8 low =
+            widen.template operator()<BS, BN>(v) | U16x8(widen.template operator()<GS, GN>(v) << 8);
+        const U16x8 high = widen.template operator()<RS, RN>(v);
+        const U16x8 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+        const U16x8 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(d + i, &first, sizeof first);
+        std::memcpy(d + i + 4, &second, sizeof second);
     }
+    for (; i < n; ++i) {
+        const std::uint32_t v = std::uint32_t{s[2 * i]} | std::uint32_t{s[2 * i + 1]} << 8;
+        d[i] = Widen<BS, BN>(v) | Widen<GS, GN>(v) << 8 | Widen<RS, RN>(v) << 16;
+    }
+}
+
+bool Is(const Channel& c, unsigned shift, unsigned bits) {
+    return c.shift == shift && c.mask == (1u << bits) - 1;
 }
 
 template <unsigned Bytes>
@@ -142,10 +175,16 @@ void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32
             IndexedSub<1>(format, source, target, count);
         break;
     case DibEncoding::Rgb555:
-        Rgb555(format, source, target, count);
+        Fields16<10, 5, 5, 5, 0, 5>(source, target, count);
         break;
     case DibEncoding::BitFields:
-        if (format.bitCount == 16)
+        if (format.bitCount == 16 && Is(format.channels[0], 11, 5) &&
+            Is(format.channels[1], 5, 6) && Is(format.channels[2], 0, 5))
+            Fields16<11, 5, 5, 6, 0, 5>(source, target, count); // 565, the common case
+        else if (format.bitCount == 16 && Is(format.channels[0], 10, 5) &&
+                 Is(format.channels[1], 5, 5) && Is(format.channels[2], 0, 5))
+            Fields16<10, 5, 5, 5, 0, 5>(source, target, count); // 555 given as masks
+        else if (format.bitCount == 16)
             BitFields<2>(format, source, target, count);
         else
             BitFields<4>(format, source, target, count);

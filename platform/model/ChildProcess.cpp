@@ -74,14 +74,8 @@ bool MakePipe(Fd& readEnd, Fd& writeEnd) {
     _exit(127);
 }
 
-} // namespace
-
-ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimits& limits) {
-    ChildResult result;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+// The process's environment with the limits' entries in place of those of the same names.
+std::vector<std::string> ChildEnvironment(const ChildLimits& limits) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -93,30 +87,24 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimit
             environment.push_back(text);
     }
     environment.insert(environment.end(), limits.environment.begin(), limits.environment.end());
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
+    return environment;
+}
 
-    Fd outRead, outWrite, errRead, errWrite;
-    if (arguments.empty() || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
-        result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return result;
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        result.failure = std::string("cannot start the importer: ") + std::strerror(errno);
-        return result;
-    }
-    if (pid == 0)
-        Exec(argv.data(), envp.data(), outWrite.Get(), errWrite.Get(), limits);
-    result.started = true;
-    outWrite.Close();
-    errWrite.Close();
+// The strings' characters as a null-terminated array, as exec takes it.
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::seconds(limits.seconds > 0 ? limits.seconds : 1 << 20);
+using Clock = std::chrono::steady_clock;
+
+// Collects the child's standard output and error until both close, the deadline passes or the
+// output grows past its limit.
+void ReadOutput(const Fd& outRead, const Fd& errRead, Clock::time_point deadline,
+                const ChildLimits& limits, ChildResult& result) {
     char buffer[65536];
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen) {
@@ -149,8 +137,10 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimit
             break;
         }
     }
-    if (result.timedOut || result.outputTooLarge)
-        kill(pid, SIGKILL);
+}
+
+// Waits for the child, killing it when it outlives the deadline, and records how it ended.
+void Reap(pid_t pid, Clock::time_point deadline, ChildResult& result) {
     int status = 0;
     while (true) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -170,6 +160,38 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimit
         result.exitStatus = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
+}
+
+} // namespace
+
+ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimits& limits) {
+    ChildResult result;
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<std::string> environment = ChildEnvironment(limits);
+    const std::vector<char*> envp = Pointers(environment);
+
+    Fd outRead, outWrite, errRead, errWrite;
+    if (arguments.empty() || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+        result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        result.failure = std::string("cannot start the importer: ") + std::strerror(errno);
+        return result;
+    }
+    if (pid == 0)
+        Exec(argv.data(), envp.data(), outWrite.Get(), errWrite.Get(), limits);
+    result.started = true;
+    outWrite.Close();
+    errWrite.Close();
+
+    const auto deadline =
+        Clock::now() + std::chrono::seconds(limits.seconds > 0 ? limits.seconds : 1 << 20);
+    ReadOutput(outRead, errRead, deadline, limits, result);
+    if (result.timedOut || result.outputTooLarge)
+        kill(pid, SIGKILL);
+    Reap(pid, deadline, result);
     return result;
 }
 

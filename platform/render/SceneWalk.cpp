@@ -248,39 +248,37 @@ private:
         state.lights = static_cast<int>(window.lightSets.size()) - 1;
     }
 
+    // How the state draws faces; false when it shows neither faces nor edges.
+    static bool SurfaceOf(const State& state, WindowPass& window, Surface& surface) {
+        surface.showFace = Visible(state, "faces");
+        surface.showEdges = Visible(state, "edges");
+        if (!surface.showFace && !surface.showEdges)
+            return false;
+        surface.material = FaceMaterial(state);
+        surface.edgeColor = PlainColor(state, "edges", kBlack);
+        surface.camera = CameraIndex(window, state.camera);
+        surface.lights = state.lights;
+        return true;
+    }
+
     void AddFace(std::vector<Point> points, const State& state, WindowPass& window) {
-        bool faces = Visible(state, "faces");
-        bool edges = Visible(state, "edges");
-        if ((!faces && !edges) || points.size() < 3)
-            return;
-        if (!std::all_of(points.begin(), points.end(), Finite))
+        if (points.size() < 3 || !std::all_of(points.begin(), points.end(), Finite))
             return;
         Face face;
+        if (!SurfaceOf(state, window, face))
+            return;
         face.normal = PolygonNormal(points);
         face.points = std::move(points);
-        face.material = FaceMaterial(state);
-        face.showFace = faces;
-        face.showEdges = edges;
-        face.edgeColor = PlainColor(state, "edges", kBlack);
-        face.camera = CameraIndex(window, state.camera);
-        face.lights = state.lights;
         window.faces.push_back(std::move(face));
     }
 
     void AddMesh(const scenedb::Shell& shell, const State& state, WindowPass& window) {
-        bool faces = Visible(state, "faces");
-        bool edges = Visible(state, "edges");
-        if ((!faces && !edges) || shell.points.empty() ||
-            !std::all_of(shell.points.begin(), shell.points.end(), Finite))
+        if (shell.points.empty() || !std::all_of(shell.points.begin(), shell.points.end(), Finite))
             return;
         Mesh mesh;
+        if (!SurfaceOf(state, window, mesh))
+            return;
         mesh.shell = &shell;
-        mesh.material = FaceMaterial(state);
-        mesh.showFace = faces;
-        mesh.showEdges = edges;
-        mesh.edgeColor = PlainColor(state, "edges", kBlack);
-        mesh.camera = CameraIndex(window, state.camera);
-        mesh.lights = state.lights;
         window.meshes.push_back(mesh);
     }
 
@@ -302,7 +300,7 @@ private:
             label.anchor = text->position;
             label.text = text->text;
             label.color = PlainColor(state, "text", kBlack);
-            label.fontFile = FontFileFor(OptionOf(state.textFont, "name"));
+            label.fontName = OptionOf(state.textFont, "name");
             TextSize(state, window.rect, label);
             for (char c : state.alignment) {
                 if (c == '<' || c == '>')
@@ -326,19 +324,6 @@ private:
 };
 
 } // namespace
-
-std::string FontFileFor(const std::string& name) {
-    static const std::string kDir = "/usr/share/fonts/truetype/dejavu/";
-    std::string lower = scenedb::LowerCase(name);
-    auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
-    if (has("typewriter") || has("mono") || has("courier") || has("fixed"))
-        return kDir + "DejaVuSansMono.ttf";
-    if (has("roman") || has("serif") || has("times")) {
-        if (!has("sans"))
-            return kDir + "DejaVuSerif.ttf";
-    }
-    return kDir + "DejaVuSans.ttf";
-}
 
 WindowPass WalkScene(const scenedb::Segment& picture, int width, int height) {
     WindowPass root;

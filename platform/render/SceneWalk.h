@@ -37,9 +37,8 @@ struct LightSet {
     std::vector<Rgb> colors;
 };
 
-struct Face {
-    std::vector<Point> points;
-    Point normal;
+// How a face or a mesh is drawn.
+struct Surface {
     Material material;
     bool showFace = true;
     bool showEdges = false;
@@ -48,16 +47,15 @@ struct Face {
     int lights = -1; // index into WindowPass::lightSets, -1 unlit
 };
 
+struct Face : Surface {
+    std::vector<Point> points;
+    Point normal;
+};
+
 // A shell, drawn as one: its faces share points and, when it has them, per-point normals and
 // colours.
-struct Mesh {
+struct Mesh : Surface {
     const scenedb::Shell* shell = nullptr;
-    Material material;
-    bool showFace = true;
-    bool showEdges = false;
-    Rgb edgeColor;
-    int camera = 0;
-    int lights = -1;
 };
 
 struct Line {
@@ -70,8 +68,8 @@ struct Label {
     Point anchor;
     std::u16string text;
     Rgb color;
-    std::string fontFile;
-    float size = 12; // in pixels, or world units when sizeInWorld
+    std::string fontName; // as the text font names it; found through fontconfig
+    float size = 12;      // in pixels, or world units when sizeInWorld
     bool sizeInWorld = false;
     char horizontal = '*'; // '<', '*' or '>'
     char vertical = '*';   // '^', '*' or 'v'
@@ -103,9 +101,5 @@ struct WindowPass {
 // Walks picture (a segment with or without a window of its own) for a frame of width x height
 // pixels. Items refer into the database: keep it unchanged while the pass is drawn.
 WindowPass WalkScene(const scenedb::Segment& picture, int width, int height);
-
-// The DejaVu font file for a font name: "typewriter" and monospaced names give the mono face,
-// "roman" and serif names the serif face, everything else ("stroked" too) the sans face.
-std::string FontFileFor(const std::string& name);
 
 } // namespace dorv::render

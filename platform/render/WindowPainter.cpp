@@ -1,5 +1,7 @@
 #include "platform/render/WindowPainter.h"
 
+#include "platform/typeset/BlockGeometry.h"
+
 #include "platform/hoops/Coordinates.h"
 #include "platform/render/Triangulate.h"
 
@@ -213,8 +215,8 @@ GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, i
         for (int i = 0; i < count; ++i) {
             const Point& d = lights->directions[std::size_t(i)];
             const Rgb& c = lights->colors[std::size_t(i)];
-            float* dd = dirs + 3 * i;
-            float* cc = colors + 3 * i;
+            float* dd = dirs + 3 * std::size_t(i);
+            float* cc = colors + 3 * std::size_t(i);
             dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
             cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
         }
@@ -240,6 +242,14 @@ void WindowPainter::EndMaterial(GLuint texture) {
     if (texture)
         m_gl.BindTexture(GL_TEXTURE_2D, 0);
     m_gl.UseProgram(0);
+}
+
+bool WindowPainter::CameraFor(const WindowPass& window, int wanted, int& current, bool& usable) {
+    if (wanted != current) {
+        current = wanted;
+        usable = UseCamera(window, wanted);
+    }
+    return usable;
 }
 
 void WindowPainter::Faces(const WindowPass& window, bool transparent) {
@@ -282,11 +292,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     for (const Mesh& mesh : window.meshes) {
         if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent)
             continue;
-        if (mesh.camera != camera) {
-            camera = mesh.camera;
-            cameraOk = UseCamera(window, camera);
-        }
-        if (cameraOk)
+        if (CameraFor(window, mesh.camera, camera, cameraOk))
             DrawMesh(window, mesh);
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
@@ -373,13 +379,7 @@ void WindowPainter::Edges(const WindowPass& window) {
     }
     std::vector<Point> loop;
     for (const Mesh& mesh : window.meshes) {
-        if (!mesh.showEdges)
-            continue;
-        if (mesh.camera != camera) {
-            camera = mesh.camera;
-            cameraOk = UseCamera(window, camera);
-        }
-        if (!cameraOk)
+        if (!mesh.showEdges || !CameraFor(window, mesh.camera, camera, cameraOk))
             continue;
         const auto& list = mesh.shell->faces;
         const auto& points = mesh.shell->points;
@@ -506,15 +506,13 @@ void WindowPainter::Labels(const WindowPass& window) {
         RgbaImage bitmap;
         std::string error;
         const float rgb[3] = {label.color.r, label.color.g, label.color.b};
-        if (!m_text.Rasterize(label.fontFile, static_cast<int>(std::lround(size)), label.text,
+        if (!m_text.Rasterize(label.fontName, static_cast<int>(std::lround(size)), label.text,
                               label.horizontal, rgb, bitmap, error) ||
             bitmap.Empty())
             continue;
-        float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
-        float left = label.horizontal == '<' ? x : label.horizontal == '>' ? x - w : x - w / 2;
-        float top = label.vertical == '^' ? y : label.vertical == 'v' ? y + h : y + h / 2;
-        left = std::round(left);
-        top = std::round(top);
+        const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
+        float left = 0, top = 0;
+        typeset::BlockCorner(x, y, w, h, label.horizontal, label.vertical, left, top);
         GLuint texture = Upload(bitmap);
         m_scratch.push_back(texture);
         DrawBitmap(texture, left, top - h, left + w, top, false);

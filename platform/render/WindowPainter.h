@@ -40,6 +40,8 @@ private:
     void Labels(const WindowPass& window);
     void Frame(const WindowPass& window);
     bool UseCamera(const WindowPass& window, int camera);
+    // UseCamera when wanted is not the current camera; whether the camera is usable.
+    bool CameraFor(const WindowPass& window, int wanted, int& current, bool& usable);
     void PixelSpace();
     void DrawBitmap(GLuint texture, float x0, float y0, float x1, float y1, bool smooth);
     GLuint TextureOf(const scenedb::Image& image);

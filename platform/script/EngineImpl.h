@@ -15,11 +15,16 @@
 
 namespace dorv::script {
 
+struct JobPreparer;
+
 struct ScriptEngine::Impl {
     explicit Impl(ScriptEngine& owner);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
+
+    // Drops every root, then the context; safe to call twice.
+    void Teardown();
 
     static Impl& Of(JSContext* cx) { return *static_cast<Impl*>(JS_GetContextPrivate(cx)); }
 
@@ -53,7 +58,31 @@ struct ScriptEngine::Impl {
     // Rejected promises without a handler yet.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandled;
     std::unique_ptr<Watchdog> watchdog;
-    std::string stoppedAt; // "file:line:column" of the instruction a stop happened at
+    std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
+    std::string stoppedAt;             // the stack where a stop happened
+    bool ownCode = false; // the engine's own script code runs, which no stop interrupts
+    int runDepth = 0;     // runs under way, a run inside a host function counting twice
+
+    // Marks the engine's own script code for as long as it lives.
+    class OwnCode {
+    public:
+        explicit OwnCode(Impl& impl) : m_impl(impl), m_was(impl.ownCode) {
+            impl.ownCode = true;
+            if (impl.watchdog)
+                impl.watchdog->SetQuiet(true);
+        }
+        ~OwnCode() {
+            m_impl.ownCode = m_was;
+            if (m_impl.watchdog)
+                m_impl.watchdog->SetQuiet(m_was);
+        }
+        OwnCode(const OwnCode&) = delete;
+        OwnCode& operator=(const OwnCode&) = delete;
+
+    private:
+        Impl& m_impl;
+        bool m_was;
+    };
 };
 
 // Defines the natives the kernel calls on `natives`.

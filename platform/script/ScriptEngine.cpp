@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <malloc.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptInspect.h"
 #include "platform/script/ScriptKernel.h"
+#include "platform/script/SelfHostedCache.h"
 
 namespace dorv::script {
 
@@ -32,51 +34,41 @@ constexpr JSClass kGlobalClass = {.name = "global",
                                   .ext = nullptr,
                                   .oOps = nullptr};
 
-// The engine library is set up once per process and shut down at its end.
+// The engine library is set up once per process and shut down at its end; the build's cache
+// of the self-hosted code stays with it.
 class Runtime {
 public:
     Runtime() {
+        JS::SetProcessBuildIdOp(&EngineBuildId);
         if (!JS_Init())
             throw std::runtime_error("cannot initialise the script engine");
+        m_selfHosted = ReadSelfHostedCache(DORV_SELFHOSTED_CACHE);
     }
     ~Runtime() { JS_ShutDown(); }
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    JS::SelfHostedCache SelfHosted() const {
+        return JS::SelfHostedCache(m_selfHosted.data(), m_selfHosted.size());
+    }
+
+private:
+    std::vector<std::uint8_t> m_selfHosted;
 };
 
-void EnsureRuntime() {
+Runtime& EnsureRuntime() {
     static Runtime runtime;
+    return runtime;
 }
 
 thread_local bool t_engineOnThread = false;
-
-// Jobs that fail hand their exception here; the engine reports the first of a run.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-struct JobPreparer final : js::ScriptEnvironmentPreparer {
-    void invoke(JS::HandleObject global, Closure& closure) override {
-        JSContext* cx = context;
-        JSAutoRealm realm(cx, global);
-        if (closure(cx) || !JS_IsExceptionPending(cx))
-            return;
-        JS::ExceptionStack stack(cx);
-        if (!JS::StealPendingExceptionStack(cx, &stack))
-            return;
-        if (failed.isUndefined()) {
-            failed = stack.exception();
-            failedStack = stack.stack();
-        }
-    }
-    JSContext* context = nullptr;
-    JS::Heap<JS::Value> failed;
-    JS::Heap<JSObject*> failedStack;
-};
-#pragma GCC diagnostic pop
 
 bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
     if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
         return true;
+    if (impl.ownCode)
+        return true; // the engine describing the stop
     if (impl.stoppedAt.empty()) {
         JS::RootedObject stack(cx);
         JS::RootedString text(cx);
@@ -86,8 +78,6 @@ bool OnInterrupt(JSContext* cx) {
         if (impl.stoppedAt.empty())
             impl.stoppedAt = "\n";
     }
-    // Whatever else runs in this run (queued jobs) stops too.
-    JS_RequestInterruptCallback(cx);
     return false;
 }
 
@@ -118,31 +108,53 @@ bool IsIdentifier(const std::string& name) {
     return identifier;
 }
 
-JobPreparer& Preparer(JSContext* cx) {
-    thread_local JobPreparer preparer;
-    preparer.context = cx;
-    return preparer;
-}
-
 std::string FormatSize(std::size_t bytes) {
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
 } // namespace
 
+// Jobs that fail hand their exception here; the engine reports the first of a run.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+struct JobPreparer final : js::ScriptEnvironmentPreparer {
+    explicit JobPreparer(JSContext* cx) : context(cx), failed(cx), failedStack(cx) {}
+    void invoke(JS::HandleObject global, Closure& closure) override {
+        JSAutoRealm realm(context, global);
+        if (closure(context) || !JS_IsExceptionPending(context))
+            return;
+        JS::ExceptionStack stack(context);
+        if (!JS::StealPendingExceptionStack(context, &stack))
+            return;
+        if (failed.isUndefined()) {
+            failed = stack.exception();
+            failedStack = stack.stack();
+        }
+    }
+    void Clear() {
+        failed.setUndefined();
+        failedStack = nullptr;
+    }
+    JSContext* context;
+    JS::PersistentRootedValue failed;
+    JS::PersistentRootedObject failedStack;
+};
+#pragma GCC diagnostic pop
+
 ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     if (t_engineOnThread)
         throw std::logic_error("one script engine at a time per thread");
-    EnsureRuntime();
+    const Runtime& runtime = EnsureRuntime();
     cx = JS_NewContext(JS::DefaultHeapMaxBytes);
     if (!cx)
         throw std::runtime_error("cannot create the script engine's context");
     t_engineOnThread = true;
     JS_SetContextPrivate(cx, this);
     try {
-        if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx))
+        if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
-        js::SetScriptEnvironmentPreparer(cx, &Preparer(cx));
+        jobs = std::make_unique<JobPreparer>(cx);
+        js::SetScriptEnvironmentPreparer(cx, jobs.get());
         JS_AddInterruptCallback(cx, &OnInterrupt);
         JS::SetPromiseRejectionTrackerCallback(cx, &TrackRejection, this);
         InstallModuleHooks(cx);
@@ -185,12 +197,16 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
         watchdog =
             std::make_unique<Watchdog>([context = cx] { JS_RequestInterruptCallback(context); });
     } catch (...) {
-        this->~Impl();
+        Teardown();
         throw;
     }
 }
 
 ScriptEngine::Impl::~Impl() {
+    Teardown();
+}
+
+void ScriptEngine::Impl::Teardown() {
     if (!cx)
         return;
     watchdog.reset();
@@ -202,9 +218,7 @@ ScriptEngine::Impl::~Impl() {
             JS::LeaveRealm(cx, oldRealm);
         global.reset();
     }
-    JobPreparer& preparer = Preparer(cx);
-    preparer.failed = JS::UndefinedValue();
-    preparer.failedStack = nullptr;
+    jobs.reset();
     // Options objects are finalized here and free what they hold.
     JS_DestroyContext(cx);
     cx = nullptr;
@@ -228,6 +242,7 @@ std::string ScriptEngine::Impl::ToText(JS::HandleValue value) {
 }
 
 std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
+    const OwnCode own(*this);
     JS::RootedValue shown(cx);
     if (!CallKernel("show", JS::HandleValueArray(value), &shown) || !shown.isString()) {
         JS_ClearPendingException(cx);
@@ -237,6 +252,7 @@ std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
 }
 
 ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObject stack) {
+    const OwnCode own(*this);
     ScriptResult result;
     result.ok = false;
     JS::RootedValueArray<2> arguments(cx);
@@ -295,6 +311,7 @@ ScriptResult ScriptEngine::Impl::Failure() {
         return Describe(error, where);
     }
     // Stopped by the watchdog, or by the engine itself (no exception).
+    const OwnCode own(*this);
     std::string text = "the script was stopped";
     switch (watchdog ? watchdog->Pending() : Watchdog::Reason::None) {
     case Watchdog::Reason::Interrupted:
@@ -336,20 +353,31 @@ ScriptResult ScriptEngine::Impl::Failure() {
 
 ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
                                        JS::MutableHandleValue value) {
+    if (runDepth > 0) {
+        // A run inside a run (a host function running script): the outer run keeps the
+        // watchdog and drains the jobs.
+        ++runDepth;
+        const bool ok = run();
+        --runDepth;
+        return ok ? ScriptResult{} : Failure();
+    }
+    ++runDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{runDepth};
     stoppedAt.clear();
     watchdog->Begin();
     ScriptResult result;
     if (!run())
         result = Failure();
     js::RunJobs(cx);
-    JobPreparer& preparer = Preparer(cx);
-    if (result.ok && !preparer.failed.get().isUndefined()) {
-        JS::RootedValue error(cx, preparer.failed);
-        JS::RootedObject stack(cx, preparer.failedStack);
+    if (result.ok && !jobs->failed.isUndefined()) {
+        JS::RootedValue error(cx, jobs->failed);
+        JS::RootedObject stack(cx, jobs->failedStack);
         result = Describe(error, stack);
     }
-    preparer.failed = JS::UndefinedValue();
-    preparer.failedStack = nullptr;
+    jobs->Clear();
     if (result.ok && watchdog->Pending() != Watchdog::Reason::None)
         result = Failure(); // stopped while its jobs ran
     if (result.ok && !unhandled.empty()) {
@@ -362,8 +390,12 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     watchdog->End();
     if (!result.ok) {
         value.setUndefined();
-        if (watchdog->Pending() == Watchdog::Reason::OutOfMemory)
+        if (watchdog->Pending() == Watchdog::Reason::OutOfMemory) {
+            // What the stopped script held goes back to the system, so the next run starts
+            // below the limit.
             JS_GC(cx);
+            malloc_trim(0);
+        }
     }
     return result;
 }
@@ -563,6 +595,10 @@ void ScriptEngine::SetMemoryLimit(std::size_t bytes) {
 
 void ScriptEngine::Interrupt() {
     m_impl->watchdog->Interrupt();
+}
+
+bool ScriptEngine::IsRunning() const {
+    return m_impl->watchdog->Running();
 }
 
 bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {

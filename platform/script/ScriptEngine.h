@@ -75,6 +75,8 @@ public:
     // Stops the running script at its next instruction with an "interrupted" error. Safe to
     // call from a signal handler or another thread.
     void Interrupt();
+    // True while a run is going on; safe to call from a signal handler.
+    bool IsRunning() const;
 
     struct Impl;
 

@@ -393,7 +393,7 @@ bool Help(JSContext* cx, unsigned argc, JS::Value* vp) {
             const std::string name = ToNarrow(cx, args.get(1));
             const std::string text = dorv::framework::FormatCommandText(info, name);
             if (text.empty())
-                throw CommandError(module.GetShortName() + ": unknown command '" + name + "'");
+                throw CommandError(dorv::framework::UnknownCommandMessage(module, name, false));
             engine.owner.Print(dorv::framework::Utf8ToUtf16(text));
         }
         args.rval().setUndefined();

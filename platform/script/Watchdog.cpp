@@ -60,6 +60,11 @@ void Watchdog::Interrupt() {
 }
 
 void Watchdog::Check() {
+    if (m_reason != Reason::None) {
+        if (!m_quiet)
+            m_stop();
+        return;
+    }
     Reason reason = Reason::None;
     if (m_interrupt.exchange(false)) {
         reason = Reason::Interrupted;
@@ -92,7 +97,7 @@ void Watchdog::Watch() {
             ++until.tv_sec;
         }
         sem_timedwait(&m_wake, &until);
-        if (m_running && !m_quit && m_reason == Reason::None)
+        if (m_running && !m_quit)
             Check();
     }
 }

@@ -12,7 +12,8 @@ namespace dorv::script {
 // Watches a running script from a thread of its own: a time limit, a limit on the process's
 // resident memory (sampled every few milliseconds, so that it sees what the engine's own heap
 // accounting does not) and interrupt requests. When one of them is reached it calls `stop`
-// once per run, from its thread.
+// from its thread, and again at every sample while the run goes on (what the stopped code had
+// queued stops too), except while it is told to be quiet.
 class Watchdog {
 public:
     enum class Reason { None, Interrupted, TimedOut, OutOfMemory };
@@ -30,6 +31,9 @@ public:
     // A run starts (the time limit counts from here) and ends.
     void Begin();
     void End();
+    bool Running() const { return m_running.load(); }
+    // While quiet, a stop already decided is not requested again.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
     // Why the run was asked to stop, if it was.
     Reason Pending() const { return m_reason.load(); }
     // Requests a stop of the running run; async-signal-safe.
@@ -48,6 +52,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_interrupt{false};
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_quiet{false};
     std::atomic<Reason> m_reason{Reason::None};
     std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
     sem_t m_wake;

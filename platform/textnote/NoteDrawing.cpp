@@ -36,13 +36,19 @@ void SetColor(const char* which, const DorvCore::RGBAColor& color) {
     HC_Set_Color_By_Value(which, "RGB", color.r / 255.0, color.g / 255.0, color.b / 255.0);
 }
 
-// A font name as one quoted option value.
-std::string FontOptions(const std::wstring& font) {
-    std::string options = "size = " + std::to_string(static_cast<int>(kTextSizePx)) + " px";
+// The font's name as the text font option carries it (no quotes).
+std::string FontName(const std::wstring& font) {
     std::string name;
     for (char c : DorvCore::Utils::WstringToString(font))
         if (c != '"')
             name += c;
+    return name;
+}
+
+// A font name as one quoted option value.
+std::string FontOptions(const std::wstring& font) {
+    std::string options = "size = " + std::to_string(static_cast<int>(kTextSizePx)) + " px";
+    const std::string name = FontName(font);
     if (!name.empty())
         options += ", name = \"" + name + "\"";
     return options;
@@ -53,6 +59,22 @@ void InsertPolyline(const Vec3* points, int count) {
     for (int i = 0; i < count; ++i)
         line.push_back(HC_POINT{points[i].x, points[i].y, points[i].z});
     HC_Insert_Polyline(count, line.data());
+}
+
+// The frame's outline in the frame colour, in a segment of its own.
+void DrawFrame(const Rect& frame, float z, const DorvCore::RGBAColor& color) {
+    const Vec3 corners[] = {{frame.left, frame.bottom, z},
+                            {frame.right, frame.bottom, z},
+                            {frame.right, frame.top, z},
+                            {frame.left, frame.top, z}};
+    Vec3 world[5];
+    for (int i = 0; i < 4; ++i)
+        if (!Convert("local window", "world", corners[i], world[i]))
+            return;
+    world[4] = world[0];
+    OpenSegment frameSegment("frame");
+    SetColor("lines", color);
+    InsertPolyline(world, 5);
 }
 
 } // namespace
@@ -80,31 +102,18 @@ void DrawNote(const DorvCore::TextItem3D& item, int windowWidth, int windowHeigh
     HC_Insert_Text_With_Encoding(point.x, point.y, point.z, "wcs", item.text.c_str());
 
     Vec3 lowerLeft = point;
-    Rect block;
+    Rect frame;
     if (projected) {
-        float widthPx = 0, heightPx = 0;
-        BlockSizePx(item.text, widthPx, heightPx);
-        block = BlockAt(anchor, widthPx, heightPx, rightwards, upwards, windowWidth, windowHeight);
-        Convert("local window", "world", {block.left, block.bottom, anchor.z}, lowerLeft);
+        const MeasuredText text = MeasureText(
+            item.text, FontName(item.font), static_cast<int>(kTextSizePx), rightwards ? '<' : '>');
+        const NoteBoxes boxes =
+            NoteBoxesAt(anchor, text, rightwards, upwards, windowWidth, windowHeight);
+        frame = boxes.frame;
+        const Rect& corner = item.framed ? boxes.frame : boxes.text;
+        Convert("local window", "world", {corner.left, corner.bottom, anchor.z}, lowerLeft);
     }
-
-    if (item.framed && projected) {
-        const Rect frame = Grow(block, kFrameMargin * kTextSizePx, windowWidth, windowHeight);
-        const Vec3 corners[] = {{frame.left, frame.bottom, anchor.z},
-                                {frame.right, frame.bottom, anchor.z},
-                                {frame.right, frame.top, anchor.z},
-                                {frame.left, frame.top, anchor.z}};
-        Vec3 world[5];
-        bool ok = true;
-        for (int i = 0; i < 4; ++i)
-            ok = ok && Convert("local window", "world", corners[i], world[i]);
-        world[4] = world[0];
-        if (ok) {
-            OpenSegment frameSegment("frame");
-            SetColor("lines", item.frameColor);
-            InsertPolyline(world, 5);
-        }
-    }
+    if (item.framed && projected)
+        DrawFrame(frame, anchor.z, item.frameColor);
 
     if (item.pointerLine) {
         OpenSegment pointer("pointer line");

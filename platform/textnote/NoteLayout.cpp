@@ -43,38 +43,37 @@ void NoteAxes(DorvCore::TextDirection text, DorvCore::TextDirection up, Vec3& re
     upward = u;
 }
 
-void BlockSizePx(const std::wstring& text, float& width, float& height) {
-    std::size_t longest = 0;
-    std::size_t lines = 1;
-    std::size_t current = 0;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            ++lines;
-            current = 0;
-            continue;
-        }
-        longest = std::max(longest, ++current);
-    }
-    width = static_cast<float>(longest) * kAdvancePerChar * kTextSizePx;
-    height = static_cast<float>(lines) * kLineHeight * kTextSizePx;
+namespace {
+
+// Pixels of a y-up window to local window coordinates and back.
+float ToLocal(float px, int side) {
+    return px * 2 / static_cast<float>(std::max(side, 1)) - 1;
+}
+float ToPixels(float local, int side) {
+    return (local + 1) / 2 * static_cast<float>(std::max(side, 1));
 }
 
-Rect BlockAt(const Vec3& anchor, float widthPx, float heightPx, bool rightwards, bool upwards,
-             int windowWidth, int windowHeight) {
-    const float w = widthPx * 2 / static_cast<float>(std::max(windowWidth, 1));
-    const float h = heightPx * 2 / static_cast<float>(std::max(windowHeight, 1));
-    Rect block;
-    block.left = rightwards ? anchor.x : anchor.x - w;
-    block.right = rightwards ? anchor.x + w : anchor.x;
-    block.bottom = upwards ? anchor.y : anchor.y - h;
-    block.top = upwards ? anchor.y + h : anchor.y;
-    return block;
-}
+} // namespace
 
-Rect Grow(const Rect& rect, float px, int windowWidth, int windowHeight) {
-    const float dx = px * 2 / static_cast<float>(std::max(windowWidth, 1));
-    const float dy = px * 2 / static_cast<float>(std::max(windowHeight, 1));
-    return {rect.left - dx, rect.bottom - dy, rect.right + dx, rect.top + dy};
+NoteBoxes NoteBoxesAt(const Vec3& anchor, const MeasuredText& text, bool rightwards, bool upwards,
+                      int windowWidth, int windowHeight) {
+    float left = 0, top = 0;
+    typeset::BlockCorner(ToPixels(anchor.x, windowWidth), ToPixels(anchor.y, windowHeight),
+                         static_cast<float>(text.width), static_cast<float>(text.height),
+                         rightwards ? '<' : '>', upwards ? 'v' : '^', left, top);
+    typeset::Box ink = text.ink;
+    if (ink.empty)
+        ink = {0, 0, static_cast<float>(text.width), static_cast<float>(text.height), false};
+    // The block's pixels run down from its top; the window's up.
+    const float l = left + ink.left, r = left + ink.right;
+    const float t = top - ink.top, b = top - ink.bottom;
+    const float p = kFramePaddingPx;
+    NoteBoxes boxes;
+    boxes.text = {ToLocal(l, windowWidth), ToLocal(b, windowHeight), ToLocal(r, windowWidth),
+                  ToLocal(t, windowHeight)};
+    boxes.frame = {ToLocal(l - p, windowWidth), ToLocal(b - p, windowHeight),
+                   ToLocal(r + p, windowWidth), ToLocal(t + p, windowHeight)};
+    return boxes;
 }
 
 std::string AlignmentFor(bool rightwards, bool upwards) {

@@ -120,7 +120,8 @@ void TextNoteHolder::Redraw(const std::string& segmentName, int width, int heigh
         if (m_notes[i]->shown)
             shown.push_back(m_notes[i].get());
     auto drawn = m_drawnKeys.find(segmentName);
-    const bool exists = drawn != m_drawnKeys.end() && scenedb::Database::Instance().IsValid(drawn->second);
+    const bool exists =
+        drawn != m_drawnKeys.end() && scenedb::Database::Instance().IsValid(drawn->second);
     if (shown.empty()) {
         if (exists)
             HC_Delete_By_Key(drawn->second);

@@ -13,6 +13,7 @@
 
 #include "host/core/TextItem3D.h"
 #include "host/core/ViewObjects.h"
+#include "platform/textnote/Export.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,8 @@ namespace dorv::textnote {
 // marks) for the empty name.
 std::string NoteSegmentName(const std::wstring& noteName);
 
-class DORV_HOST_API TextNoteHolder final : public DorvCore::AViewObject,
-                                           public DorvCore::ICustomPropertyProvider {
+class DORV_TEXTNOTE_API TextNoteHolder final : public DorvCore::AViewObject,
+                                               public DorvCore::ICustomPropertyProvider {
 public:
     static constexpr const char* kName = "TextNote";
 

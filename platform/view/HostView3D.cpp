@@ -3,16 +3,13 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
-#include "platform/image/PngFile.h"
 #include "platform/model/Importer.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/BuiltInModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 
 namespace dorv::view {
@@ -82,6 +79,7 @@ void HostView3D::ApplyField() {
 
 bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
                            std::vector<Entity>& added, std::string& error) {
+    added.clear();
     model::ModelData data;
     if (!model::ImportModel(file, options.limits, data, error))
         return false;
@@ -209,23 +207,6 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
 
 void HostView3D::Update() {
     m_objects.Update();
-}
-
-bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
-    try {
-        Update();
-        if (!m_renderer)
-            m_renderer = std::make_unique<render::SceneRenderer>();
-        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
-    } catch (const std::exception& e) {
-        error = std::string("cannot render the view: ") + e.what();
-        return false;
-    }
-}
-
-bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
-    render::RgbaImage frame;
-    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
 }
 
 } // namespace dorv::view

@@ -74,7 +74,7 @@ public:
     bool Resize(int width, int height, std::string& error);
     // Builds and refreshes the view objects (see ViewObjectList::Update).
     void Update();
-    // Update, then draw the picture segment at the view's size.
+    // Update, then draw the picture segment at the view's size (where the renderer is built).
     bool Render(render::RgbaImage& frame, std::string& error);
     bool RenderToPng(const std::string& path, std::string& error);
 
@@ -105,7 +105,8 @@ private:
     ViewSegmentManager m_segments{m_picture, m_entities};
     ViewAdapter m_adapter{m_segments};
     ViewObjectList m_objects;
-    std::unique_ptr<render::SceneRenderer> m_renderer;
+    // Shared so that the view is whole without the renderer's definition.
+    std::shared_ptr<render::SceneRenderer> m_renderer;
 };
 
 } // namespace dorv::view

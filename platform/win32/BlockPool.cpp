@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -21,10 +23,59 @@ namespace {
 // Larger requests are refused before they reach the system.
 constexpr std::size_t kMaxBlock = std::size_t{1} << 40;
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kDefaultLimit = std::size_t{64} << 20;
+
+std::size_t LimitFromEnvironment() {
+    const char* text = std::getenv("DORV_BLOCK_POOL_MB");
+    if (text == nullptr || *text < '0' || *text > '9')
+        return kDefaultLimit;
+    char* end = nullptr;
+    const unsigned long long megabytes = std::strtoull(text, &end, 10);
+    if (*end != '\0' || megabytes > (std::size_t{1} << 20))
+        return kDefaultLimit;
+    return static_cast<std::size_t>(megabytes) << 20;
+}
+
+std::atomic<std::size_t>& Limit() {
+    static std::atomic<std::size_t> limit{LimitFromEnvironment()};
+    return limit;
+}
+
+// Free 2 MB blocks the kernel could back huge pages with at once: orders 9 and up of
+// /proc/buddyinfo, over every zone.
+std::size_t FreeHugePages() {
+    std::FILE* f = std::fopen("/proc/buddyinfo", "r");
+    if (f == nullptr)
+        return 0;
+    std::size_t pages = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        // "Node 0, zone   Normal   c0 c1 ... c10"
+        const char* p = std::strstr(line, "zone");
+        if (p == nullptr)
+            continue;
+        p += 4;
+        while (*p == ' ')
+            ++p;
+        while (*p != ' ' && *p != '\0')
+            ++p; // the zone's name
+        for (int order = 0; order <= 10; ++order) {
+            char* end = nullptr;
+            const unsigned long long count = std::strtoull(p, &end, 10);
+            if (end == p)
+                break;
+            if (order >= 9)
+                pages += static_cast<std::size_t>(count) << (order - 9);
+            p = end;
+        }
+    }
+    std::fclose(f);
+    return pages;
+}
+
 #ifndef DORV_PLAIN_BLOCKS
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kKeptLimit = std::size_t{512} << 20;
 
 class Pool {
 public:
@@ -53,7 +104,7 @@ public:
             ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (data == MAP_FAILED)
             return {};
-        ::madvise(data, capacity, MADV_HUGEPAGE);
+        AdviseHugePages(data, capacity);
         return {data, capacity};
     }
 
@@ -67,33 +118,43 @@ public:
         std::list<Block> evicted;
         {
             std::lock_guard lock(mutex_);
-            while (!kept_.empty() && keptBytes_ + block.capacity > kKeptLimit) {
-                keptBytes_ -= kept_.front().capacity;
-                evicted.splice(evicted.end(), kept_, kept_.begin());
-            }
-            if (block.capacity <= kKeptLimit) {
-                kept_.push_back(block);
-                keptBytes_ += block.capacity;
-            } else {
-                evicted.push_back(block);
+            kept_.push_back(block);
+            keptBytes_ += block.capacity;
+            // Beyond the limit the smallest blocks go first: a large one serves any picture.
+            const std::size_t limit = Limit().load();
+            while (keptBytes_ > limit) {
+                auto smallest = kept_.begin();
+                for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                    if (it->capacity < smallest->capacity)
+                        smallest = it;
+                keptBytes_ -= smallest->capacity;
+                evicted.splice(evicted.end(), kept_, smallest);
             }
         }
         for (const Block& b : evicted)
             ::munmap(b.data, b.capacity);
     }
 
-    void trim() {
+    // Drops the oldest kept blocks until at most limit bytes stay.
+    void trimTo(std::size_t limit) {
         std::list<Block> evicted;
         {
             std::lock_guard lock(mutex_);
-            evicted.swap(kept_);
-            keptBytes_ = 0;
+            while (!kept_.empty() && keptBytes_ > limit) {
+                keptBytes_ -= kept_.front().capacity;
+                evicted.splice(evicted.end(), kept_, kept_.begin());
+            }
         }
         for (const Block& b : evicted)
             ::munmap(b.data, b.capacity);
     }
 
-    ~Pool() { trim(); }
+    std::size_t kept() {
+        std::lock_guard lock(mutex_);
+        return keptBytes_;
+    }
+
+    void trim() { trimTo(0); }
 
 private:
     static Block small(std::size_t bytes, bool zero) {
@@ -107,9 +168,11 @@ private:
     std::size_t keptBytes_ = 0;
 };
 
+// Never destroyed: blocks of objects destroyed at exit after it (large arrays of other
+// singletons, through the allocator set-up's operator delete) still come back to it.
 Pool& ThePool() {
-    static Pool instance;
-    return instance;
+    static Pool* instance = new Pool;
+    return *instance;
 }
 #endif
 
@@ -127,6 +190,12 @@ void ReleaseBlock(Block block) {
     std::free(block.data);
 }
 void TrimBlockPool() {}
+void SetBlockPoolLimit(std::size_t bytes) {
+    Limit() = bytes;
+}
+std::size_t BlockPoolKept() {
+    return 0;
+}
 #else
 Block AcquireBlock(std::size_t bytes, bool zero) {
     return ThePool().acquire(bytes, zero);
@@ -137,6 +206,23 @@ void ReleaseBlock(Block block) {
 void TrimBlockPool() {
     ThePool().trim();
 }
+void SetBlockPoolLimit(std::size_t bytes) {
+    Limit() = bytes;
+    ThePool().trimTo(bytes);
+}
+std::size_t BlockPoolKept() {
+    return ThePool().kept();
+}
 #endif
+
+std::size_t BlockPoolLimit() {
+    return Limit().load();
+}
+
+void AdviseHugePages(void* address, std::size_t bytes) {
+    const std::size_t wanted = (bytes + kHugePage - 1) / kHugePage;
+    if (wanted > 0 && FreeHugePages() >= 2 * wanted)
+        ::madvise(address, bytes, MADV_HUGEPAGE);
+}
 
 } // namespace dorv::win32

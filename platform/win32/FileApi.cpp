@@ -1,6 +1,7 @@
 // Files and read-only file mappings over open(), pread() and private anonymous memory.
 #include "host/win32/FileMapping.h"
 #include "platform/faultpoint/FaultPoint.h"
+#include "platform/win32/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 #include "platform/win32/ObjectTable.h"
 #include "platform/win32/UniqueFd.h"
@@ -166,7 +167,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
     if (address == MAP_FAILED)
         return nullptr;
     // Large pages make filling the copy cheaper; a refusal only costs speed.
-    ::madvise(address, static_cast<std::size_t>(length), MADV_HUGEPAGE);
+    dorv::win32::AdviseHugePages(address, static_cast<std::size_t>(length));
     if (!ReadAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
         ::mprotect(address, static_cast<std::size_t>(length), PROT_READ) != 0) {
         ::munmap(address, static_cast<std::size_t>(length));

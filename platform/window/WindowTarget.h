@@ -1,12 +1,10 @@
 #pragma once
 
 // A render target on a GLFW window's context: the renderer draws its frame into the lower
-// left width x height pixels of the window's back buffer, where the caller shows or copies
-// it before swapping. The frame is read back only when asked for (pictures of the window).
+// left width x height pixels of the window's back buffer, where the caller shows or copies it
+// before swapping. End gives an empty image: the frame stays on the GPU.
 
 #include "platform/render/RenderTarget.h"
-
-#include <memory>
 
 namespace dorv::window {
 
@@ -16,18 +14,13 @@ class WindowTarget final : public render::RenderTarget {
 public:
     explicit WindowTarget(GlfwWindow& window) : m_window(window) {}
 
+    // False when the frame does not fit the window's drawable.
     bool Begin(int width, int height, std::string& error) override;
     void* ProcAddress(const char* name) override;
-    // Reads the frame back when SetReadBack(true), else gives an empty image.
     bool End(render::RgbaImage& frame, std::string& error) override;
-
-    void SetReadBack(bool readBack) { m_readBack = readBack; }
 
 private:
     GlfwWindow& m_window;
-    bool m_readBack = false;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 } // namespace dorv::window

@@ -57,6 +57,10 @@ TEST(CommandLine, FlagsAndTheirLongAndShortNames) {
     EXPECT_EQ(parsed.options.height, 7);
     EXPECT_TRUE(parsed.options.actions.empty());
     EXPECT_TRUE(ParseCommandLine({"--interactive"}).options.interactive);
+    // An option given again replaces its value, as it always did.
+    const ParseResult twice = ParseCommandLine({"--png", "a.png", "--png=b.png", "--size=1x2"});
+    ASSERT_FALSE(twice.finished) << twice.error;
+    EXPECT_EQ(twice.options.pngFile, "b.png");
 }
 
 TEST(CommandLine, BadUseIsOneClearErrorNamingTheOptionWithStatus2) {

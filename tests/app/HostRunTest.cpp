@@ -1,4 +1,5 @@
 // Runs plugin-host as a user would and checks what it prints and how it exits.
+#include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
 
 #include <gmock/gmock.h>
@@ -17,32 +18,9 @@
 using testing::HasSubstr;
 using testing::Not;
 
-namespace {
-
-struct HostResult {
-    int status = -1;
-    std::string out; // standard output and standard error together
-};
-
-// A shell command's standard output, bytes as they come, and its exit status.
-HostResult shell(const std::string& command) {
-    HostResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    for (std::size_t got; pipe && (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        run.out.append(buffer.data(), got);
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-// A host that hangs is stopped, and fails its test, rather than holding up the suite.
-HostResult host(const std::string& arguments, const std::string& streams = "2>&1") {
-    return shell("timeout 120 " + std::string(PLUGIN_HOST) + " " + arguments + " " + streams +
-                 " </dev/null");
-}
-
-} // namespace
+using dorv::test::host;
+using dorv::test::HostResult;
+using dorv::test::shell;
 
 TEST(HostRun, ListsTheModuleAndRunsAScriptAndTheMenuItem) {
     const HostResult run =
@@ -260,6 +238,78 @@ TEST(HostRun, HostFunctionsRefuseBadArgumentsWithAMessage) {
     EXPECT_THAT(run.out, HasSubstr("true 19"));
 }
 
+TEST(HostRun, HelpAndVersionGoToStandardOutput) {
+    const HostResult help = host("--help", "2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: plugin-host [OPTIONS] [script...]"));
+    EXPECT_THAT(help.out, HasSubstr("--menu LABEL"));
+    const HostResult version = host("--version", "2>/dev/null");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("plugin-host [0-9.]+\n"));
+    const HostResult bad = host("--size=0x1 -e 'print(1)'", "2>/dev/null");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
+    const struct {
+        const char* arguments;
+        const char* error;
+    } cases[] = {
+        {"-e 'Demo.help(\"shownote\")'", "unknown command 'shownote'; did you mean 'ShowNote'?"},
+        {"-e 'Demo.help(\"Texture\")'",
+         "unknown command 'Texture'; did you mean 'ApplyTexture' or 'CreateTexture'?"},
+        {"--menu 'Demo action'", "no menu item 'Demo action'; did you mean '&Demo action'?"},
+        {"-e 'Host.menu(\"&demo action\")'", "did you mean '&Demo action'?"},
+        {"-e 'Demo.SetNoteProperties(\"f\", {textcolour: 1})'",
+         "unknown argument 'textcolour' (takes font, textColor, hasFrame, textDir, textUp, "
+         "frameColor), got 1; did you mean 'textColor'?"},
+        {"-e 'new Demo.ShowNoteOptions().objectname = \"n\"'",
+         "unknown option 'objectname' (takes objectName, on,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const HostResult run = host(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.out, HasSubstr(c.error));
+    }
+    const HostResult far = host("-e 'Demo.help(\"Xyzzy\")'");
+    EXPECT_THAT(far.out, HasSubstr("unknown command 'Xyzzy'"));
+    EXPECT_THAT(far.out, Not(HasSubstr("did you mean")));
+}
+
+TEST(HostRun, FailuresSayWhyAndWhatDidNotRun) {
+    const HostResult missing =
+        host("no-such-script.js -e 'print(\"LATER\")' --menu '&Demo action'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out,
+                HasSubstr("no-such-script.js: cannot read the script: No such file or directory"));
+    EXPECT_THAT(missing.out, HasSubstr("not run after the failure: -e 'print(\"LATER\")', "
+                                       "--menu '&Demo action'"));
+    EXPECT_THAT(missing.out, Not(HasSubstr("LATER\n")));
+    const HostResult prompt = host("-i -e 'print(1)'");
+    EXPECT_EQ(prompt.status, 0);
+    EXPECT_THAT(prompt.out, HasSubstr("-i: standard input is not a terminal, so no prompt"));
+}
+
+// The graphics library's line about a file it cannot read travels in the command's error: a
+// script that catches the error sees it there and nowhere else; --trace shows it too.
+TEST(HostRun, LibraryErrorsDuringACommandTravelInItsError) {
+    const std::string script = "-e 'try { Demo.CreateTexture(\"t\", \"/nonexistent.png\") } "
+                               "catch (e) { print(\"caught: \" + e.message) }'";
+    const HostResult caught = host(script);
+    EXPECT_EQ(caught.status, 0) << caught.out;
+    EXPECT_THAT(caught.out, HasSubstr("caught: CreateTexture: no image could be read from "
+                                      "\"/nonexistent.png\" (error in HC_Read_Metafile: cannot "
+                                      "open '/nonexistent.png': No such file or directory)"));
+    EXPECT_EQ(caught.out.find("error in HC_Read_Metafile"),
+              caught.out.rfind("error in HC_Read_Metafile"))
+        << caught.out;
+    const HostResult traced = host("--trace " + script);
+    EXPECT_THAT(traced.out, HasSubstr("trace: error in HC_Read_Metafile: cannot open"));
+    EXPECT_THAT(traced.out, HasSubstr("caught: CreateTexture"));
+}
+
 TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
     const auto folder = dorv::test::TestFolder("host");
     const std::string obj = dorv::test::WriteTwoGroupObj(folder).string();
@@ -332,4 +382,18 @@ TEST(HostRun, HelpNamesHowToListTheModelFormats) {
     for (const char* format : {".obj", ".stl", ".ply", ".gltf", ".glb", ".3mf", ".dae", ".fbx"})
         EXPECT_THAT(formats.out, HasSubstr(format));
     EXPECT_THAT(formats.out, Not(HasSubstr("tour.png")));
+}
+
+// The tour shows its overlays and its note apart: no two of their boxes in the view intersect.
+// A note put over the picture is caught by the same check.
+TEST(HostRun, TheToursOverlaysAndNotesDoNotOverlap) {
+    const std::string tour = std::string("'") + APP_TESTS_DIR + "/../../examples/tour.js'";
+    const std::string check = std::string("'") + APP_TESTS_DIR + "/no-overlaps.js'";
+    const HostResult run = host(tour + " " + check);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("0 overlaps among 3 boxes: TextNote/apex, Picture2D_badge, "
+                                   "Output3D/extra layer"));
+    const HostResult covered = host(
+        tour + " -e 'Demo.ShowNote(\"apex\", true, \"over the badge\", 2.6, 2.6, 0)' " + check);
+    EXPECT_THAT(covered.out, HasSubstr("OVERLAP TextNote/apex"));
 }

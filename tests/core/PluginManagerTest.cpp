@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
+#include <fstream>
+#include <string>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 using DorvCore::PluginManager;
 using testing::HasSubstr;
@@ -30,9 +34,10 @@ TEST(PluginManager, LoadsAPluginAndItsDependencyFirst) {
 TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
     const struct {
         const char* plugin;
-        std::vector<const char*> fragments;
+        std::vector<std::string> fragments;
     } cases[] = {
-        {"Missing", {"plug-in 'Missing'", "no such file", "Missing.Plugin.so"}},
+        {"Missing",
+         {"plug-in 'Missing'", "no such file", std::string("Missing") + PluginManager::kSuffix}},
         {"NoExport", {"plug-in 'NoExport'", "no export 'RegisterPlugin'"}},
         {"NeedsAbsent", {"plug-in 'NeedsAbsent'", "needs plug-in 'Absent'", "no such file"}},
         {"CycleA", {"dependency cycle", "CycleA -> CycleB -> CycleA"}},
@@ -41,7 +46,7 @@ TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
         PluginManager manager(kFolder);
         const std::string failure = manager.Load(c.plugin);
         SCOPED_TRACE(c.plugin);
-        for (const char* fragment : c.fragments)
+        for (const std::string& fragment : c.fragments)
             EXPECT_THAT(failure, HasSubstr(fragment));
         EXPECT_EQ(failure.find('\n'), std::string::npos);
         EXPECT_EQ(manager.Find(c.plugin), nullptr);
@@ -56,6 +61,21 @@ TEST(PluginManager, LoadAllReportsFailuresAndStillLoadsTheRest) {
     EXPECT_NE(manager.Find("NeedsGood"), nullptr);
 }
 
+TEST(PluginManager, AFileThatIsNoLibraryIsRefusedInOneLine) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("dorv-plugin-manager-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (std::string("Broken") + PluginManager::kSuffix), std::ios::binary)
+        << "not a library\n";
+    PluginManager manager(folder);
+    const std::string failure = manager.Load("Broken");
+    std::filesystem::remove_all(folder);
+    EXPECT_THAT(failure, HasSubstr("plug-in 'Broken': cannot load"));
+    EXPECT_EQ(failure.find_first_of("\r\n"), std::string::npos) << failure;
+    EXPECT_EQ(manager.Find("Broken"), nullptr);
+}
+
 TEST(PluginManager, AMissingFolderIsReported) {
     PluginManager manager(kFolder / "nowhere");
     const auto failures = manager.LoadAll();
@@ -63,6 +83,7 @@ TEST(PluginManager, AMissingFolderIsReported) {
     EXPECT_THAT(failures[0], HasSubstr("cannot read plug-in folder"));
 }
 
+#if !defined(_WIN32) // FIFOs are POSIX's
 TEST(PluginManager, AModuleThatIsNotARegularFileIsRefusedWithoutBlocking) {
     const std::filesystem::path folder = testing::TempDir() + "plugin-manager-fifo";
     std::filesystem::remove_all(folder);
@@ -77,3 +98,4 @@ TEST(PluginManager, AModuleThatIsNotARegularFileIsRefusedWithoutBlocking) {
     EXPECT_THAT(failures[1], HasSubstr("Pipe.Plugin.so' is not a regular file"));
     std::filesystem::remove_all(folder);
 }
+#endif

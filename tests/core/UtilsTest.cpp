@@ -19,9 +19,11 @@ TEST(Utils, NarrowsToUtf8AndBack) {
         EXPECT_EQ(Utils::WstringToString(c.wide), c.narrow);
         EXPECT_EQ(Utils::StringToWstring(c.narrow), c.wide);
     }
-    // A whole code point in one unit narrows as well.
-    EXPECT_EQ(Utils::WstringToString(std::wstring(1, static_cast<wchar_t>(0x1F600))),
-              "\xf0\x9f\x98\x80");
+    // A whole code point in one unit narrows as well, where a unit holds one (not on Windows).
+    if constexpr (sizeof(wchar_t) == 4) {
+        EXPECT_EQ(Utils::WstringToString(std::wstring(1, static_cast<wchar_t>(0x1F600))),
+                  "\xf0\x9f\x98\x80");
+    }
 }
 
 TEST(Utils, JoinsSurrogatePairsAndReplacesLoneOnes) {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/framework/ModuleDescription.h"
+#include "platform/framework/ModuleReference.h"
 #include "platform/framework/ModuleSchema.h"
 #include "tests/commands/ProbeCommand.h"
 
@@ -77,6 +78,30 @@ TEST(ModuleDescription, SchemaHoldsEveryPropertyWithItsPositionAndLimits) {
     const auto& options = schema.at("properties").at("Probe").at("properties").at("ProbeOptions");
     EXPECT_EQ(options.at("x-kind"), "options");
     EXPECT_EQ(options.at("x-fields").size(), 7u);
+}
+
+TEST(ModuleDescription, ReferenceHasARowPerPropertyAnExampleAndTheHostsNotes) {
+    ModuleInfo info = DescribeModule(*Probes::MakeProbeModule());
+    info.commands[0].properties[1].description = L"with | a pipe\nand a line break";
+    const std::string markdown =
+        FormatReferenceMarkdown({info},
+                                {{"Probe", "Probe", "", "A note on the command."},
+                                 {"Probe", "Probe", "color", "packed 0xAARRGGBB."},
+                                 {"Other", "Probe", "", "NOT FOR THIS MODULE"}},
+                                "# Intro\n\n");
+    for (const char* row : {
+             "| `label` | string | required | 0 | `\"none\"` | A label |",
+             "| `count` | int | optional | 1 | `3` | with \\| a pipe<br>and a line break |",
+             "| `extra` | int | optional | named only | `0` | Named only |",
+             "Returns bool: Whether it ran",
+             "`new Probe.ProbeOptions()`",
+             "```js\nProbe.Probe(\"none\", {count: 4})\n```",
+             "A note on the command.\n\n`color`: packed 0xAARRGGBB.",
+         })
+        EXPECT_NE(markdown.find(row), std::string::npos) << row << "\n" << markdown;
+    EXPECT_EQ(markdown.find("NOT FOR THIS MODULE"), std::string::npos);
+    EXPECT_EQ(markdown.find("### Probe.ProbeOptions"), std::string::npos);
+    EXPECT_TRUE(markdown.starts_with("# Intro\n\n## Probe ("));
 }
 
 } // namespace

@@ -51,3 +51,29 @@ TEST_F(JournalTest, DumpShowsTreeAttributesAndKeys) {
     EXPECT_NE(dump.find("light 0 0 100"), std::string::npos) << dump;
     EXPECT_NE(dump.find("?include library"), std::string::npos) << dump;
 }
+
+// Error lines held while a command runs: kept instead of printed, handed to the outermost
+// release; outside holds printed at once; an observer sees every line as it comes.
+TEST_F(JournalTest, HeldErrorLinesAreKeptUntilTheOutermostRelease) {
+    auto& errors = db().GetErrors();
+    std::vector<std::string> observed;
+    printed.clear();
+    errors.SetObserver([&](const std::string& line) { observed.push_back(line); });
+    HC_Close_Segment(); // nothing is open: an error
+    ASSERT_EQ(printed.size(), 1u);
+    errors.Hold();
+    errors.Hold();
+    HC_Read_Metafile("/nonexistent/file.hmf", "/tmp", "");
+    EXPECT_TRUE(errors.Release().empty()); // the inner one
+    EXPECT_EQ(printed.size(), 1u);
+    const std::vector<std::string> held = errors.Release();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0], "error in HC_Read_Metafile: cannot open '/nonexistent/file.hmf': "
+                       "No such file or directory");
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_EQ(observed.size(), 2u);
+    EXPECT_TRUE(errors.Release().empty()); // not held: nothing to release
+    HC_Close_Segment();
+    EXPECT_EQ(printed.size(), 2u);
+    errors.SetObserver({});
+}

@@ -65,6 +65,37 @@ TEST_F(MetafileTest, SegmentRoundTrips) {
     EXPECT_NE(original.find("dorv-metafile 1"), std::string::npos);
 }
 
+TEST_F(MetafileTest, ShellPointNormalsAndColoursRoundTrip) {
+    HC_Open_Segment("/src");
+    const HC_POINT points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const int faces[] = {3, 0, 1, 2};
+    const HC_KEY shell = HC_Insert_Shell(3, points, 4, faces);
+    const HC_POINT normals[3] = {{0, 0, 1}, {0, 0.6f, 0.8f}, {0.6f, 0, 0.8f}};
+    const HC_RGB colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0.5f}};
+    HC_MSet_Vertex_Normals(shell, 0, 3, normals);
+    HC_MSet_Vertex_Colors_By_Value(shell, "faces", 0, "RGB", 3, colors);
+    HC_Close_Segment();
+    std::string path = File("shell.txt");
+    HC_Write_Metafile("/src", path.c_str(), "");
+    HC_Read_Metafile(path.c_str(), "/copy", "");
+    ASSERT_EQ(ErrorCount(), 0u) << printed.front();
+    const Segment* copy = db().Root().FindChild("copy");
+    ASSERT_NE(copy, nullptr);
+    const auto& read = std::get<Shell>(copy->items.front().geometry);
+    ASSERT_EQ(read.normals.size(), 3u);
+    EXPECT_FLOAT_EQ(read.normals[1].y, 0.6f);
+    ASSERT_EQ(read.colors.size(), 3u);
+    EXPECT_FLOAT_EQ(read.colors[2].b, 0.5f);
+    // One per point, and only after a shell.
+    for (const char* bad : {"shell 3 0 0 0 1 0 0 0 1 0 4 3 0 1 2\nvertex-normals 2 0 0 1 0 0 1\n",
+                            "polygon 3 0 0 0 1 0 0 0 1 0\nvertex-colors 3 1 0 0 1 0 0 1 0 0\n"}) {
+        Write(path, std::string("dorv-metafile 1\n") + bad);
+        const size_t before = ErrorCount();
+        HC_Read_Metafile(path.c_str(), "/bad", "");
+        EXPECT_EQ(ErrorCount(), before + 1) << bad;
+    }
+}
+
 TEST_F(MetafileTest, BadFilesLeaveNothingBehind) {
     std::string truncated = File("bad.txt");
     Write(truncated, "dorv-metafile 1\nsegment \"a\" {\n  polygon 3 0 0 0 1 0 0\n");

@@ -215,6 +215,26 @@ TEST_F(Reader, RleStreamIsDecodedOnlyWithinTheFile) {
     EXPECT_EQ(read(f.bytes()), full);
 }
 
+namespace {
+
+// The process environment as the reader sees it (std::getenv).
+void setVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    ::setenv(name, value, 1);
+#endif
+}
+void clearVariable(const char* name) {
+#if defined(_WIN32)
+    _putenv_s(name, "");
+#else
+    ::unsetenv(name);
+#endif
+}
+
+} // namespace
+
 // A few hundred bytes of RLE declare a picture of gigabytes: it is refused before its pixels
 // are allocated, by the graphics library's side limit or by the host's maximum of pixels.
 TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
@@ -235,17 +255,17 @@ TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
 
     // Within the graphics library's sides, but above a maximum the host set.
     const Bytes square = rle(8, 20000, 20000);
-    ::setenv("DORV_MAX_PICTURE_PIXELS", "4000000", 1);
+    setVariable("DORV_MAX_PICTURE_PIXELS", "4000000");
     EXPECT_LT(dorv::test::PeakGrowth([&] { EXPECT_FALSE(read(square)); }), kLittle);
     EXPECT_TRUE(read(rle(8, 2000, 2000)));
     EXPECT_FALSE(read(rle(8, 2000, 2001)));
-    ::unsetenv("DORV_MAX_PICTURE_PIXELS");
+    clearVariable("DORV_MAX_PICTURE_PIXELS");
     EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), std::uint64_t{32768} * 32768);
     for (const char* unusable : {"", "0", "-5", "12abc", "99999999999999999999999"}) {
-        ::setenv("DORV_MAX_PICTURE_PIXELS", unusable, 1);
+        setVariable("DORV_MAX_PICTURE_PIXELS", unusable);
         EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), Dorv::Demo::kDefaultMaxPicturePixels) << unusable;
     }
-    ::unsetenv("DORV_MAX_PICTURE_PIXELS");
+    clearVariable("DORV_MAX_PICTURE_PIXELS");
 }
 
 TEST_F(Reader, MissingFileLeavesTheResultUntouched) {

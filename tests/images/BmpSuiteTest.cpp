@@ -5,6 +5,7 @@
 #include "images/RgbImage.h"
 #include "platform/image/PngFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/images/PpmPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,10 @@ std::optional<dorv::image::Picture> rawIndexed8(const fs::path& path) {
 }
 
 std::optional<dorv::image::Picture> referencePicture(const fs::path& path) {
+#if defined(DORV_REFERENCE_PICTURES)
+    // Converted at build time where there is no PNG library.
+    return dorv::test::ReadPpm(DORV_REFERENCE_PICTURES / path.lexically_relative(suite) += ".ppm");
+#endif
     dorv::image::Picture picture;
     std::string error;
     if (!dorv::image::ReadPng(path.string(), dorv::image::Channels::Rgb, picture, error))

@@ -94,6 +94,28 @@ TEST_F(Import, GltfNodesGivePathsAndTheirTransforms) {
     }
 }
 
+TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
+    // A triangle with its own normals in a node that scales z to nothing.
+    const float data[18] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.6f, 0.8f, 0.6f, 0, 0.8f, 0, 0, 1};
+    const std::string buffer(reinterpret_cast<const char*>(data), sizeof data);
+    test::WriteText(m_folder / "flat.gltf", R"({"asset": {"version": "2.0"}, "scene": 0,
+      "scenes": [{"nodes": [0]}], "nodes": [{"name": "flat", "scale": [1, 1, 0], "mesh": 0}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}}]}],
+      "accessors": [
+        {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+         "min": [0, 0, 0], "max": [1, 1, 0]},
+        {"bufferView": 0, "byteOffset": 36, "componentType": 5126, "count": 3, "type": "VEC3"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 72}],
+      "buffers": [{"byteLength": 72, "uri": "data:application/octet-stream;base64,)" +
+                                                test::Base64(buffer) + R"("}]})");
+    model::ModelData model;
+    std::string error;
+    ASSERT_TRUE(model::ImportModel((m_folder / "flat.gltf").string(), {}, model, error)) << error;
+    ASSERT_EQ(model.meshes.size(), 1u);
+    EXPECT_EQ(model.meshes[0].TriangleCount(), 1u);
+    EXPECT_TRUE(model.meshes[0].normals.empty());
+}
+
 TEST_F(Import, VertexColoursComeThrough) {
     model::ModelData model;
     std::string error;

@@ -1,5 +1,6 @@
 #include "tests/support/CommandFixture.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/Utf16.h"
 
 #include "host/core/TextItem3D.h"
 #include "notes/NoteStyle.h"
@@ -190,10 +191,7 @@ TEST_F(ShowNoteTest, EachMissingStepEndsTheRunQuietlyWithFalse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        session = &DorvCore::HostApplication::Instance().OpenSession();
-        session->SetCurrentView(c.view);
-        if (c.closeSession)
-            DorvCore::HostApplication::Instance().CloseSession();
+        OpenSessionWith(c.view, c.closeSession);
         EXPECT_EQ(Show({S(L"n"), B(true)}), B(false));
         if (!c.closeSession) {
             EXPECT_TRUE(session->Output().Messages().empty());
@@ -225,6 +223,25 @@ TEST_F(ShowNoteTest, ACoordinateBeyondSinglePrecisionIsRefused) {
         EXPECT_THAT(error.what(), HasSubstr("positionX"));
     }
     EXPECT_TRUE(holder->items.empty());
+}
+
+// A name and a text outside the Basic Multilingual Plane reach the scene as UTF-8 and UTF-16,
+// the same on every build.
+TEST_F(ShowNoteTest, TextOutsideTheBasicPlaneReachesTheScene) {
+    using dorv::test::Units;
+    auto* real = new dorv::textnote::TextNoteHolder(*view);
+    view->objects.AddViewObject("TextNote", real);
+    real->Render();
+    ASSERT_EQ(Show({S(Units(u"n\U0001F600")), B(true), S(Units(u"a \U0001F600 b\U00010348"))}),
+              B(true));
+    const auto* note = db().FindSegment(real->SegmentKey());
+    ASSERT_NE(note, nullptr);
+    const auto* segment = note->FindChild("n\xF0\x9F\x98\x80");
+    ASSERT_NE(segment, nullptr);
+    ASSERT_EQ(segment->items.size(), 1u);
+    EXPECT_EQ(std::get<dorv::scenedb::Text>(segment->items.front().geometry).text,
+              u"a \U0001F600 b\U00010348");
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 // With the host's holder in a HOOPS view, the note reaches the scene and every segment opened

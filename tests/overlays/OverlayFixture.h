@@ -94,11 +94,9 @@ protected:
 };
 
 // A 24-bit BMP of one colour, written to the test's temporary folder.
-inline std::string WriteBmp(const std::string& name, int width, int height,
-                            std::uint32_t rgb = 0x3366CC) {
-    const auto folder = TestFolder();
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
+inline void WriteBmpAt(const std::filesystem::path& path, int width, int height,
+                       std::uint32_t rgb = 0x3366CC) {
+    std::filesystem::create_directories(path.parent_path());
     const int rowBytes = (width * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> bytes;
     auto put = [&bytes](std::uint32_t value, int count) {
@@ -130,7 +128,13 @@ inline std::string WriteBmp(const std::string& name, int width, int height,
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    return path;
+}
+
+inline std::string WriteBmp(const std::string& name, int width, int height,
+                            std::uint32_t rgb = 0x3366CC) {
+    const std::filesystem::path path = TestFolder() / name;
+    WriteBmpAt(path, width, height, rgb);
+    return path.string();
 }
 
 inline std::wstring Wide(const std::string& narrow) {

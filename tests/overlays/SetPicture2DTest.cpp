@@ -1,7 +1,9 @@
 #include "overlays/SetPicture2D.h"
 #include "overlays/Picture2DViewObjectHoops.h"
 #include "tests/overlays/OverlayFixture.h"
+#include "tests/support/Utf16.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -151,6 +153,22 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
     }
     EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), std::size(names));
     EXPECT_TRUE(db().OpenStack().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A file name outside the Basic Multilingual Plane reaches the file system whole (through the
+// system's CreateFileW on Windows), and so does the picture named with such text.
+TEST_F(SetPicture2DTest, NamesOutsideTheBasicPlaneReachTheFileSystemAndTheScene) {
+    const std::filesystem::path file =
+        dorv::test::TestFolder() / std::filesystem::path(u8"\U0001F600 \u00e9.bmp");
+    dorv::test::WriteBmpAt(file, 6, 2);
+    EXPECT_TRUE(Run(dorv::test::Units(u"logo \U0001F600"), true,
+                    {.bmpfile = dorv::test::Units(file.u16string())}));
+    EXPECT_EQ(fake->objects.added, 1);
+    ASSERT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 1u);
+    const auto images = ItemsOf<Image>(*Path("/view/ViewObjects")->Subsegments().front());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->height, 2);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -4,11 +4,11 @@
 #include "host/script/AScriptEngine.h"
 #include "platform/core/Diagnostics.h"
 #include "platform/core/HostApplication.h"
+#include "platform/core/LoadableModule.h"
 #include "platform/core/PluginManager.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +66,7 @@ protected:
         return *plugin;
     }
     template <class F> F symbol(const char* name) const {
-        return reinterpret_cast<F>(dlsym(demo().handle, name));
+        return reinterpret_cast<F>(LoadableModule::ExportOf(demo().handle, name));
     }
 
     RecordingEngine engine;

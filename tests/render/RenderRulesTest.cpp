@@ -397,3 +397,85 @@ TEST_F(RenderRules, BadRequestsFailWithAMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// Shells drawn as meshes: a square seen whole, as one face of four points or as two triangles.
+HC_KEY Square(bool quad) {
+    const HC_POINT points[] = {
+        {-0.8f, -0.8f, 0}, {0.8f, -0.8f, 0}, {0.8f, 0.8f, 0}, {-0.8f, 0.8f, 0}};
+    const int quadFaces[] = {4, 0, 1, 2, 3};
+    const int triangles[] = {3, 0, 1, 2, 3, 0, 2, 3};
+    return quad ? HC_Insert_Shell(4, points, 5, quadFaces)
+                : HC_Insert_Shell(4, points, 8, triangles);
+}
+
+TEST_F(RenderRules, ShellPointColoursTakeThePlaceOfTheFaceColour) {
+    HC_KEY key = OpenPicture();
+    for (bool quad : {false, true}) {
+        HC_Flush_Contents(".", "geometry");
+        HC_Set_Color("faces = green");
+        const HC_KEY shell = Square(quad);
+        const HC_RGB colors[] = {{1, 0, 0}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}};
+        HC_MSet_Vertex_Colors_By_Value(shell, "faces", 0, "RGB", 4, colors);
+        const render::RgbaImage frame = Draw(key);
+        ExpectNear(At(frame, -0.7, 0), {240, 15, 15}, "near the red points", 24);
+        ExpectNear(At(frame, 0.7, 0), {15, 15, 240}, "near the blue points", 24);
+        ExpectNear(At(frame, 0.95, 0.95), {255, 255, 255}, "outside");
+    }
+    HC_Close_Segment();
+}
+
+TEST_F(RenderRules, ShellPointNormalsShadeAFlatShellAsACurvedOne) {
+    HC_KEY key = OpenPicture();
+    HC_Insert_Distant_Light(0, 0, -1);
+    HC_Set_Color("faces = white");
+    const HC_KEY shell = Square(false);
+    const render::RgbaImage flat = Draw(key);
+    // Its own normal faces the light: lit alike all over.
+    ExpectNear(At(flat, -0.7, 0), At(flat, 0.7, 0), "flat", 2);
+    const HC_POINT normals[] = {{-1, 0, -0.2f}, {1, 0, -0.2f}, {1, 0, -0.2f}, {-1, 0, -0.2f}};
+    HC_MSet_Vertex_Normals(shell, 0, 4, normals);
+    const render::RgbaImage curved = Draw(key);
+    HC_Close_Segment();
+    // Normals turned away from the light at both sides, towards it in the middle.
+    EXPECT_GT(At(curved, 0, 0).r, At(curved, -0.7, 0).r + 40);
+    EXPECT_GT(At(curved, 0, 0).r, At(curved, 0.7, 0).r + 40);
+}
+
+TEST_F(RenderRules, ShellPointAttributesOutsideTheShellAreRefused) {
+    HC_KEY key = OpenPicture();
+    const HC_KEY shell = Square(false);
+    const HC_RGB colors[2] = {};
+    const HC_POINT normals[2] = {};
+    const auto& errors = scenedb::Database::Instance().GetErrors().Errors();
+    const std::size_t before = errors.size();
+    HC_MSet_Vertex_Colors_By_Value(shell, "faces", 3, "RGB", 2, colors);
+    HC_MSet_Vertex_Normals(shell, -1, 2, normals);
+    HC_MSet_Vertex_Normals(key, 0, 1, normals);
+    HC_MSet_Vertex_Colors_By_Value(shell, "edges", 0, "RGB", 1, colors);
+    HC_Close_Segment();
+    EXPECT_EQ(errors.size(), before + 4);
+    const auto& stored =
+        std::get<scenedb::Shell>(scenedb::Database::Instance().FindItem(shell)->geometry);
+    EXPECT_TRUE(stored.colors.empty());
+    EXPECT_TRUE(stored.normals.empty());
+}
+
+TEST_F(RenderRules, ShellEdgesFollowItsFaces) {
+    HC_KEY key = OpenPicture();
+    HC_Set_Visibility("edges, no faces");
+    HC_Set_Color("edges = black");
+    Square(true);
+    HC_Close_Segment();
+    const render::RgbaImage frame = Draw(key);
+    // The outline, not the diagonal a triangulation would add.
+    int darkest = 255;
+    for (double x = 0.76; x <= 0.84; x += 0.01)
+        darkest = std::min(darkest, At(frame, x, 0).r);
+    EXPECT_LT(darkest, 200) << "no side";
+    ExpectNear(At(frame, 0.3, 0.3), {255, 255, 255}, "on the diagonal");
+    ExpectNear(At(frame, -0.3, 0.3), {255, 255, 255}, "on the other diagonal");
+}
+
+} // namespace

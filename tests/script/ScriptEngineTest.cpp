@@ -1,11 +1,17 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <fstream>
 
 #include "notes/NoteStyle.h"
 #include "notes/SetNoteProperties.h"
+#include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/script/Watchdog.h"
 #include "tests/commands/ProbeCommand.h"
 
 namespace {
@@ -224,6 +230,177 @@ TEST_F(ScriptEngineTest, RefusesModulesItCannotBind) {
     EXPECT_FALSE(m_engine.RegisterScriptModule(badName, nullptr));
     ASSERT_EQ(m_engine.GetModules().size(), 1u);
     EXPECT_EQ(m_engine.GetModules()[0]->GetShortName(), "Demo");
+}
+
+} // namespace
+
+namespace {
+
+std::size_t ResidentMegabytes() {
+    return dorv::script::Watchdog::ResidentBytes() >> 20;
+}
+
+TEST_F(ScriptEngineTest, OnlyPlainObjectsAndOptionsObjectsAreNamedArguments) {
+    Run(R"JS(
+        const last = [new Date(0), /x/, new (class Style { constructor() { this.font = 'c'; } })(),
+                      new Map([['font', 'm']])];
+        for (const value of last) {
+            try { Demo.SetNoteProperties('x', value); print('no error'); }
+            catch (e) { print(e.message); }
+        }
+        print(Demo.SetNoteProperties(Object.assign(Object.create(null), {font: 'bare'})));
+    )JS");
+    const std::wstring refused = L"SetNoteProperties: argument 2 is an object, which no argument "
+                                 L"takes (named arguments go in a last object)";
+    EXPECT_EQ(m_output, std::vector<std::wstring>({refused, refused, refused, refused, L"true"}));
+    EXPECT_EQ(NoteStyle().font, L"bare");
+}
+
+TEST_F(ScriptEngineTest, DroppedOptionsObjectsRunInFlatMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer holds freed memory in quarantine";
+#endif
+    // Kept alive, each would take a kilobyte or more: 80,000 more than 80 MB.
+    const char* const drop =
+        "for (let i = 0; i < 80000; i++) { const o = new Demo.ProbeOptions(); o.count = i; }";
+    Run(drop);
+    const std::size_t before = ResidentMegabytes();
+    Run(drop);
+    EXPECT_LT(ResidentMegabytes(), before + 30);
+}
+
+TEST_F(ScriptEngineTest, AScriptPastTheMemoryLimitStopsAndTheEngineGoesOn) {
+    m_engine.SetMemoryLimit((ResidentMegabytes() + 200) << 20);
+    const ScriptResult result = m_engine.RunString(
+        "var kept = [];\nfor (;;) kept.push(new Array(1e6).fill(1));", "hungry.js");
+    EXPECT_FALSE(result.ok);
+    EXPECT_THAT(result.message, testing::StartsWith("hungry.js:2:"));
+    EXPECT_THAT(result.message, testing::HasSubstr("out of memory"));
+    // A catch does not keep it from stopping.
+    EXPECT_FALSE(m_engine
+                     .RunString("try { for (;;) kept.push(new Array(1e6).fill(1)); } "
+                                "catch (e) { print('caught'); }")
+                     .ok);
+    EXPECT_EQ(Run("kept = null; 6 * 7"), "42");
+    EXPECT_TRUE(m_output.empty());
+}
+
+TEST_F(ScriptEngineTest, TimeLimitAndInterruptStopARunWithOneLineError) {
+    m_engine.SetTimeLimit(0.2);
+    ScriptResult result = m_engine.RunString("let n = 0;\nwhile (true) n++;", "spin.js");
+    EXPECT_FALSE(result.ok);
+    EXPECT_THAT(result.message, testing::StartsWith("spin.js:2:"));
+    EXPECT_THAT(result.message, testing::HasSubstr("interrupted"));
+    // What the stopped script queued stops as well, and the engine takes the next run.
+    result = m_engine.RunString("Promise.resolve().then(() => { for (;;); }); 1");
+    EXPECT_FALSE(result.ok);
+    m_engine.SetTimeLimit(0);
+    std::thread interrupter([this] {
+        while (!m_engine.IsRunning())
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_engine.Interrupt();
+    });
+    result = m_engine.RunString("try { for (;;) {} } catch (e) { print('caught'); }", "i.js");
+    interrupter.join();
+    EXPECT_THAT(result.message, testing::MatchesRegex("i\\.js:1:[0-9]+: interrupted"));
+    EXPECT_EQ(Run("n > 0"), "true");
+    EXPECT_TRUE(m_output.empty());
+}
+
+TEST_F(ScriptEngineTest, UncaughtErrorsNameTheScriptsOwnFramesOnly) {
+    const ScriptResult result =
+        m_engine.RunString("function inner() { Demo.SetNoteProperties(); }\n"
+                           "function outer() { [1].forEach(() => inner()); }\n"
+                           "outer();",
+                           "frames.js");
+    EXPECT_EQ(result.message, "frames.js:1:25: SetNoteProperties: missing required argument "
+                              "'font': expects a string, got nothing");
+    EXPECT_EQ(result.frames,
+              (std::vector<std::string>{"inner (frames.js:1:25)", "outer/< (frames.js:2:38)",
+                                        "outer (frames.js:2:24)", "frames.js:3:1"}));
+    // A promise rejected without a handler fails its run.
+    EXPECT_EQ(m_engine.RunString("Promise.reject(new TypeError('late'))", "p.js").message,
+              "p.js:1:16: TypeError: late");
+    EXPECT_EQ(
+        m_engine.RunString("(async () => { await null; throw new Error('after'); })()", "a.js")
+            .message,
+        "a.js:1:34: after");
+}
+
+TEST_F(ScriptEngineTest, PromptEntriesShowValuesAndKnowWhenTheyAreComplete) {
+    EXPECT_FALSE(m_engine.IsCompilableUnit("function f() {"));
+    EXPECT_FALSE(m_engine.IsCompilableUnit("const s = `open"));
+    EXPECT_TRUE(m_engine.IsCompilableUnit("function f() {\n  return 1;\n}"));
+    EXPECT_TRUE(m_engine.IsCompilableUnit("var = ;")); // an error, not a longer unit
+    EXPECT_EQ(m_engine.RunEntry("'a' + 1").value, "'a1'");
+    EXPECT_EQ(m_engine.RunEntry("new Demo.SetNotePropertiesOptions()").value,
+              "SetNotePropertiesOptions {\n  font: '',\n  textColor: null,\n  hasFrame: false,\n"
+              "  textDir: 1,\n  textUp: 2,\n  frameColor: null\n}");
+    EXPECT_EQ(m_engine.RunEntry("Promise.resolve(7)").value, "Promise { 7 }");
+    EXPECT_EQ(
+        m_engine.Completions("Demo.Set"),
+        (std::vector<std::string>{"Demo.SetNoteProperties", "Demo.SetNotePropertiesOptions"}));
+    EXPECT_EQ(m_engine.Completions("Dem"), std::vector<std::string>{"Demo"});
+    EXPECT_EQ(m_engine.Completions("Demo.nothing.x"), std::vector<std::string>{});
+}
+
+TEST_F(ScriptEngineTest, ConsoleShowsValuesAsNodeDoes) {
+    struct Case {
+        const char* code;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"console.log('plain', 'strings', 1, -0, 2n)", L"plain strings 1 -0 2n"},
+        {"console.log(['it\\'s', \"q\\\"\", 'a\\nb'])", L"[ \"it's\", 'q\"', 'a\\nb' ]"},
+        {"console.log({a: {b: {c: {d: 1}}}, 'k-y': undefined, [Symbol('s')]: null})",
+         L"{ a: { b: { c: [Object] } }, 'k-y': undefined, [Symbol(s)]: null }"},
+        {"const c = {name: 'c'}; c.self = c; c.list = [c]; console.log(c)",
+         L"<ref *1> { name: 'c', self: [Circular *1], list: [ [Circular *1] ] }"},
+        {"console.log([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
+         "22, 23, 24, 25, 26, 27])",
+         L"[\n   1,  2,  3,  4,  5,  6,  7,  8,\n   9, 10, 11, 12, 13, 14, 15, 16,\n  17, 18, 19, "
+         L"20, 21, 22, 23, 24,\n  25, 26, 27\n]"},
+        {"console.log(new Map([['k', [1]]]), new Set(['s']), [ , 1], [])",
+         L"Map(1) { 'k' => [ 1 ] } Set(1) { 's' } [ <1 empty item>, 1 ] []"},
+        {"console.log(function f() {}, () => 1, class A {}, class B extends Array {})",
+         L"[Function: f] [Function (anonymous)] [class A] [class B extends Array]"},
+        {"console.log(new Date(0), /a+/g, new (class Point { constructor() { this.x = 1; } }))",
+         L"1970-01-01T00:00:00.000Z /a+/g Point { x: 1 }"},
+        {"console.log('%s is %d years and %i, %j', 'Bob', 42.5, 7.9, {a: 1}, 'extra')",
+         L"Bob is 42.5 years and 7, {\"a\":1} extra"},
+        {"console.log(Object.create(null), new Proxy({p: 1}, {get: () => 'trap'}))",
+         L"[Object: null prototype] {} { p: 1 }"},
+        {"console.log({s: 'x'.repeat(20), t: 'y'.repeat(20), u: 'z'.repeat(20), v: 1})",
+         L"{\n  s: 'xxxxxxxxxxxxxxxxxxxx',\n  t: 'yyyyyyyyyyyyyyyyyyyy',\n  u: "
+         L"'zzzzzzzzzzzzzzzzzzzz',\n  v: 1\n}"},
+    };
+    for (const Case& c : cases) {
+        m_output.clear();
+        Run(c.code);
+        std::wstring joined;
+        for (const std::wstring& line : m_output)
+            joined += (joined.empty() ? L"" : L"\n") + line;
+        EXPECT_EQ(joined, c.shown) << c.code;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, AHostFunctionMayRunScriptAndTheOuterRunKeepsItsLimits) {
+    m_engine.AddHostFunction("Host", "run", [this](const std::vector<WeakValue>& arguments) {
+        const ScriptResult inner = m_engine.RunString(
+            dorv::framework::Utf16ToUtf8(arguments.at(0).AsString()), "inner.js");
+        return WeakValue::FromString(
+            dorv::framework::Utf8ToUtf16(inner.ok ? inner.value : inner.message));
+    });
+    EXPECT_EQ(Run("Host.run('6 * 7') + ' ' + Host.run('throw new Error(\"no\")')"),
+              "42 inner.js:1:7: no");
+    m_engine.SetTimeLimit(0.2);
+    const ScriptResult result = m_engine.RunString("Host.run('1'); for (;;) {}", "outer.js");
+    EXPECT_THAT(result.message, testing::HasSubstr("interrupted"));
 }
 
 } // namespace

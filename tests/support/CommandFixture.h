@@ -44,6 +44,14 @@ protected:
         return dorv::framework::CallCommand(*module, name, arguments);
     }
 
+    // A fresh session with `view` current, closed again at once when closeSession is set.
+    void OpenSessionWith(DorvCore::IView3D* view, bool closeSession) {
+        session = &DorvCore::HostApplication::Instance().OpenSession();
+        session->SetCurrentView(view);
+        if (closeSession)
+            DorvCore::HostApplication::Instance().CloseSession();
+    }
+
     static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static const std::vector<dorv::scenedb::Key>& OpenStack() { return db().OpenStack(); }
     // Journal lines from `first` on that start with one of the prefixes.

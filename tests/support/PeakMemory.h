@@ -1,12 +1,30 @@
 // The process's peak resident memory, as the kernel accounts it, measured over one stretch of
-// code: the peak is reset first (Linux's clear_refs), then read from /proc/self/status.
+// code: the peak is reset first (Linux's clear_refs), then read from /proc/self/status. Windows
+// cannot reset the peak: there the growth is what the peak working set rose by.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#endif
+
 namespace dorv::test {
+
+#if defined(_WIN32)
+template <class Work> std::uint64_t PeakGrowth(Work&& work) {
+    PROCESS_MEMORY_COUNTERS before{};
+    PROCESS_MEMORY_COUNTERS after{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+    work();
+    GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
+    return after.PeakWorkingSetSize - before.PeakWorkingSetSize;
+}
+#else
 
 // Kibibytes of a line such as "VmHWM:   1234 kB" in /proc/self/status; 0 when absent.
 inline std::uint64_t StatusKiB(const std::string& field) {
@@ -27,6 +45,7 @@ template <class Work> std::uint64_t PeakGrowth(Work&& work) {
     const std::uint64_t peak = StatusKiB("VmHWM");
     return peak > start ? (peak - start) * 1024 : 0;
 }
+#endif
 
 // Bytes by which the peak of the process's address space rose while `work` ran: memory
 // allocated counts even when it is never touched. The peak cannot be reset, so this sees

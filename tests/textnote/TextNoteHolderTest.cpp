@@ -123,8 +123,9 @@ TEST_F(TextNoteHolderTest, DrawsTextFrameAndPointerLineInTheirColours) {
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(pointerSegment->attributes.color.at("lines").at("diffuse").rgb.r, 1.0f);
     ASSERT_EQ(pointer->points.size(), 2u);
-    EXPECT_NEAR(pointer->points[0].x, 0.2f, 1e-4);
-    EXPECT_NEAR(pointer->points[0].y, 0.1f, 1e-4);
+    // From the frame's lower-left corner.
+    EXPECT_NEAR(pointer->points[0].x, frame->points[0].x, 1e-4);
+    EXPECT_NEAR(pointer->points[0].y, frame->points[0].y, 1e-4);
     EXPECT_EQ(pointer->points[1].x, 1.0f);
     EXPECT_EQ(pointer->points[1].y, 1.0f);
     EXPECT_TRUE(printed.empty());
@@ -159,19 +160,18 @@ TEST_F(TextNoteHolderTest, DirectionsChooseTheSideTheTextLiesOn) {
         const Segment* note = NoteSegment("n");
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->attributes.textAlignment, c.alignment);
-        // The pointer line starts at the text's lower-left corner.
+        // The frame lies on the side of the point the directions give; the pointer line starts
+        // at its lower-left corner.
+        const Polyline* frame = LineIn(note->FindChild("frame"));
         const Polyline* pointer = LineIn(note->FindChild("pointer line"));
+        ASSERT_NE(frame, nullptr);
         ASSERT_NE(pointer, nullptr);
-        const bool leftwards = c.alignment[0] == '>';
-        const bool below = c.alignment[1] == '^';
-        if (leftwards)
-            EXPECT_LT(pointer->points[0].x, 0.19f);
-        else
-            EXPECT_NEAR(pointer->points[0].x, 0.2f, 1e-4);
-        if (below)
-            EXPECT_LT(pointer->points[0].y, 0.09f);
-        else
-            EXPECT_NEAR(pointer->points[0].y, 0.1f, 1e-4);
+        const float middleX = (frame->points[0].x + frame->points[2].x) / 2;
+        const float middleY = (frame->points[0].y + frame->points[2].y) / 2;
+        EXPECT_EQ(middleX < 0.2f, c.alignment[0] == '>');
+        EXPECT_EQ(middleY < 0.1f, c.alignment[1] == '^');
+        EXPECT_NEAR(pointer->points[0].x, frame->points[0].x, 1e-4);
+        EXPECT_NEAR(pointer->points[0].y, frame->points[0].y, 1e-4);
     }
 }
 
@@ -348,17 +348,6 @@ TEST_F(TextNoteHolderTest, NamesDifferingInCaseShareOneSegmentAndKeepEachOthersT
     holder->AddCustomItem(Note(L"Big", L"gone", false, false, 1, 2, false));
     EXPECT_EQ(TextOf(NoteSegment("big")), u"replaced|");
     EXPECT_EQ(HolderSegment()->Subsegments().size(), 1u);
-}
-
-TEST(NoteLayoutTest, BlockSizeFollowsTheLongestLineAndTheLineCount) {
-    using namespace dorv::textnote;
-    float w = 0, h = 0;
-    BlockSizePx(L"ab\nabcd\n", w, h);
-    EXPECT_FLOAT_EQ(w, 4 * kAdvancePerChar * kTextSizePx);
-    EXPECT_FLOAT_EQ(h, 3 * kLineHeight * kTextSizePx);
-    BlockSizePx(L"", w, h);
-    EXPECT_EQ(w, 0);
-    EXPECT_FLOAT_EQ(h, kLineHeight * kTextSizePx);
 }
 
 } // namespace

@@ -144,10 +144,7 @@ TEST_F(ApplyTextureTest, WithoutAHoopsViewItFailsBeforeOpeningAnything) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        session = &DorvCore::HostApplication::Instance().OpenSession();
-        session->SetCurrentView(c.view);
-        if (c.closeSession)
-            DorvCore::HostApplication::Instance().CloseSession();
+        OpenSessionWith(c.view, c.closeSession);
         const std::size_t from = JournalSize();
         EXPECT_EQ(ErrorOf(L"wood"), "ApplyTexture: not a HOOPS view");
         EXPECT_EQ(JournalSize(), from);
@@ -179,11 +176,12 @@ TEST_F(ApplyTextureTest, ARunThatThrowsAfterASuccessReportsFalse) {
 
     Dorv::Demo::CreateTexture create;
     create.SetTextureName(L"wood");
-    const std::string file = DORV_EXAMPLES "/textures.png";
+    // A BMP file, which every build reads.
+    const std::string file = DORV_EXAMPLES "/pictures/badge.bmp";
     create.SetTextureFile(std::wstring(file.begin(), file.end()));
     create.RunImpl();
     ASSERT_TRUE(create.GetSuccess());
-    create.SetTextureFile(L"/no/such/file.png");
+    create.SetTextureFile(L"/no/such/file.bmp");
     EXPECT_ANY_THROW(create.RunImpl());
     EXPECT_FALSE(create.GetSuccess());
     view->segments.throwInOpenSegment = false;

@@ -1,10 +1,13 @@
 #include "tests/support/CommandFixture.h"
 
 #include "host/hoops/HC.h"
+#include "platform/hoops/Journal.h"
+#include "tests/support/Utf16.h"
 #include "textures/CreateTexture.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 #include <variant>
@@ -132,11 +135,31 @@ TEST_F(CreateTextureTest, CopiesTheFirstImageIntoTmpAndTakesItOutOfTheLibrary) {
                       "HC_Insert_Image", "HC_Define_Texture", "HC_Set_Rendering"}),
         ElementsAre("HC_Set_Rendering_Options(\"texture interpolation\")",
                     "HC_Open_Segment(\"/tmp\")", "HC_Open_Segment(\"?include library/textures\")",
-                    "HC_Read_Metafile(\"" + file + "\", \".\", \"\")",
+                    "HC_Read_Metafile(" + dorv::scenedb::QuoteArg(file) + ", \".\", \"\")",
                     ::testing::StartsWith("HC_Delete_By_Key("), "HC_Close_Segment()",
                     "HC_Insert_Image(0, 0, 0, \"rgb, name=the_image\", 3, 2, <data>)", kDefine,
                     "HC_Close_Segment()"));
     EXPECT_TRUE(OpenStack().empty());
+}
+
+// A texture name and a file name outside the Basic Multilingual Plane: the texture is defined
+// under the UTF-8 name and the file is found, the same on every build.
+TEST_F(CreateTextureTest, NamesOutsideTheBasicPlaneReachTheSceneAndTheFileSystem) {
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) /
+        std::filesystem::path(u8"textures-\U0001F600-" + std::u8string(u8"\u00e9.hmf"));
+    std::ofstream(file, std::ios::binary) << "dorv-metafile 1\n"
+                                             "image 0 0 0 rgb 1 1 \"pixel\" no-size\n"
+                                             "  abcdef\n";
+    dorv::framework::CallArguments arguments;
+    arguments.positional = {S(dorv::test::Units(u"wood \U0001F600")),
+                            S(dorv::test::Units(file.u16string()))};
+    EXPECT_EQ(Call("CreateTexture", arguments), B(true));
+    std::filesystem::remove(file);
+    ASSERT_NE(Tmp(), nullptr);
+    EXPECT_EQ(Tmp()->textures.count("wood \xF0\x9F\x98\x80"), 1u);
+    ASSERT_EQ(ImagesOf(Tmp()).size(), 1u);
+    EXPECT_EQ(ImagesOf(Tmp())[0]->pixels, (std::vector<std::uint8_t>{0xab, 0xcd, 0xef}));
 }
 
 TEST_F(CreateTextureTest, TwoRunsLeaveTwoImagesAndTwoTexturesOnTheSameSource) {

@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Picture{"ply_wuson_y_up", "PLY/Wuson.ply", view::UpAxis::Y},
                     Picture{"obj_vertex_colours", "OBJ/cube_with_vertexcolors.obj"},
                     Picture{"gltf_engine", "glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"},
-                    Picture{"collada_duck", "Collada/duck.dae"}, Picture{"3mf_box", "3MF/box.3mf"},
+                    Picture{"collada_duck", "Collada/duck.dae"},
+                    // Declares z up; stands as the duck does.
+                    Picture{"collada_z_up_teapots", "Collada/teapots.DAE"},
+                    Picture{"3mf_box", "3MF/box.3mf"},
                     Picture{"fbx_cubes", "FBX/cubes_with_names.fbx"}),
     [](const testing::TestParamInfo<Picture>& param) { return std::string(param.param.name); });
 

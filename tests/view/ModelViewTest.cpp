@@ -151,6 +151,30 @@ TEST_F(ModelView, StlStandsOnItsZAxisUnlessToldOtherwise) {
     EXPECT_FLOAT_EQ(Top(Load(view, m_folder / "two.obj", z)[0]), 0);
 }
 
+TEST(ModelAxes, TheFormatsConventionWhatTheFileDeclaresOrTheOverride) {
+    using model::DeclaredUp;
+    using view::UpAxis;
+    struct Case {
+        const char* file;
+        DeclaredUp declared;
+        UpAxis override;
+        bool zUp;
+    } cases[] = {
+        {"a.stl", DeclaredUp::None, UpAxis::FromFile, true},
+        {"a.PLY", DeclaredUp::None, UpAxis::FromFile, true},
+        {"a.3mf", DeclaredUp::None, UpAxis::FromFile, true},
+        {"a.glb", DeclaredUp::None, UpAxis::FromFile, false},
+        {"a.obj", DeclaredUp::None, UpAxis::FromFile, false},
+        {"noextension", DeclaredUp::None, UpAxis::FromFile, false},
+        {"a.fbx", DeclaredUp::Z, UpAxis::FromFile, true},
+        {"a.stl", DeclaredUp::Y, UpAxis::FromFile, false},
+        {"a.fbx", DeclaredUp::Z, UpAxis::Y, false},
+        {"a.obj", DeclaredUp::None, UpAxis::Z, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view::ZUp(c.file, c.declared, c.override), c.zUp) << c.file;
+}
+
 // Every corner of the model's points projects inside the window, and the model fills a fair
 // part of it.
 void ExpectFitted(view::HostView3D& view, const std::vector<view::Entity>& entities) {

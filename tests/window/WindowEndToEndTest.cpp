@@ -33,21 +33,8 @@ const std::string kTour = SOURCE_DIR "/examples/tour.js";
 constexpr const char* kDemoLine =
     "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
-
-HostRun RunHost(const std::string& command) {
-    HostRun run;
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using HostRun = dorv::test::CommandRun;
+using dorv::test::RunCommand;
 
 // A scratch folder per test: the tour writes tour.png where it runs.
 class WindowTest : public testing::Test {
@@ -89,8 +76,8 @@ protected:
     RgbaImage PngOf(const std::string& script, int width, int height) {
         const std::string png = Path("reference.png");
         const HostRun run =
-            RunHost("cd " + m_dir.string() + " && " PLUGIN_HOST " " + script + " --size " +
-                    std::to_string(width) + "x" + std::to_string(height) + " --png " + png);
+            RunCommand("cd " + m_dir.string() + " && " PLUGIN_HOST " " + script + " --size " +
+                       std::to_string(width) + "x" + std::to_string(height) + " --png " + png);
         EXPECT_EQ(run.status, 0) << run.out;
         RgbaImage image;
         std::string error;
@@ -102,6 +89,13 @@ protected:
     XServer m_server;
     std::filesystem::path m_dir;
 };
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 // The menu bar's height: the window is the view's size plus the bar.
 int BarHeight(const HostWindow& window, int viewHeight) {
@@ -158,13 +152,13 @@ dorv::scenedb::Point FaceCentre(const std::string& name, int width, int height) 
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithStatusTwo) {
     for (const std::string environment :
          {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4093"}) {
-        const HostRun run = RunHost(environment + " " PLUGIN_HOST " --window -e 'print(1)'");
+        const HostRun run = RunCommand(environment + " " PLUGIN_HOST " --window -e 'print(1)'");
         EXPECT_EQ(run.status, 2) << environment << ": " << run.out;
         EXPECT_THAT(run.out, HasSubstr("display")) << environment;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     }
     // Headless use is unchanged.
-    EXPECT_EQ(RunHost("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
+    EXPECT_EQ(RunCommand("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
 }
 
 TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
@@ -173,8 +167,7 @@ TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
     const int bar = BarHeight(*window, 600);
     EXPECT_GT(bar, 10);
     EXPECT_LT(bar, 40);
-    window->Key("F2"); // hide the panels
-    const RgbaImage shot = window->SteadyScreenshot();
+    const RgbaImage shot = window->HidePanels();
     ExpectAlike(Crop(shot, 0, bar, 800, 600), PngOf(kTour, 800, 600), dorv::test::kGeometry);
 }
 
@@ -203,18 +196,15 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
     // Alt and the marked letter choose it as well.
     window->Key("alt+d");
     std::this_thread::sleep_for(1s);
-    const std::string out = window->Output();
-    std::size_t count = 0;
-    for (auto at = out.find(kDemoLine); at != std::string::npos; at = out.find(kDemoLine, at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u) << out;
+    EXPECT_EQ(Count(window->Output(), kDemoLine), 2u) << window->Output();
 }
 
 TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
-    auto window = Open("-e 'print(\"ready\")'");
-    ASSERT_TRUE(window->WaitForOutput("ready"));
+    // The command line's scripts see the selection too, empty at first.
+    auto window = Open("-e 'print(\"ready \" + JSON.stringify(Host.selection()))'");
+    ASSERT_TRUE(window->WaitForOutput("ready []")) << window->Output();
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
+    window->HidePanels();
     const auto face = FaceCentre("pyramid/front", 800, 600);
     window->Click(int(face.x), int(face.y) + bar);
     ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
@@ -228,10 +218,9 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
-    const RgbaImage before = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
-    window->Drag(400, 320, 520, 360);
-    const RgbaImage after = Crop(window->SteadyScreenshot(), 0, bar, 800, 600);
+    const RgbaImage before = Crop(window->HidePanels(), 0, bar, 800, 600);
+    const RgbaImage after = Crop(
+        window->ScreenshotAfter([&window] { window->Drag(400, 320, 520, 360); }), 0, bar, 800, 600);
     EXPECT_GT(dorv::test::ShareDifferent(before, after, 16), 0.05);
     ExpectAlike(RenderedByScript(*window, "after-drag"), after, dorv::test::kGeometry);
 }
@@ -240,7 +229,7 @@ TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
     const int bar = BarHeight(*window, 600);
-    window->Key("F2");
+    window->HidePanels();
     window->Resize(640, 420 + bar);
     std::this_thread::sleep_for(500ms);
     // The view reports its new size: Host.render draws at it.
@@ -260,4 +249,32 @@ TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
     Write("watched.js", script + "print('second version, run ' + runs);");
     // A fresh script context: the global from the first run is gone.
     EXPECT_TRUE(window->WaitForOutput("second version, run 1")) << window->Output();
+}
+
+TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHistory) {
+    auto window = Open("-e 'var base = 20; print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    // The console's input line, at the bottom of its panel (lower left).
+    window->Click(200, 596);
+    for (const char* line :
+         {"function twice(x) {", "return 2 * x + base - 20; }", "print('twice ' + twice(21))"}) {
+        window->Type(line);
+        window->Key("Return");
+    }
+    ASSERT_TRUE(window->WaitForOutput("twice 42")) << window->Output();
+    // Up brings the last statement back.
+    window->Key("Up Return");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
+}
+
+TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
+    Write("again.js", "print('ran again.js');");
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    window->RunScript(Path("again.js"));
+    ASSERT_TRUE(window->WaitForOutput("ran again.js")) << window->Output();
+    window->Key("ctrl+r");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Count(window->Output(), "ran again.js"), 2u) << window->Output();
 }

@@ -166,3 +166,21 @@ TEST(WindowConsole, AStatementRunsWhenItsBracketsClose) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowCamera, AZoomStaysThroughAResize) {
+    dorv::view::HostView3D view({800, 600});
+    Camera camera;
+    ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), camera));
+    const Camera zoomed = ph::Zoom(camera, 4);
+    ph::WriteCamera(view.GetPictureKey(), zoomed);
+    std::string error;
+    ASSERT_TRUE(view.Resize(500, 250, error)) << error;
+    Camera resized;
+    ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), resized));
+    EXPECT_NEAR(resized.fieldHeight, zoomed.fieldHeight, 1e-4);
+    EXPECT_NEAR(resized.fieldWidth, zoomed.fieldHeight * 2, 1e-4);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@ XServer::XServer() {
         return;
     m_pid = fork();
     if (m_pid == 0) {
+        // Gone with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         const int null = open("/dev/null", O_WRONLY);
@@ -48,14 +51,19 @@ int XServer::Shell(const std::string& command) const {
 }
 
 std::string XServer::Capture(const std::string& command) const {
-    std::string out;
-    FILE* pipe = popen(("DISPLAY=" + m_display + " " + command).c_str(), "r");
+    return RunCommand("DISPLAY=" + m_display + " " + command, false).out;
+}
+
+CommandRun RunCommand(const std::string& command, bool errors) {
+    CommandRun run;
+    FILE* pipe =
+        popen((command + (errors ? " 2>&1" : " 2>/dev/null") + " </dev/null").c_str(), "r");
     std::array<char, 4096> buffer{};
     while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        out += buffer.data();
-    if (pipe)
-        pclose(pipe);
-    return out;
+        run.out += buffer.data();
+    const int raw = pipe ? pclose(pipe) : -1;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
 }
 
 } // namespace dorv::test

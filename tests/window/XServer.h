@@ -5,6 +5,14 @@
 
 namespace dorv::test {
 
+// A shell command's exit status and what it printed: standard output, and standard error too
+// with errors.
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+CommandRun RunCommand(const std::string& command, bool errors = true);
+
 // Xvfb on a display number of its own (-displayfd), so that tests run side by side.
 class XServer {
 public:
@@ -17,7 +25,7 @@ public:
     const std::string& Display() const { return m_display; } // ":57"
     // Runs a shell command with DISPLAY set to this server; its exit status.
     int Shell(const std::string& command) const;
-    // The same, with what the command printed.
+    // The same, with what the command printed on standard output.
     std::string Capture(const std::string& command) const;
 
 private:

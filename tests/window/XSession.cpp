@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,6 +45,7 @@ HostWindow::HostWindow(const XServer& server, const std::string& arguments,
     : m_server(server), m_outputFile(TempName("output.txt")) {
     m_pid = fork();
     if (m_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // gone with the test, however the test ends
         setenv("DISPLAY", server.Display().c_str(), 1);
         if (chdir(workingDirectory.c_str()) != 0)
             _exit(126);
@@ -74,8 +76,7 @@ HostWindow::~HostWindow() {
 bool HostWindow::WaitForWindow(std::chrono::seconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        std::string id =
-            m_server.Capture("xdotool search --onlyvisible --name '^plugin-host$' 2>/dev/null");
+        std::string id = m_server.Capture("xdotool search --onlyvisible --name '^plugin-host$'");
         if (const auto newline = id.find('\n'); newline != std::string::npos) {
             m_id = id.substr(0, newline);
             // Keyboard input goes where the pointer is (there is no window manager).
@@ -130,6 +131,18 @@ render::RgbaImage HostWindow::SteadyScreenshot() const {
     return last;
 }
 
+render::RgbaImage HostWindow::ScreenshotAfter(const std::function<void()>& input) const {
+    const render::RgbaImage before = SteadyScreenshot();
+    input();
+    for (int i = 0; i < 100 && SameImage(Screenshot(), before); ++i)
+        std::this_thread::sleep_for(100ms);
+    return SteadyScreenshot();
+}
+
+render::RgbaImage HostWindow::HidePanels() const {
+    return ScreenshotAfter([this] { Key("F2"); });
+}
+
 void HostWindow::Click(int x, int y, int button) const {
     m_server.Shell("xdotool mousemove --window " + m_id + " " + std::to_string(x) + " " +
                    std::to_string(y) + " sleep 0.1 click " + std::to_string(button));
@@ -160,8 +173,7 @@ void HostWindow::Resize(int width, int height) const {
 }
 
 void HostWindow::Size(int& width, int& height) const {
-    std::istringstream geometry(
-        m_server.Capture("xdotool getwindowgeometry --shell " + m_id + " 2>/dev/null"));
+    std::istringstream geometry(m_server.Capture("xdotool getwindowgeometry --shell " + m_id));
     std::string line;
     while (std::getline(geometry, line)) {
         if (line.starts_with("WIDTH="))

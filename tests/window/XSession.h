@@ -7,6 +7,7 @@
 #include "tests/window/XServer.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace dorv::test {
@@ -30,6 +31,10 @@ public:
     render::RgbaImage Screenshot() const;
     // The window's picture once two in a row agree (it has finished drawing).
     render::RgbaImage SteadyScreenshot() const;
+    // Does what input does, waits until the picture changes, and gives it once steady.
+    render::RgbaImage ScreenshotAfter(const std::function<void()>& input) const;
+    // Hides the panels (F2) and gives the picture of the bare view.
+    render::RgbaImage HidePanels() const;
     // Input at window coordinates, through xdotool.
     void Click(int x, int y, int button = 1) const;
     void Drag(int x0, int y0, int x1, int y1, int button = 1) const;

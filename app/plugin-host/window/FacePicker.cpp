@@ -82,6 +82,27 @@ bool MakeRay(const scenedb::Camera& camera, float x, float y, int width, int hei
 
 } // namespace
 
+void ForEachFace(const scenedb::Segment& segment,
+                 const std::function<void(const std::vector<Point>&)>& face) {
+    std::vector<Point> points;
+    for (const scenedb::Item& item : segment.items) {
+        if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
+            face(polygon->points);
+        } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
+            for (std::size_t i = 0; i < shell->faces.size();) {
+                const int count = std::abs(shell->faces[i++]);
+                points.clear();
+                for (int k = 0; k < count && i < shell->faces.size(); ++k, ++i) {
+                    const int vertex = shell->faces[i];
+                    if (vertex >= 0 && std::size_t(vertex) < shell->points.size())
+                        points.push_back(shell->points[std::size_t(vertex)]);
+                }
+                face(points);
+            }
+        }
+    }
+}
+
 int PickEntity(const scenedb::Camera& camera, const std::vector<view::Entity>& entities, float x,
                float y, int width, int height) {
     Ray ray;
@@ -97,28 +118,10 @@ int PickEntity(const scenedb::Camera& camera, const std::vector<view::Entity>& e
             picked = index;
         }
     };
-    for (std::size_t index = 0; index < entities.size(); ++index) {
-        const scenedb::Segment* segment = database.FindSegment(entities[index].segment);
-        if (!segment)
-            continue;
-        for (const scenedb::Item& item : segment->items) {
-            if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
-                consider(polygon->points, int(index));
-            } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
-                std::vector<Point> face;
-                for (std::size_t i = 0; i < shell->faces.size();) {
-                    const int count = std::abs(shell->faces[i++]);
-                    face.clear();
-                    for (int k = 0; k < count && i < shell->faces.size(); ++k, ++i) {
-                        const int vertex = shell->faces[i];
-                        if (vertex >= 0 && std::size_t(vertex) < shell->points.size())
-                            face.push_back(shell->points[std::size_t(vertex)]);
-                    }
-                    consider(face, int(index));
-                }
-            }
-        }
-    }
+    for (std::size_t index = 0; index < entities.size(); ++index)
+        if (const scenedb::Segment* segment = database.FindSegment(entities[index].segment))
+            ForEachFace(*segment,
+                        [&](const std::vector<Point>& points) { consider(points, int(index)); });
     return picked;
 }
 

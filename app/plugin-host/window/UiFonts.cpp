@@ -1,6 +1,6 @@
 #include "app/plugin-host/window/UiFonts.h"
 
-#include "platform/render/SceneWalk.h"
+#include "platform/typeset/FontLookup.h"
 
 #include <imgui.h>
 
@@ -21,8 +21,8 @@ const ImWchar kWestern[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x20
 UiFonts LoadUiFonts(float size) {
     ImGuiIO& io = ImGui::GetIO();
     UiFonts fonts;
-    const std::string sans = render::FontFileFor("sans");
-    const std::string mono = render::FontFileFor("mono");
+    const std::string sans = typeset::FontFileFor("sans");
+    const std::string mono = typeset::FontFileFor("mono");
     std::error_code error;
     if (std::filesystem::exists(sans, error)) {
         fonts.sans = io.Fonts->AddFontFromFileTTF(sans.c_str(), size, nullptr, kWestern);

@@ -1,14 +1,17 @@
 #pragma once
 
+struct ImFont;
+
 namespace dorv::pluginhost {
 
-// Loads the panels' fonts into ImGui's atlas: DejaVu Sans with the fallback fonts of other
-// scripts merged in (Noto Sans CJK), and DejaVu Sans Mono for code. Returns the mono font, or
-// null when only the built-in font could be had.
 struct UiFonts {
-    void* sans = nullptr; // ImFont*
-    void* mono = nullptr;
+    ImFont* sans = nullptr; // the panels' text, the atlas's default
+    ImFont* mono = nullptr; // code in the console
 };
+
+// Loads the panels' fonts into ImGui's atlas at size pixels: DejaVu Sans with Noto Sans CJK
+// merged in for kana and the common ideographs, and DejaVu Sans Mono. A font file that is
+// missing leaves ImGui's built-in font in its place.
 UiFonts LoadUiFonts(float size);
 
 } // namespace dorv::pluginhost

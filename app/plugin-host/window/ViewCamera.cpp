@@ -1,5 +1,7 @@
 #include "app/plugin-host/window/ViewCamera.h"
 
+#include "app/plugin-host/window/FacePicker.h"
+
 #include "host/hoops/HC.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
@@ -118,19 +120,12 @@ Camera Fit(const Camera& camera, const Box3& box, float aspect) {
 Box3 EntityBounds(const std::vector<view::Entity>& entities) {
     Box3 box;
     const auto& database = scenedb::Database::Instance();
-    for (const view::Entity& entity : entities) {
-        const scenedb::Segment* segment = database.FindSegment(entity.segment);
-        if (!segment)
-            continue;
-        for (const scenedb::Item& item : segment->items) {
-            if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry))
-                for (Point p : polygon->points)
+    for (const view::Entity& entity : entities)
+        if (const scenedb::Segment* segment = database.FindSegment(entity.segment))
+            ForEachFace(*segment, [&box](const std::vector<Point>& points) {
+                for (Point p : points)
                     box.Add(p);
-            if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry))
-                for (Point p : shell->points)
-                    box.Add(p);
-        }
-    }
+            });
     return box;
 }
 

@@ -100,7 +100,6 @@ struct WindowApp::Impl {
     window::GlfwWindow& window;
     WindowGl gl;
     ImGuiContext* imgui = nullptr;
-    window::WindowTarget* target = nullptr; // owned by renderer
     std::unique_ptr<render::SceneRenderer> renderer;
     GLuint viewTexture = 0;
     int textureWidth = 0;
@@ -200,15 +199,14 @@ void WindowApp::Impl::SetUp() {
     const UiFonts fonts = LoadUiFonts(kFontSize);
     // The main menu bar's height: one line of text in a frame.
     barHeight = kFontSize + style.FramePadding.y * 2;
-    state.mono = static_cast<ImFont*>(fonts.mono);
+    state.mono = fonts.mono;
 
     window.MakeCurrent();
     gl.Load();
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     ImGui_ImplOpenGL3_Init("#version 130");
-    auto windowTarget = std::make_unique<window::WindowTarget>(window);
-    target = windowTarget.get();
-    renderer = std::make_unique<render::SceneRenderer>(std::move(windowTarget));
+    renderer =
+        std::make_unique<render::SceneRenderer>(std::make_unique<window::WindowTarget>(window));
     window.Release();
 }
 
@@ -405,24 +403,25 @@ void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
             database.FindSegment(entities[std::size_t(index)].segment);
         if (!segment)
             continue;
-        for (const scenedb::Item& item : segment->items) {
-            const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry);
-            if (!polygon)
-                continue;
+        int faces = 0;
+        ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
+        ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
             std::vector<ImVec2> points;
-            for (const scenedb::Point& p : polygon->points) {
+            for (const scenedb::Point& p : face) {
                 scenedb::Point local;
                 if (!scenedb::WorldToLocalWindow(frame, p, local))
-                    break;
+                    return;
                 points.emplace_back(origin.x + (local.x + 1) / 2 * float(textureWidth),
                                     origin.y + (1 - local.y) / 2 * float(textureHeight));
             }
-            if (points.size() != polygon->points.size() || points.size() < 3)
-                continue;
+            if (points.size() < 3)
+                return;
             draw.AddConvexPolyFilled(points.data(), int(points.size()), IM_COL32(255, 236, 64, 90));
-            draw.AddPolyline(points.data(), int(points.size()), IM_COL32(255, 200, 0, 255),
-                             ImDrawFlags_Closed, 2.5f);
-        }
+            // A face has its outline; a mesh's faces only share the fill.
+            if (faces == 1)
+                draw.AddPolyline(points.data(), int(points.size()), IM_COL32(255, 200, 0, 255),
+                                 ImDrawFlags_Closed, 2.5f);
+        });
     }
 }
 
@@ -500,19 +499,11 @@ WindowApp::~WindowApp() {
     m_impl->TearDown();
 }
 
-WindowApp::Exit WindowApp::Run(HostProgram& program,
-                               const std::vector<std::filesystem::path>& watched,
-                               TerminalLines* terminal) {
-    Impl& impl = *m_impl;
-    WindowState& state = impl.state;
+void WindowApp::Attach(HostProgram& program) {
+    WindowState& state = m_impl->state;
     state.program = &program;
     state.view = program.View();
     state.selection.clear();
-    state.sceneChanged = true;
-    state.quit = false;
-    state.outputShown = 0;
-    state.status = program.LastFailure();
-    state.statusError = !state.status.empty();
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
         if (state.view)
@@ -521,6 +512,20 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
                     selected.push_back(state.view->Entities()[std::size_t(index)]);
         return EntitiesValue(selected);
     });
+}
+
+WindowApp::Exit WindowApp::Run(HostProgram& program,
+                               const std::vector<std::filesystem::path>& watched,
+                               TerminalLines* terminal) {
+    Impl& impl = *m_impl;
+    WindowState& state = impl.state;
+    if (state.program != &program)
+        Attach(program);
+    state.sceneChanged = true;
+    state.quit = false;
+    state.outputShown = 0;
+    state.status = program.LastFailure();
+    state.statusError = !state.status.empty();
     OutputWatch watch(state.sceneChanged);
     auto* session = DorvCore::HostApplication::Instance().Session();
     if (session)

@@ -5,7 +5,7 @@
 //
 //   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
 //   WindowApp app(*window, 800, 600);
-//   HostProgram program(options); program.Start();
+//   HostProgram program(options); app.Attach(program); program.Start();
 //   WindowApp::Exit exit = app.Run(program, {"script.js"});   // until quit, or a watched change
 //
 // It draws only when something changed: input, a command, a resize, a message.
@@ -34,6 +34,9 @@ public:
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;
 
+    // Gives the program's scripts what the window adds (Host.selection()); before it runs
+    // anything.
+    void Attach(HostProgram& program);
     // Shows the program's view until the window closes (Quit) or one of the watched files
     // changes (Rerun). The program stays alive throughout. Lines typed at the terminal, when
     // given, run in the program's engine as well.

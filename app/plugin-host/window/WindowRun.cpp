@@ -33,7 +33,15 @@ int RunWindowed(const Options& options) {
         WindowApp::Exit exit;
         {
             HostProgram program(options);
+            app.Attach(program);
             status = program.Start() ? 0 : 1;
+            // --png writes the view as the scripts left it, before the window shows it.
+            if (!options.pngFile.empty())
+                if (const std::string failure = program.RenderView(options.pngFile);
+                    !failure.empty()) {
+                    std::fprintf(stderr, "plugin-host: --png: %s\n", failure.c_str());
+                    status = 1;
+                }
             exit = app.Run(program, watched, terminal.Active() ? &terminal : nullptr);
         }
         if (exit == WindowApp::Exit::Quit)

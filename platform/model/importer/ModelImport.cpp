@@ -13,6 +13,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +58,10 @@ bool FlatNormals(const aiMesh& mesh) {
     return true;
 }
 
+// A point and its colour; zeros are made positive so that equal keys hash alike.
 struct PointKey {
     float v[6];
-    bool operator==(const PointKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+    bool operator==(const PointKey& o) const { return std::equal(v, v + 6, o.v); }
 };
 struct PointHash {
     std::size_t operator()(const PointKey& k) const {
@@ -93,6 +95,8 @@ MeshData Convert(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& tr
             const aiColor4D& c = mesh.mColors[0][v];
             key.v[3] = c.r, key.v[4] = c.g, key.v[5] = c.b;
         }
+        for (float& value : key.v)
+            value += 0.0f;
         if (!normals) {
             auto [at, added] = shared.try_emplace(key, std::uint32_t(out.VertexCount()));
             if (!added)
@@ -121,11 +125,13 @@ MeshData Convert(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& tr
         for (unsigned k = 0; k < 3; ++k)
             out.triangles.push_back(pointOf(face.mIndices[k]));
     }
-    for (float value : out.points)
-        if (!std::isfinite(value)) {
-            out.triangles.clear();
-            break;
-        }
+    // A degenerate transform turns normals into noise: the renderer's own serve instead.
+    if (!std::all_of(out.normals.begin(), out.normals.end(),
+                     [](float v) { return std::isfinite(v); }))
+        out.normals.clear();
+    if (!std::all_of(out.points.begin(), out.points.end(),
+                     [](float v) { return std::isfinite(v); }))
+        out.triangles.clear();
     return out;
 }
 

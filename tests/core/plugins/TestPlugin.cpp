@@ -22,8 +22,12 @@ public:
 } // namespace
 
 #ifndef TEST_PLUGIN_NO_EXPORT
-extern "C" __attribute__((visibility("default"))) DorvCore::AScriptModulePluginFactory*
-RegisterPlugin() {
+#if defined(_WIN32)
+#define TEST_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define TEST_PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
+extern "C" TEST_PLUGIN_EXPORT DorvCore::AScriptModulePluginFactory* RegisterPlugin() {
     return new TestFactory();
 }
 #endif

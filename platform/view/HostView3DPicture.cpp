@@ -1,0 +1,27 @@
+// Pictures of the view through the renderer (not in the Windows build, which has no renderer).
+#include "platform/image/PngFile.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/view/HostView3D.h"
+
+#include <exception>
+
+namespace dorv::view {
+
+bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
+    try {
+        Update();
+        if (!m_renderer)
+            m_renderer = std::make_shared<render::SceneRenderer>();
+        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot render the view: ") + e.what();
+        return false;
+    }
+}
+
+bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
+    render::RgbaImage frame;
+    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
+}
+
+} // namespace dorv::view

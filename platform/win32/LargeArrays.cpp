@@ -1,0 +1,114 @@
+// Part of the allocator set-up (AllocatorSetup.h): operator new and delete, replaced in the
+// programs that link the set-up, hand blocks of 1 MB and more to the block pool, so that a
+// picture's arrays reuse the blocks its read has just freed (no extra pages at the peak of a
+// read) and go back to the system beyond the pool's limit whatever malloc is told. Smaller
+// blocks come from malloc. Every block carries a 16-byte header saying where it came from.
+// Sanitizer builds keep the sanitizer's operators.
+#include "platform/win32/BlockPool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DORV_SANITIZER_OPERATORS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DORV_SANITIZER_OPERATORS 1
+#endif
+#endif
+
+#ifndef DORV_SANITIZER_OPERATORS
+
+namespace {
+
+constexpr std::size_t kLarge = std::size_t{1} << 20;
+constexpr std::uint64_t kPooled = 0x6b636f6c42676942; // marks a pool block
+
+struct alignas(16) Header {
+    std::uint64_t from;
+    std::size_t capacity;
+};
+
+void* Allocate(std::size_t size) noexcept {
+    if (size > SIZE_MAX - sizeof(Header))
+        return nullptr;
+    Header* header = nullptr;
+    if (size >= kLarge) {
+        const dorv::win32::Block block = dorv::win32::AcquireBlock(size + sizeof(Header), false);
+        if (block.data == nullptr)
+            return nullptr;
+        header = static_cast<Header*>(block.data);
+        *header = {kPooled, block.capacity};
+    } else {
+        header = static_cast<Header*>(std::malloc(size + sizeof(Header)));
+        if (header == nullptr)
+            return nullptr;
+        *header = {0, 0};
+    }
+    return header + 1;
+}
+
+void Release(void* pointer) noexcept {
+    if (pointer == nullptr)
+        return;
+    Header* header = static_cast<Header*>(pointer) - 1;
+    if (header->from == kPooled)
+        dorv::win32::ReleaseBlock({header, header->capacity});
+    else
+        std::free(header);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    for (;;) {
+        if (void* pointer = Allocate(size))
+            return pointer;
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return AllocateOrThrow(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return AllocateOrThrow(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* pointer) noexcept {
+    Release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+    Release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+    Release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+    Release(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+    Release(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
+    Release(pointer);
+}
+
+#endif

@@ -1,0 +1,185 @@
+// The prompt on a pseudo-terminal, keys as a user types them.
+#include "platform/image/PngFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// plugin-host -i on a pseudo-terminal, everything it writes kept.
+class Terminal {
+public:
+    Terminal() {
+        m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            setenv("HOME", testing::TempDir().c_str(), 1);
+            execl(PLUGIN_HOST, PLUGIN_HOST, "-i", "-e", "print('ready')",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Terminal() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Type(const std::string& keys) {
+        const ssize_t written = write(m_fd, keys.data(), keys.size());
+        EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
+    }
+    // Reads until `text` appears after what earlier waits consumed; false after a minute.
+    bool WaitFor(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::size_t found = m_output.find(text, m_seen);
+            if (found != std::string::npos) {
+                m_seen = found + text.size();
+                return true;
+            }
+            if (!Read(100))
+                break;
+        }
+        return m_output.find(text, m_seen) != std::string::npos;
+    }
+    // Ctrl-D, then the exit status; -1 when it does not end within a minute.
+    int Leave() {
+        Type("\x04");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Read(100) && std::chrono::steady_clock::now() < until) {
+        }
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return m_output; }
+    std::string Unseen() const { return m_output.substr(m_seen); }
+
+private:
+    // False at the end of output.
+    bool Read(int milliseconds) {
+        pollfd watched{m_fd, POLLIN, 0};
+        if (poll(&watched, 1, milliseconds) <= 0)
+            return true;
+        char buffer[4096];
+        const ssize_t got = read(m_fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        m_output.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_output;
+    std::size_t m_seen = 0;
+};
+
+dorv::image::Picture ReadPicture(const std::string& file) {
+    dorv::image::Picture picture;
+    std::string error;
+    EXPECT_TRUE(dorv::image::ReadPng(file, dorv::image::Channels::Rgba, picture, error)) << error;
+    return picture;
+}
+
+class Prompt : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_terminal.Started());
+        ASSERT_TRUE(m_terminal.WaitFor("ready")) << m_terminal.Output();
+        ASSERT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
+    }
+    // Types a line and waits for what it must show, then for the next prompt.
+    void Expect(const std::string& line, const std::string& shown, const std::string& next = "> ") {
+        m_terminal.Type(line + "\r");
+        EXPECT_TRUE(m_terminal.WaitFor(shown)) << "after " << line << ":\n" << m_terminal.Output();
+        EXPECT_TRUE(m_terminal.WaitFor(next)) << "after " << line << ":\n" << m_terminal.Output();
+    }
+    Terminal m_terminal;
+};
+
+TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
+    Expect("function twice(a) {", "\n", "... ");
+    Expect("  return a * 2;", "\n", "... ");
+    Expect("}", "\n");
+    Expect("twice(21)", "42\r\n");
+    Expect("({a: [1, 'x'], b: {c: null}})", "{ a: [ 1, 'x' ], b: { c: null } }\r\n");
+    Expect("'text'", "'text'\r\n");
+    // .load runs a file into the session: what it defines stays.
+    const std::string script = testing::TempDir() + "prompt-load.js";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("var loaded = twice(4);\nprint('loaded file');\n", file);
+    std::fclose(file);
+    Expect(".load " + script, "loaded file");
+    Expect("loaded", "8\r\n");
+    std::remove(script.c_str());
+    Expect(".help", ".exit");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+TEST_F(Prompt, TabCompletesGlobalsAndMembers) {
+    m_terminal.Type("Demo.Sh\t");
+    EXPECT_TRUE(m_terminal.WaitFor("owNote")) << m_terminal.Output();
+    Expect("", "[Function: ShowNote]\r\n");
+    m_terminal.Type("Host.ren\t(");
+    Expect(")", "Host.render expects a string");
+    // Inside a string literal: file names.
+    const std::string file = testing::TempDir() + "prompt-completion-target.js";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    m_terminal.Type("'" + testing::TempDir() + "prompt-completion-tar\t");
+    EXPECT_TRUE(m_terminal.WaitFor("get.js")) << m_terminal.Output();
+    Expect("'", "prompt-completion-target.js'\r\n");
+    std::remove(file.c_str());
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
+    const std::string folder = testing::TempDir();
+    Expect(".render " + folder + "prompt-before.png", "rendered");
+    Expect("Demo.ShowNote('kept', true, 'NOTE KEPT', 0, 0.5, 0)", "true\r\n");
+    Expect(".render " + folder + "prompt-note.png", "rendered");
+    // A half-typed line goes with Ctrl-C: what follows runs alone.
+    m_terminal.Type("undefinedName");
+    ASSERT_TRUE(m_terminal.WaitFor("undefinedName"));
+    m_terminal.Type("\x03");
+    ASSERT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
+    Expect("1 + 2", "3\r\n");
+    m_terminal.Type("while (true) {}\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m_terminal.Type("\x03");
+    EXPECT_TRUE(m_terminal.WaitFor("interrupted")) << m_terminal.Output();
+    Expect("'still here'", "'still here'\r\n");
+    Expect(".render " + folder + "prompt-after.png", "rendered");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+
+    const auto before = ReadPicture(folder + "prompt-before.png");
+    const auto note = ReadPicture(folder + "prompt-note.png");
+    const auto after = ReadPicture(folder + "prompt-after.png");
+    EXPECT_NE(note.pixels, before.pixels) << "the note drew nothing";
+    EXPECT_EQ(after.pixels, note.pixels) << "the interrupted entry changed the scene";
+}
+
+} // namespace

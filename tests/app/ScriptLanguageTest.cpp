@@ -1,0 +1,125 @@
+// Today's JavaScript through plugin-host -e and module files: each row a snippet and what it
+// must print.
+#include "tests/app/HostProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing::HasSubstr;
+
+namespace {
+
+using dorv::test::host;
+using Outcome = dorv::test::HostResult;
+
+// The text as one single-quoted shell word.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct Snippet {
+    const char* name;
+    const char* code;
+    const char* printed;
+};
+
+const Snippet kSnippets[] = {
+    {"LetConstAndArrows", "let x = 1; const f = (a, b = 2) => a + b + x; print(f(1))", "4\n"},
+    {"TemplateLiterals", "const who = 'box'; print(`${who}/${1 + 1}`)", "box/2\n"},
+    {"Destructuring", "const {a, b: [c, ...d]} = {a: 1, b: [2, 3, 4]}; print(a, c, d.length)",
+     "1 2 2\n"},
+    {"SpreadAndRest", "const m = (...n) => Math.max(...n); print(m(...[3, 9, 4]))", "9\n"},
+    {"Classes",
+     "class A { #v = 2; static k = 'A'; get v() { return this.#v; } } "
+     "class B extends A { twice() { return super.v * 2; } } print(new B().twice(), B.k)",
+     "4 A\n"},
+    {"ForOfMapSet",
+     "const m = new Map([['a', 1], ['b', 2]]); let s = 0; for (const [, v] of m) s += v; "
+     "print(s, new Set([1, 1, 2]).size)",
+     "3 2\n"},
+    {"OptionalChainingAndNullish", "const o = {p: null}; print(o.p?.q, o.p ?? 'dflt', o.r?.())",
+     "undefined dflt undefined\n"},
+    {"IncludesEntriesAndAt",
+     "print([1, 2].includes(2), JSON.stringify(Object.entries({a: 1})), [5, 6].at(-1))",
+     "true [[\"a\",1]] 6\n"},
+    {"AsyncAwait",
+     "const wait = (v) => new Promise((r) => Promise.resolve().then(() => r(v))); "
+     "(async () => { const v = await wait(5); print('awaited', v); })(); print('first')",
+     "first\nawaited 5\n"},
+    {"ConsoleLogOfAnObject",
+     "console.log({name: 'box/front', renderId: [1, 1], deep: {a: {b: {}}}})",
+     "{ name: 'box/front', renderId: [ 1, 1 ], deep: { a: { b: {} } } }\n"},
+    {"ConsoleLogOfACyclicArray", "const a = [1, 'two']; a.push(a); console.log(a)",
+     "<ref *1> [ 1, 'two', [Circular *1] ]\n"},
+    {"ConsoleLogOfAnError", "console.log(new RangeError('out of range'))",
+     "RangeError: out of range\n    at <-e>:1:13\n"},
+    {"ConsoleLevelsAndFormat", "console.info('%s=%d', 'n', 3); console.warn([]); console.error({})",
+     "n=3\n[]\n{}\n"},
+    {"EntitiesAsObjects", "const [{name, renderId}] = Host.entities(); console.log(name, renderId)",
+     "box/front [ 1, 1 ]\n"},
+};
+
+class ScriptLanguage : public testing::TestWithParam<Snippet> {};
+
+TEST_P(ScriptLanguage, PrintsWhatNodeWould) {
+    const Outcome run = host("-e " + Quoted(GetParam().code));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, ScriptLanguage, testing::ValuesIn(kSnippets),
+                         [](const testing::TestParamInfo<Snippet>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(ScriptModules, AModuleImportsAnotherRelativeToItself) {
+    // Run from elsewhere: the import is relative to the importing file, not to the folder.
+    const Outcome run = host("'" APP_TESTS_DIR "/modules/main.mjs'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "shapes 42 double,label\n");
+}
+
+TEST(ScriptModules, AMissingModuleNamesItselfAndItsImporter) {
+    const Outcome run = host("'" APP_TESTS_DIR "/modules/broken.mjs'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("'./lib/missing.mjs'"));
+    EXPECT_THAT(run.out, HasSubstr("imported from " APP_TESTS_DIR "/modules/broken.mjs"));
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+}
+
+TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {
+    const Outcome run = host("-e " + Quoted("function inner() {\n  throw new TypeError('bad');\n}\n"
+                                            "[1].map(() => inner());"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "plugin-host: <-e>:2:9: TypeError: bad\n"
+                       "    at inner (<-e>:2:9)\n"
+                       "    at <-e>:4:15\n"
+                       "    at <-e>:4:5\n");
+}
+
+TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
+    const Outcome run = host("--timeout 0.3 -e 'while (true) {}' -e 'print(\"not reached\")'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("plugin-host: <-e>:1:"));
+    EXPECT_THAT(run.out, HasSubstr(": interrupted: the script ran longer than 0.3 s"));
+    // The later action is listed as not run, and did not print.
+    EXPECT_THAT(run.out, HasSubstr("not run after the failure: -e 'print(\"not reached\")'"));
+    EXPECT_THAT(run.out, testing::Not(testing::ContainsRegex("(^|\n)not reached\n")));
+    EXPECT_EQ(host("--timeout 0 -e 1").status, 2);
+    EXPECT_EQ(host("--timeout soon -e 1").status, 2);
+}
+
+TEST(ScriptLimits, TheMemoryLimitStopsAGreedyScript) {
+    const Outcome run = host("--memory-limit 400 -e " +
+                             Quoted("const a = []; for (;;) a.push(new Array(1e6).fill(1));"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("out of memory: the process passed the scripts' memory limit "
+                                   "of 400 MB"));
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+import { nothing } from "./lib/missing.mjs";
+console.log(nothing);

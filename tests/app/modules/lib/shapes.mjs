@@ -1,0 +1,4 @@
+export const label = "shapes";
+export function double(x) {
+    return x * 2;
+}

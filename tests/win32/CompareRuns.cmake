@@ -1,0 +1,42 @@
+# Runs one tool twice, built for Windows (under Wine, against the system's GDI) and here
+# (against the stand-in), and fails unless both print the same lines:
+#   cmake "-DWINDOWS=emulator;tool.exe" -DNATIVE=tool [-DARGUMENT=file] [-DFOLDER=dir -DLIST=file]
+#         -P CompareRuns.cmake
+# With FOLDER the tools run there and read on standard input the names of its files (LIST).
+cmake_minimum_required(VERSION 3.25)
+set(input)
+set(where)
+if(FOLDER)
+  file(GLOB_RECURSE names RELATIVE ${FOLDER} LIST_DIRECTORIES false ${FOLDER}/*)
+  list(SORT names)
+  list(JOIN names "\n" text)
+  file(WRITE ${LIST} "${text}\n")
+  set(input INPUT_FILE ${LIST})
+  set(where WORKING_DIRECTORY ${FOLDER})
+endif()
+execute_process(COMMAND ${WINDOWS} ${ARGUMENT} ${input} ${where} OUTPUT_VARIABLE system
+                RESULT_VARIABLE systemStatus ERROR_QUIET)
+execute_process(COMMAND ${NATIVE} ${ARGUMENT} ${input} ${where} OUTPUT_VARIABLE ours
+                RESULT_VARIABLE oursStatus)
+string(REPLACE "\r" "" system "${system}")
+if(NOT systemStatus EQUAL 0 OR NOT oursStatus EQUAL 0)
+  message(FATAL_ERROR "exit status ${systemStatus} under Wine, ${oursStatus} here")
+endif()
+if(system STREQUAL "")
+  message(FATAL_ERROR "nothing printed under Wine")
+endif()
+if(NOT system STREQUAL ours)
+  string(REPLACE "\n" ";" systemLines "${system}")
+  string(REPLACE "\n" ";" ourLines "${ours}")
+  set(shown 0)
+  foreach(line IN LISTS systemLines)
+    if(NOT line IN_LIST ourLines AND shown LESS 20)
+      message("GDI:  ${line}")
+      math(EXPR shown "${shown} + 1")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the system's GDI and the stand-in differ (lines above: GDI's, not ours)")
+endif()
+string(REGEX MATCHALL "\n" lines "${system}")
+list(LENGTH lines count)
+message(STATUS "${count} lines alike")
