@@ -31,8 +31,19 @@ OutputViewObjectHoops::~OutputViewObjectHoops() {
 void OutputViewObjectHoops::SetSize(int width, int height) {
     m_width = width < 0 ? -1 : width;
     m_height = height < 0 ? -1 : height;
-    if (height > 0)
-        m_listener->SetMaxLines((height / m_fontSize) / 2);
+    int w = -1;
+    int h = -1;
+    if (m_view)
+        m_view->GetWindowSize(w, h);
+    LimitLines(h);
+}
+
+// The window is clamped to the view: lines beyond what the view's height shows are not kept.
+void OutputViewObjectHoops::LimitLines(int viewHeight) {
+    if (m_height <= 0)
+        return;
+    const int shown = viewHeight > 0 ? std::min(m_height, viewHeight) : m_height;
+    m_listener->SetMaxLines((shown / m_fontSize) / 2);
 }
 
 void OutputViewObjectHoops::SetPosition(int x, int y) {
@@ -55,9 +66,21 @@ bool OutputViewObjectHoops::DoRender() {
         return false;
     }
     HC_Open_Segment_By_Key(picture);
-    HC_Open_Segment("ViewObjects");
-    m_segmentKey = HC_Open_Segment(m_name.c_str());
-    HC_Open_Segment("extra layer");
+    // A segment the library could not make is not open: only what did open is closed.
+    int opened = 1; // the picture
+    const auto open = [&opened](const char* name) {
+        const HC_KEY key = HC_Open_Segment(name);
+        opened += key != 0 ? 1 : 0;
+        return key;
+    };
+    const bool made = open("ViewObjects") != 0 && (m_segmentKey = open(m_name.c_str())) != 0 &&
+                      open("extra layer") != 0;
+    if (!made) {
+        for (; opened > 0; --opened)
+            HC_Close_Segment();
+        m_isBuilt = false;
+        return false;
+    }
 
     const WindowPlacement window = ComputeWindow(true);
     HC_Set_Window(window.left, window.right, window.bottom, window.top);
@@ -102,6 +125,7 @@ OutputViewObjectHoops::WindowPlacement OutputViewObjectHoops::ComputeWindow(bool
         m_view->GetWindowSize(w, h);
     if (!force && w == m_lastViewWidth && h == m_lastViewHeight)
         return window;
+    LimitLines(h);
 
     const bool anyGiven = m_width != -1 || m_height != -1 || m_x != -1 || m_y != -1;
     if (w > 0 && h > 0 && anyGiven) {
@@ -127,7 +151,8 @@ OutputViewObjectHoops::WindowPlacement OutputViewObjectHoops::ComputeWindow(bool
 }
 
 void OutputViewObjectHoops::DrawBackground() {
-    HC_Open_Segment("bg");
+    if (HC_Open_Segment("bg") == 0)
+        return;
     HC_Set_Visibility("no shadows");
     // Exactly one rectangle, however often the window changes.
     HC_Flush_Contents(".", "geometry");
@@ -152,7 +177,10 @@ void OutputViewObjectHoops::DoDisplay() {
         return;
 
     HC_Open_Segment_By_Key(m_segmentKey);
-    HC_Open_Segment("extra layer");
+    if (HC_Open_Segment("extra layer") == 0) {
+        HC_Close_Segment();
+        return;
+    }
     const WindowPlacement window = ComputeWindow(false);
     if (window.apply) {
         HC_Set_Window(window.left, window.right, window.bottom, window.top);

@@ -51,6 +51,7 @@ public:
     // The window for the view's current size; apply is false when nothing changed since the
     // last computation and force is not set.
     WindowPlacement ComputeWindow(bool force);
+    void LimitLines(int viewHeight);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -79,9 +79,20 @@ bool Picture2DViewObjectHoops::DoRender() {
         return false;
     }
     HC_Open_Segment_By_Key(picture);
-    HC_Open_Segment("ViewObjects");
+    // A segment the library could not make is not open: only what did open is closed.
+    if (HC_Open_Segment("ViewObjects") == 0) {
+        HC_Close_Segment(); // picture
+        m_isBuilt = false;
+        return false;
+    }
     // The name comes from a script: quoted, it is one segment name, never a path.
     m_segmentKey = HC_Open_Segment(OneSegmentName(m_name).c_str());
+    if (m_segmentKey == 0) {
+        HC_Close_Segment(); // ViewObjects
+        HC_Close_Segment(); // picture
+        m_isBuilt = false;
+        return false;
+    }
 
     ComputeWindow();
     HC_Set_Window(m_left, m_right, m_bottom, m_top);

@@ -9,6 +9,8 @@
 #include "textures/SegmentScope.h"
 #include "textures/TextureImage.h"
 
+#include <stdexcept>
+
 namespace Dorv::Demo {
 
 using VELCommandsNamespace::ArgumentList;
@@ -46,6 +48,9 @@ void CreateTexture::RunImpl() {
     const std::string textureFile = DorvCore::Utils::WstringToString(m_textureFile);
     {
         SegmentScope textures(kTextureSegment);
+        // Not open, the image and texture would land in whatever segment is open.
+        if (!textures.IsOpen())
+            throw std::runtime_error("cannot open the segment the textures are kept in");
         LoadTextureImage(kImageName, textureFile, 1);
         const std::string options = FillOption(kTextureOptionsFormat, kImageName);
         HC_Define_Texture(textureName.c_str(), options.c_str());

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "host/core/MessageText.h"
 #include "host/hoops/HC.h"
 #include "textures/OptionString.h"
 #include "textures/SegmentScope.h"
@@ -49,7 +50,8 @@ struct RgbImage {
 
 // Takes the first image the file brings out of the include library; throws when there is none.
 RgbImage TakeImageFromLibrary(const std::string& fileName, int readFlag) {
-    const std::string noImage = "no image could be read from \"" + fileName + "\"";
+    const std::string noImage =
+        "no image could be read from " + DorvCore::QuoteForMessage(fileName, '"');
     SegmentScope library(kLibrarySegment);
     if (!library.IsOpen())
         throw std::runtime_error(noImage);
@@ -114,7 +116,11 @@ std::vector<std::uint8_t> ToRgb(std::string_view format, int width, int height,
 void LoadTextureImage(const std::string& imageName, const std::string& fileName, int readFlag) {
     const RgbImage image = TakeImageFromLibrary(fileName, readFlag);
     const std::string options = FillOption("rgb, name=%s", imageName);
-    HC_Insert_Image(0, 0, 0, options.c_str(), image.width, image.height, image.pixels.data());
+    // A texture defined now would find an earlier image of the name instead.
+    if (HC_Insert_Image(0, 0, 0, options.c_str(), image.width, image.height, image.pixels.data()) ==
+        0)
+        throw std::runtime_error("the image from " + DorvCore::QuoteForMessage(fileName, '"') +
+                                 " could not be kept");
 }
 
 } // namespace Dorv::Demo

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,8 @@ struct LocalBlock {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file past the size limit is a failed write, reported, rather than the end of bmpread.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
     dorv::win32::ApplyAllocatorSetup(argv);
     Arguments arguments;

@@ -143,7 +143,15 @@ void DeclareView(CLI::App& app, Options& options) {
            },
            "size of the 3D view in pixels (default 800x600)")
         ->type_name("WxH");
-    app.add_option("--png", options.pngFile, "render the view to FILE after everything ran")
+    app.add_option_function<std::string>(
+           "--png",
+           [&options](const std::string& file) {
+               if (file.empty())
+                   throw CLI::ValidationError("--png",
+                                              "expects a file name, or - for standard output");
+               options.pngFile = file;
+           },
+           "render the view to FILE after everything ran (- for standard output)")
         ->type_name("FILE");
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (default 10000)")

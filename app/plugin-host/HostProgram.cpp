@@ -7,6 +7,7 @@
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
 
+#include "host/core/MessageText.h"
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
@@ -66,7 +67,7 @@ std::string RefuseUnreadableScript(const std::string& path) {
     if (error)
         return path + ": cannot read the script: " + error.message();
     if (status.type() != std::filesystem::file_type::regular)
-        return "'" + path + "' is not a regular file";
+        return DorvCore::QuoteForMessage(path) + " is not a regular file";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return path + ": cannot read the script: " + std::strerror(errno);
@@ -85,7 +86,8 @@ std::string InvokeMenu(const std::string& label) {
         for (const auto& item : menu->Items())
             labels.push_back(Utils::WstringToString(item->Label()));
     const std::string suggestion = dorv::text::DidYouMean(label, labels);
-    return "no menu item '" + label + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+    return "no menu item " + DorvCore::QuoteForMessage(label) +
+           (suggestion.empty() ? "" : "; " + suggestion);
 }
 
 // An action as the user gave it on the command line.
@@ -129,8 +131,10 @@ HostProgram::HostProgram(const Options& options)
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);
-    session.Output().SetSink([](const std::wstring& text, DorvCore::MessageType type) {
-        PrintLine(type == DorvCore::MessageError ? stderr : stdout, Utils::WstringToString(text));
+    // With the picture on standard output, the output window goes to standard error.
+    std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
+    session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
+        PrintLine(type == DorvCore::MessageError ? stderr : messages, Utils::WstringToString(text));
     });
 
     auto& journal = dorv::scenedb::Database::Instance().GetJournal();
@@ -244,8 +248,8 @@ bool HostProgram::LoadPlugins() {
         ok = false;
     }
     if (m_plugins->Plugins().empty()) {
-        PrintLine(stderr,
-                  "plugin-host: no plug-in loaded from '" + m_plugins->Folder().string() + "'");
+        PrintLine(stderr, "plugin-host: no plug-in loaded from " +
+                              DorvCore::QuoteForMessage(m_plugins->Folder().string()));
         ok = false;
     }
     return ok;

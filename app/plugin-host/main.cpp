@@ -5,12 +5,15 @@
 
 #include "platform/win32/AllocatorSetup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
     // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
     dorv::win32::ApplyAllocatorSetup(argv);
+    // A file past the size limit is a failed write, reported, rather than the end of the host.
+    std::signal(SIGXFSZ, SIG_IGN);
     const dorv::pluginhost::ParseResult parsed =
         dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.finished)

@@ -1,5 +1,6 @@
 #include "platform/core/PluginManager.h"
 
+#include "host/core/MessageText.h"
 #include "host/core/Utils.h"
 #include "platform/core/LoadableModule.h"
 
@@ -49,7 +50,8 @@ std::vector<std::string> PluginManager::LoadAll() {
             names.push_back(file.substr(0, file.size() - suffix.size()));
     }
     if (error)
-        return {"cannot read plug-in folder '" + PathText(m_folder) + "': " + error.message()};
+        return {"cannot read plug-in folder " + DorvCore::QuoteForMessage(PathText(m_folder)) +
+                ": " + error.message()};
     std::sort(names.begin(), names.end());
 
     std::vector<std::string> failures;
@@ -73,22 +75,23 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
 
     const std::string file = name + kSuffix;
     const std::filesystem::path path = m_folder / std::u8string(file.begin(), file.end());
-    const std::string prefix = "plug-in '" + name + "': ";
+    const std::string prefix = "plug-in " + DorvCore::QuoteForMessage(name) + ": ";
     // Loading would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
-        return prefix + "no such file '" + PathText(path) + "'";
+        return prefix + "no such file " + DorvCore::QuoteForMessage(PathText(path));
     if (!std::filesystem::is_regular_file(status))
-        return prefix + "'" + PathText(path) + "' is not a regular file";
+        return prefix + DorvCore::QuoteForMessage(PathText(path)) + " is not a regular file";
 
     std::string reason;
     LoadableModule module(path, reason);
     if (!module)
-        return prefix + "cannot load '" + PathText(path) + "': " + reason;
+        return prefix + "cannot load " + DorvCore::QuoteForMessage(PathText(path)) + ": " + reason;
     auto* registerPlugin = reinterpret_cast<RegisterPluginFn>(module.Export("RegisterPlugin"));
     if (!registerPlugin)
-        return prefix + "'" + PathText(path) + "' has no export 'RegisterPlugin'";
+        return prefix + DorvCore::QuoteForMessage(PathText(path)) +
+               " has no export 'RegisterPlugin'";
 
     bool menuTouched = false;
     try {
@@ -104,7 +107,8 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
             if (failure.starts_with("plug-in dependency cycle"))
                 return failure;
             if (!failure.empty())
-                return prefix + "needs plug-in '" + dependencyName + "', which failed: " + failure;
+                return prefix + "needs plug-in " + DorvCore::QuoteForMessage(dependencyName) +
+                       ", which failed: " + failure;
         }
         chain.pop_back();
 

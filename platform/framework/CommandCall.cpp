@@ -1,5 +1,7 @@
 #include "platform/framework/CommandCall.h"
 
+#include "host/core/MessageText.h"
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -52,8 +54,9 @@ std::shared_ptr<PropertyImplBase> FindInput(const CommandBase& command, const st
 
 std::string UnknownArgument(const CommandBase& command, const std::string& name,
                             const WeakValue& value) {
-    return command.GetName() + ": unknown argument '" + name + "' (takes " + InputNames(command) +
-           "), got " + value.Describe() + NearestInput(command, name);
+    return command.GetName() + ": unknown argument " + DorvCore::QuoteForMessage(name) +
+           " (takes " + InputNames(command) + "), got " + value.Describe() +
+           NearestInput(command, name);
 }
 
 std::string Expects(const std::string& command, const std::string& name, PropertyImplBase& impl,
@@ -63,7 +66,8 @@ std::string Expects(const std::string& command, const std::string& name, Propert
         value.IsString() && value.AsString().find(L'\0') != std::wstring::npos;
     const std::string expected =
         withNul ? "a string without NUL characters" : impl.GetStrongType().GetExpectation();
-    return command + ": argument '" + name + "' expects " + expected + ", got " + value.Describe();
+    return command + ": argument " + DorvCore::QuoteForMessage(name) + " expects " + expected +
+           ", got " + value.Describe();
 }
 
 // Runs `step`, turning whatever it throws into a CommandError that starts with `prefix`
@@ -87,7 +91,10 @@ template <class Prefix, class Step> void Guarded(Prefix&& makePrefix, Step&& ste
 void AssignValue(CommandBase& command, PropertyImplBase& impl, const WeakValue& value) {
     bool assigned = false;
     Guarded(
-        [&] { return std::string(command.GetName() + ": argument '" + impl.GetName() + "': "); },
+        [&] {
+            return std::string(command.GetName() + ": argument " +
+                               DorvCore::QuoteForMessage(impl.GetName()) + ": ");
+        },
         [&] { assigned = impl.Assign(std::make_shared<WeakValue>(value)); });
     if (!assigned)
         throw CommandError(Expects(command.GetName(), impl.GetName(), impl, value));
@@ -153,10 +160,13 @@ void AssignOptions(CommandBase& command, const CommandOptionsConstructor& option
         auto impl = FindInput(command, option);
         auto source = target->GetReflectionInfo().GetProperties().Find(option);
         if (!impl || !source)
-            throw CommandError(name + ": unknown option '" + option + "'" +
+            throw CommandError(name + ": unknown option " + DorvCore::QuoteForMessage(option) +
                                NearestInput(command, option));
-        Guarded([&] { return std::string(name + ": argument '" + option + "': "); },
-                [&] { impl->AssignFrom(PropertyBase(source)); });
+        Guarded(
+            [&] {
+                return std::string(name + ": argument " + DorvCore::QuoteForMessage(option) + ": ");
+            },
+            [&] { impl->AssignFrom(PropertyBase(source)); });
         given.push_back(option);
     }
 }
@@ -245,8 +255,8 @@ std::string UnknownCommandMessage(const VELStrongModule& module, const std::stri
         if (entry.isConstructor == constructor)
             names.push_back(entry.name);
     const std::string suggestion = dorv::text::DidYouMean(name, names);
-    return module.GetShortName() + ": unknown " + (constructor ? "options object '" : "command '") +
-           name + "'" + (suggestion.empty() ? "" : "; " + suggestion);
+    return module.GetShortName() + ": unknown " + (constructor ? "options object " : "command ") +
+           DorvCore::QuoteForMessage(name) + (suggestion.empty() ? "" : "; " + suggestion);
 }
 
 void SetCommandDiagnostics(CommandDiagnostics* diagnostics) {
@@ -280,12 +290,16 @@ void SetOptionField(CommandOptionsConstructor& options, const std::string& name,
     const auto& target = *options.GetTarget();
     auto impl = FindInput(target, name);
     if (!impl || !options.HasOption(name))
-        throw CommandError(options.GetName() + ": unknown option '" + name + "' (takes " +
-                           InputNames(target) + "), got " + value.Describe() +
-                           NearestInput(target, name));
+        throw CommandError(options.GetName() + ": unknown option " +
+                           DorvCore::QuoteForMessage(name) + " (takes " + InputNames(target) +
+                           "), got " + value.Describe() + NearestInput(target, name));
     bool set = false;
-    Guarded([&] { return std::string(target.GetName() + ": argument '" + name + "': "); },
-            [&] { set = options.SetOption(name, value); });
+    Guarded(
+        [&] {
+            return std::string(target.GetName() + ": argument " + DorvCore::QuoteForMessage(name) +
+                               ": ");
+        },
+        [&] { set = options.SetOption(name, value); });
     if (!set)
         throw CommandError(Expects(target.GetName(), name, *impl, value));
 }

@@ -39,9 +39,9 @@ std::string DescribeString(const std::wstring& s) {
             out += c;
         }
     }
-    if (s.size() > kMaxDescribedChars)
-        out += "...";
-    return out + "\"";
+    if (s.size() <= kMaxDescribedChars)
+        return out + "\"";
+    return out + "...\" (" + std::to_string(s.size()) + " characters)";
 }
 
 } // namespace

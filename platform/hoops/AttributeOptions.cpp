@@ -1,5 +1,6 @@
 #include "platform/hoops/AttributeOptions.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Colors.h"
 #include "platform/hoops/Options.h"
 
@@ -39,7 +40,8 @@ bool OnOff(const Option& option, std::string& value, std::string& error) {
         value = option.value;
         return true;
     }
-    error = "'" + option.name + "' takes on or off, not '" + ValueText(option) + "'";
+    error = DorvCore::QuoteForMessage(option.name) + " takes on or off, not " +
+            DorvCore::QuoteForMessage(ValueText(option));
     return false;
 }
 
@@ -64,7 +66,8 @@ bool SizeValue(const Option& option, std::string& value, std::string& error) {
         unit.erase(0, 1);
     double parsed = 0;
     if (option.isList || !ParseNumber(number, parsed) || parsed < 0) {
-        error = "'" + option.name + "' takes a size such as 10 px, not '" + ValueText(option) + "'";
+        error = DorvCore::QuoteForMessage(option.name) + " takes a size such as 10 px, not " +
+                DorvCore::QuoteForMessage(ValueText(option));
         return false;
     }
     for (const auto& [word, canonical] : kUnits)
@@ -72,7 +75,8 @@ bool SizeValue(const Option& option, std::string& value, std::string& error) {
             value = FormatNumber(parsed) + " " + std::string(canonical);
             return true;
         }
-    error = "unknown unit '" + unit + "' in '" + option.name + "'";
+    error = "unknown unit " + DorvCore::QuoteForMessage(unit) + " in " +
+            DorvCore::QuoteForMessage(option.name);
     return false;
 }
 
@@ -99,7 +103,7 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
             continue;
         }
         if (!setting) {
-            error = "unknown " + std::string(what) + " '" + option.name + "'";
+            error = "unknown " + std::string(what) + " " + DorvCore::QuoteForMessage(option.name);
             return false;
         }
         std::string value;
@@ -122,20 +126,21 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
                 break;
             }
             if (!option.hasValue) {
-                error = "'" + option.name + "' needs a value";
+                error = DorvCore::QuoteForMessage(option.name) + " needs a value";
                 return false;
             }
             value = ValueText(option);
             if (setting->words.size() && std::find(setting->words.begin(), setting->words.end(),
                                                    value) == setting->words.end()) {
-                error = "unknown value '" + value + "' for '" + option.name + "'";
+                error = "unknown value " + DorvCore::QuoteForMessage(value) + " for " +
+                        DorvCore::QuoteForMessage(option.name);
                 return false;
             }
             break;
         case Kind::Number: {
             double number = 0;
             if (!option.hasValue || option.isList || !ParseNumber(option.value, number)) {
-                error = "'" + option.name + "' takes a number";
+                error = DorvCore::QuoteForMessage(option.name) + " takes a number";
                 return false;
             }
             value = FormatNumber(number);
@@ -143,7 +148,7 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
         }
         case Kind::Size:
             if (!option.hasValue) {
-                error = "'" + option.name + "' takes a size";
+                error = DorvCore::QuoteForMessage(option.name) + " takes a size";
                 return false;
             }
             if (!SizeValue(option, value, error))
@@ -236,7 +241,8 @@ bool ComponentValue(const Option& item, float& out, std::string& error) {
     double value = 0;
     if (!item.hasValue || item.isList || !ParseNumber(item.value, value) || value < 0 ||
         value > 1) {
-        error = "colour component '" + item.name + "' takes a number from 0 to 1";
+        error = "colour component " + DorvCore::QuoteForMessage(item.name) +
+                " takes a number from 0 to 1";
         return false;
     }
     out = static_cast<float>(value);
@@ -252,7 +258,7 @@ bool RgbList(const Option& option, Rgb& rgb, std::string& error) {
                     : item.name == "b" || item.name == "blue"  ? 2
                                                                : -1;
         if (index < 0) {
-            error = "unknown colour component '" + item.name + "'";
+            error = "unknown colour component " + DorvCore::QuoteForMessage(item.name);
             return false;
         }
         float* target = index == 0 ? &rgb.r : index == 1 ? &rgb.g : &rgb.b;
@@ -322,7 +328,7 @@ bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error
             // A bare colour name colours all geometry.
             ColorValue value;
             if (!ColorByName(option.name, value.rgb)) {
-                error = "unknown colour '" + option.name + "'";
+                error = "unknown colour " + DorvCore::QuoteForMessage(option.name);
                 return false;
             }
             for (const char* kind : {"faces", "edges", "lines", "markers", "text"})
@@ -330,7 +336,7 @@ bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error
             continue;
         }
         if (!ColorKinds(option.name, kinds)) {
-            error = "unknown colour target '" + option.name + "'";
+            error = "unknown colour target " + DorvCore::QuoteForMessage(option.name);
             return false;
         }
         ChannelColors channels;
@@ -338,11 +344,12 @@ bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error
             for (const Option& item : option.list) {
                 std::string channel;
                 if (!ColorChannel(item.name, channel)) {
-                    error = "unknown colour channel '" + item.name + "'";
+                    error = "unknown colour channel " + DorvCore::QuoteForMessage(item.name);
                     return false;
                 }
                 if (!item.hasValue) {
-                    error = "colour channel '" + item.name + "' needs a colour";
+                    error = "colour channel " + DorvCore::QuoteForMessage(item.name) +
+                            " needs a colour";
                     return false;
                 }
                 if (!ColorOf(item, channels[channel], error))
@@ -366,7 +373,7 @@ bool ApplyColorByValue(std::string_view which, std::string_view space, double a,
         return false;
     std::string spaceName = LowerCase(std::string(space));
     if (spaceName != "rgb") {
-        error = "unknown colour space '" + std::string(space) + "'";
+        error = "unknown colour space " + DorvCore::QuoteForMessage(std::string(space));
         return false;
     }
     for (double v : {a, b, c})
@@ -384,7 +391,7 @@ bool ApplyColorByValue(std::string_view which, std::string_view space, double a,
     for (const Option& option : options) {
         std::vector<std::string> kinds;
         if (option.hasValue || option.negated || !ColorKinds(option.name, kinds)) {
-            error = "unknown colour target '" + option.name + "'";
+            error = "unknown colour target " + DorvCore::QuoteForMessage(option.name);
             return false;
         }
         for (const std::string& kind : kinds)
@@ -556,11 +563,11 @@ bool ParseTextAlignment(std::string_view text, std::string& alignment, std::stri
             result += c == 'V' ? 'v' : c;
             continue;
         }
-        error = "bad text alignment '" + std::string(text) + "'";
+        error = "bad text alignment " + DorvCore::QuoteForMessage(std::string(text));
         return false;
     }
     if (result.empty() || result.size() > 2) {
-        error = "bad text alignment '" + std::string(text) + "'";
+        error = "bad text alignment " + DorvCore::QuoteForMessage(std::string(text));
         return false;
     }
     alignment = result;
@@ -579,7 +586,7 @@ bool OneWord(std::string_view text, std::initializer_list<std::string_view> word
                 out = options[0].name;
                 return true;
             }
-    error = "unknown " + std::string(what) + " '" + std::string(text) + "'";
+    error = "unknown " + std::string(what) + " " + DorvCore::QuoteForMessage(std::string(text));
     return false;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/hoops/ContentFilter.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Options.h"
 
 #include <map>
@@ -40,7 +41,7 @@ bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::strin
     }
     for (const Option& option : options) {
         if (option.hasValue || option.negated) {
-            error = "unknown filter '" + option.name + "'";
+            error = "unknown filter " + DorvCore::QuoteForMessage(option.name);
             return false;
         }
         const std::string& name = option.name;
@@ -59,7 +60,7 @@ bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::strin
         } else if (auto it = kTypes.find(name); it != kTypes.end()) {
             result.itemTypes.insert(it->second);
         } else {
-            error = "unknown filter '" + name + "'";
+            error = "unknown filter " + DorvCore::QuoteForMessage(name);
             return false;
         }
     }

@@ -1,4 +1,8 @@
 #include "platform/hoops/Database.h"
+#include "platform/faultpoint/FaultPoint.h"
+
+#include "host/core/MessageText.h"
+#include <new>
 
 #include <algorithm>
 #include <unordered_set>
@@ -60,7 +64,7 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
         size_t slash = rest.find('/');
         std::string alias = LowerCase(std::string(Trim(rest.substr(0, slash))));
         if (alias != "?include library" && alias != "?include_library") {
-            error = "unknown segment alias '" + alias + "'";
+            error = "unknown segment alias " + DorvCore::QuoteForMessage(alias);
             return false;
         }
         parts.start = PathParts::Start::Library;
@@ -88,17 +92,18 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                 name += rest[pos++];
             }
             if (!closed) {
-                error = "unterminated quote in '" + std::string(path) + "'";
+                error = "unterminated quote in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             while (pos < rest.size() && IsBlank(rest[pos]))
                 ++pos;
             if (pos < rest.size() && rest[pos] != '/') {
-                error = "text after a quoted name in '" + std::string(path) + "'";
+                error =
+                    "text after a quoted name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             if (name.empty()) {
-                error = "empty segment name in '" + std::string(path) + "'";
+                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             parts.steps.emplace_back(name, false);
@@ -112,7 +117,7 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                     break; // a trailing '/'
                 if (pos >= rest.size() && parts.start != PathParts::Start::Open)
                     break;
-                error = "empty segment name in '" + std::string(path) + "'";
+                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
                 return false;
             }
             if (raw == "..")
@@ -161,7 +166,8 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         if (up) {
             --depth;
             if (!segment->Parent()) {
-                error = "'..' above a top segment in '" + std::string(path) + "'";
+                error =
+                    "'..' above a top segment in " + DorvCore::QuoteForMessage(std::string(path));
                 return nullptr;
             }
             segment = segment->Parent();
@@ -172,7 +178,7 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         Segment* child = segment->FindChild(name);
         if (!child) {
             if (!create) {
-                error = "no segment '" + std::string(path) + "'";
+                error = "no segment " + DorvCore::QuoteForMessage(std::string(path));
                 return nullptr;
             }
             if (depth >= kMaxDepth) {
@@ -229,12 +235,16 @@ bool Database::IsOpen(const Segment& segment) const {
 }
 
 Segment& Database::AddSegment(Segment& parent, const std::string& name) {
+    if (!faultpoint::Allow("segment"))
+        throw std::bad_alloc();
     Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
     keys_[child.GetKey()] = KeyEntry{&child, {}, true};
     return child;
 }
 
 Item& Database::AddItem(Segment& segment, Geometry geometry) {
+    if (!faultpoint::Allow(std::holds_alternative<Image>(geometry) ? "image" : "geometry"))
+        throw std::bad_alloc();
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
     keys_[it->key] = KeyEntry{&segment, it, false};

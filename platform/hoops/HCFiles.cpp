@@ -1,5 +1,6 @@
 // Reading and writing metafiles.
 
+#include "host/core/MessageText.h"
 #include "host/hoops/HC.h"
 #include "platform/hoops/Call.h"
 #include "platform/hoops/HCExtra.h"
@@ -72,16 +73,16 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const int fd = file.fd;
     if (fd < 0) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+        error = "cannot open " + DorvCore::QuoteForMessage(path) + ": " + std::strerror(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "'" + path + "' is not a regular file";
+        error = DorvCore::QuoteForMessage(path) + " is not a regular file";
         return false;
     }
     if (info.st_size > kMaxFileBytes) {
-        error = "cannot read '" + path + "'";
+        error = "cannot read " + DorvCore::QuoteForMessage(path);
         return false;
     }
     bytes.resize(static_cast<std::size_t>(info.st_size));
@@ -91,7 +92,7 @@ bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            error = "cannot read '" + path + "'" +
+            error = "cannot read " + DorvCore::QuoteForMessage(path) +
                     (got < 0 ? ": " + std::string(std::strerror(errno)) : "");
             return false;
         }
@@ -109,7 +110,7 @@ bool NoOptions(Call& call, const char* options) {
         return false;
     }
     if (!parsed.empty()) {
-        call.Fail("unknown option '" + parsed[0].name + "'");
+        call.Fail("unknown option " + DorvCore::QuoteForMessage(parsed[0].name));
         return false;
     }
     return true;
@@ -205,7 +206,7 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
         std::ofstream out(dorv::text::PathFromUtf8(file), std::ios::binary | std::ios::trunc);
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
             !out.flush())
-            call.Fail("cannot write '" + std::string(file) + "'" +
+            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)) +
                       (errno ? ": " + std::string(std::strerror(errno)) : ""));
     });
 }

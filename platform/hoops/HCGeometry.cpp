@@ -1,5 +1,6 @@
 // Geometry, images and textures in the open segment.
 
+#include "host/core/MessageText.h"
 #include "host/hoops/HC.h"
 #include "platform/hoops/AttributeOptions.h"
 #include "platform/hoops/Call.h"
@@ -363,12 +364,12 @@ void HC_Define_Texture(const char* name, const char* definition) {
         }
         std::string source = texture.Source();
         if (source.empty()) {
-            call.Fail("texture '" + texName + "' has no source");
+            call.Fail("texture " + DorvCore::QuoteForMessage(texName) + " has no source");
             return;
         }
         texture.image = FindTextureSourceKey(*open, source);
         if (texture.image == 0) {
-            call.Fail("texture source '" + source + "' not found");
+            call.Fail("texture source " + DorvCore::QuoteForMessage(source) + " not found");
             return;
         }
         open->textures[texName] = std::move(texture);

@@ -1,3 +1,4 @@
+#include "host/core/MessageText.h"
 #include "platform/hoops/AttributeOptions.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
@@ -112,14 +113,15 @@ private:
     std::string String() {
         const Token& token = Next();
         if (!token.quoted)
-            throw Failure("expected a quoted string, found '" + token.text + "'");
+            throw Failure("expected a quoted string, found " +
+                          DorvCore::QuoteForMessage(token.text));
         return token.text;
     }
     float Number() {
         const Token& token = Next();
         double value = 0;
         if (token.quoted || !ParseNumber(token.text, value))
-            throw Failure("expected a number, found '" + token.text + "'");
+            throw Failure("expected a number, found " + DorvCore::QuoteForMessage(token.text));
         return static_cast<float>(value);
     }
     int Count(long long limit) {
@@ -169,7 +171,7 @@ private:
                 Body(child, depth + 1);
                 Check(Word() == "}", "expected '}'");
             } else if (!AttributeStatement(word, segment) && !ContentStatement(word, segment)) {
-                throw Failure("unknown statement '" + word + "'");
+                throw Failure("unknown statement " + DorvCore::QuoteForMessage(word));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/hoops/TextEncoding.h"
 
+#include "host/core/MessageText.h"
 #include "platform/hoops/Scene.h"
 #include "platform/text/Unicode.h"
 
@@ -54,7 +55,7 @@ bool DecodeText(const std::string& encoding, const void* text, std::u16string& u
             units += static_cast<char16_t>(b[i]);
         return true;
     }
-    error = "unknown text encoding '" + encoding + "'";
+    error = "unknown text encoding " + DorvCore::QuoteForMessage(encoding);
     return false;
 }
 

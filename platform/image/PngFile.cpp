@@ -1,89 +1,268 @@
 #include "platform/image/PngFile.h"
 
+#include "host/core/MessageText.h"
+
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace dorv::image {
 
 namespace {
 
-// libpng's state for one picture, freed when the object goes.
-class PngImage {
-public:
-    PngImage() {
-        std::memset(&image_, 0, sizeof image_);
-        image_.version = PNG_IMAGE_VERSION;
-    }
-    ~PngImage() { png_image_free(&image_); }
-    PngImage(const PngImage&) = delete;
-    PngImage& operator=(const PngImage&) = delete;
-
-    png_image& operator*() { return image_; }
-    png_image* operator->() { return &image_; }
-    std::string Message() const { return image_.message[0] != 0 ? image_.message : "failed"; }
-
-private:
-    png_image image_;
+// Where a read takes its bytes from, and what went wrong.
+struct ReadSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::string message;
 };
 
-png_uint_32 FormatOf(Channels channels) {
-    return channels == Channels::Rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+void OnError(png_structp png, png_const_charp message) {
+    static_cast<ReadSource*>(png_get_error_ptr(png))->message = message;
+    png_longjmp(png, 1);
 }
 
-// Finishes a read begun by `begin`; `what` names the source in messages.
-bool Read(const std::function<int(png_image*)>& begin, const std::string& what, Channels channels,
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadBytes(png_structp png, png_bytep into, std::size_t length) {
+    auto* source = static_cast<ReadSource*>(png_get_io_ptr(png));
+    if (length > source->bytes.size() - source->at)
+        png_error(png, "file too short");
+    std::memcpy(into, source->bytes.data() + source->at, length);
+    source->at += length;
+}
+
+// The largest ancillary chunk libpng keeps (text, profiles, ...), and how many it keeps: a few
+// bytes must not make it allocate gigabytes.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kMaxCachedChunks = 1000;
+
+// libpng's own blocks: chunk buffers, rows and its inflate state. An ancillary chunk that
+// declares more than the chunk limit is only a warning to libpng, which then allocates its
+// declared size; the allocator refuses that instead.
+constexpr png_alloc_size_t kMaxLibpngBlock = 2 * kMaxChunkBytes;
+
+png_voidp Allocate(png_structp, png_alloc_size_t size) {
+    return size > kMaxLibpngBlock ? nullptr : std::malloc(size);
+}
+void Free(png_structp, png_voidp block) {
+    std::free(block);
+}
+
+// libpng's read state, freed when the object goes.
+class PngReader {
+public:
+    explicit PngReader(ReadSource& source)
+        : png_(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning, nullptr,
+                                        Allocate, Free)),
+          info_(png_ ? png_create_info_struct(png_) : nullptr) {
+        if (png_)
+            png_set_read_fn(png_, &source, ReadBytes);
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool Valid() const { return png_ != nullptr && info_ != nullptr; }
+    png_structp Png() const { return png_; }
+    png_infop Info() const { return info_; }
+
+    // Runs libpng calls that may report an error by jumping back here; false when one did.
+    // `calls` must hold nothing that needs destroying.
+    template <class Calls> bool Run(Calls&& calls) {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        calls();
+        return true;
+    }
+
+private:
+    png_structp png_;
+    png_infop info_;
+};
+
+// sRGB-encoded 8-bit values in linear light, and back.
+double ToLinear(std::uint8_t value) {
+    const double v = value / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+std::uint8_t FromLinear(double v) {
+    const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    return static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
+}
+
+// RGBA rows to RGB, each colour composited onto black in linear light.
+std::vector<std::uint8_t> OntoBlack(const std::vector<std::uint8_t>& rgba) {
+    static const auto linear = [] {
+        std::array<double, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<std::size_t>(i)] = ToLinear(static_cast<std::uint8_t>(i));
+        return table;
+    }();
+    std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+    for (std::size_t p = 0, q = 0; p < rgba.size(); p += 4, q += 3) {
+        const std::uint8_t alpha = rgba[p + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            rgb[q + c] = alpha == 255 ? rgba[p + c]
+                         : alpha == 0 ? 0
+                                      : FromLinear(linear[rgba[p + c]] * alpha / 255.0);
+    }
+    return rgb;
+}
+
+bool Read(std::span<const std::uint8_t> bytes, const std::string& what, Channels channels,
           Picture& picture, std::string& error) {
-    PngImage png;
-    if (!begin(&*png)) {
-        error = what + ": " + png.Message();
+    ReadSource source{bytes, 0, {}};
+    PngReader reader(source);
+    if (!reader.Valid()) {
+        error = what + ": out of memory";
         return false;
     }
-    if (png->width < 1 || png->height < 1 || png->width > kMaxPngSide ||
-        png->height > kMaxPngSide || std::uint64_t{png->width} * png->height > kMaxPngPixels) {
+    png_structp png = reader.Png();
+    png_infop info = reader.Info();
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    const bool headerRead = reader.Run([&] {
+        png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+        png_set_chunk_malloc_max(png, kMaxChunkBytes);
+        png_set_chunk_cache_max(png, kMaxCachedChunks);
+        png_read_info(png, info);
+        width = png_get_image_width(png, info);
+        height = png_get_image_height(png, info);
+    });
+    if (!headerRead) {
+        error = what + ": " + source.message;
+        return false;
+    }
+    if (width < 1 || height < 1 || width > kMaxPngSide || height > kMaxPngSide ||
+        std::uint64_t{width} * height > kMaxPngPixels) {
         error = what + ": PNG size out of range";
         return false;
     }
-    png->format = FormatOf(channels);
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(*png));
-    const png_color black{0, 0, 0};
-    if (!png_image_finish_read(&*png, &black, pixels.data(), 0, nullptr)) {
-        error = what + ": " + png.Message();
+    // Every colour type and depth as 8-bit red, green, blue and alpha.
+    std::size_t rowBytes = 0;
+    const bool transformed = reader.Run([&] {
+        const png_byte type = png_get_color_type(png, info);
+        png_set_expand(png);
+        png_set_scale_16(png);
+        if ((type & PNG_COLOR_MASK_COLOR) == 0)
+            png_set_gray_to_rgb(png);
+        if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        rowBytes = png_get_rowbytes(png, info);
+    });
+    if (!transformed || rowBytes != std::size_t{width} * 4) {
+        error = what + ": " + (transformed ? "unexpected row layout" : source.message);
         return false;
     }
-    picture.width = static_cast<int>(png->width);
-    picture.height = static_cast<int>(png->height);
+    std::vector<std::uint8_t> rgba(rowBytes * height);
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < height; ++y)
+        rows[y] = rgba.data() + y * rowBytes;
+    if (!reader.Run([&] {
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+        })) {
+        error = what + ": " + source.message;
+        return false;
+    }
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
     picture.channels = channels;
-    picture.pixels = std::move(pixels);
+    picture.pixels = channels == Channels::Rgb ? OntoBlack(rgba) : std::move(rgba);
     return true;
 }
 
-} // namespace
-
-bool IsPngData(std::span<const std::uint8_t> bytes) {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+std::string Reason(int error) {
+    return std::strerror(error);
 }
 
-bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::string& error) {
-    return Read(
-        [&path](png_image* image) { return png_image_begin_read_from_file(image, path.c_str()); },
-        "cannot read " + path, channels, picture, error);
+// The file a path names once symbolic links are followed; the path itself when it names none.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at;
 }
 
-bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
-             std::string& error) {
-    return Read(
-        [bytes](png_image* image) {
-            return png_image_begin_read_from_memory(image, bytes.data(), bytes.size());
-        },
-        "bad PNG", channels, picture, error);
-}
+// A temporary file beside the target, removed unless Commit renamed it over the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path& target) : target_(target) {
+        const std::filesystem::path folder =
+            target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+        name_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(name_.data());
+        if (fd < 0) {
+            error_ = errno;
+            name_.clear();
+            return;
+        }
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) {
+            error_ = errno;
+            ::close(fd);
+        }
+    }
+    ~TemporaryFile() {
+        if (file_)
+            std::fclose(file_);
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-namespace {
+    std::FILE* Stream() const { return file_; }
+    int Error() const { return error_; }
+
+    // Closes the file, gives it `mode` and puts it in the target's place; false, with Error()
+    // set, when any step fails.
+    bool Commit(mode_t mode) {
+        std::FILE* file = std::exchange(file_, nullptr);
+        const bool flushed = std::fflush(file) == 0 && ::fchmod(::fileno(file), mode) == 0;
+        if (!flushed)
+            error_ = errno;
+        if (std::fclose(file) != 0 && flushed)
+            error_ = errno;
+        if (error_ != 0)
+            return false;
+        if (::rename(name_.c_str(), target_.c_str()) != 0) {
+            error_ = errno;
+            return false;
+        }
+        name_.clear();
+        return true;
+    }
+
+private:
+    std::filesystem::path target_;
+    std::string name_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
 
 struct WriteState {
     char message[200] = "failed";
@@ -125,29 +304,82 @@ bool WriteRows(std::FILE* file, const PixelRows& rows, std::size_t stride,
     return true;
 }
 
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
+
+bool IsPngData(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in && !in.eof()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return Read(bytes, "cannot read " + path, channels, picture, error);
+}
+
+bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
+             std::string& error) {
+    return Read(bytes, "bad PNG", channels, picture, error);
+}
 
 bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
               const PngCompression& compression) {
+    const std::string quoted = DorvCore::QuoteForMessage(path);
     const std::size_t packed =
         static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.channels);
     if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
         (rows.rowBytes != 0 && rows.rowBytes < packed)) {
-        error = "cannot write " + path + ": no pixels, or rows shorter than the width";
+        error = "cannot write " + quoted + ": no pixels, or rows shorter than the width";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    if (path.empty()) {
+        error = "cannot write a picture without a file name";
         return false;
     }
+    const std::size_t stride = rows.rowBytes == 0 ? packed : rows.rowBytes;
     WriteState state;
-    const bool written =
-        WriteRows(file, rows, rows.rowBytes == 0 ? packed : rows.rowBytes, compression, state);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + path + ": " + (written ? std::strerror(errno) : state.message);
-        std::remove(path.c_str());
+
+    if (path == "-") {
+        if (!WriteRows(stdout, rows, stride, compression, state) || std::fflush(stdout) != 0) {
+            error = std::string("cannot write the picture to standard output: ") + state.message;
+            return false;
+        }
+        return true;
+    }
+
+    // Written beside the file (the one a link names) and renamed over it once complete,
+    // so that a failure leaves the old file as it was. A device or folder is refused.
+    const std::filesystem::path target = FollowLinks(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "cannot write " + quoted + ": not a regular file";
+        return false;
+    }
+    TemporaryFile temporary(target);
+    if (!temporary.Stream()) {
+        error = "cannot write " + quoted + ": " + Reason(temporary.Error());
+        return false;
+    }
+    errno = 0;
+    if (!WriteRows(temporary.Stream(), rows, stride, compression, state)) {
+        const int cause = errno;
+        error = "cannot write " + quoted + ": " +
+                (cause != 0 ? Reason(cause) : std::string(state.message));
+        return false;
+    }
+    if (!temporary.Commit(exists ? existing.st_mode & 07777 : NewFileMode())) {
+        error = "cannot write " + quoted + ": " + Reason(temporary.Error());
         return false;
     }
     return true;

@@ -49,7 +49,13 @@ struct PngCompression {
     int filters = 0x20; // up
 };
 
-// On failure returns false, says why in error and leaves no partial file.
+// Reading keeps libpng's ancillary chunks to a few megabytes each, so that a small file cannot
+// make it allocate gigabytes.
+
+// "-" writes to standard output. A file is written beside the target (beside the file a
+// symbolic link names) and renamed over it once complete: a failure leaves the target as it
+// was and removes only what the call made. A target that exists and is not a regular file is
+// refused. On failure returns false and says why in error, naming the file.
 bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
               const PngCompression& compression = {});
 

@@ -1,5 +1,6 @@
 // Files and read-only file mappings over open(), pread() and private anonymous memory.
 #include "host/win32/FileMapping.h"
+#include "platform/faultpoint/FaultPoint.h"
 #include "platform/win32/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 #include "platform/win32/ObjectTable.h"
@@ -133,7 +134,7 @@ HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES /*lpFileMap
     if (size == 0)
         size = file->size;
     // An empty file cannot be mapped, and a read-only mapping cannot grow the file.
-    if (size == 0 || size > file->size)
+    if (size == 0 || size > file->size || !dorv::faultpoint::Allow("CreateFileMappingW"))
         return nullptr;
     auto mapping = std::make_unique<MappingObject>();
     mapping->fd = UniqueFd(::fcntl(file->fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -156,7 +157,7 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
     std::uint64_t length = dwNumberOfBytesToMap;
     if (length == 0)
         length = mapping->size - offset;
-    if (length > mapping->size - offset)
+    if (length > mapping->size - offset || !dorv::faultpoint::Allow("MapViewOfFile"))
         return nullptr;
     // A view holds a copy of the file's bytes in memory of its own: Windows keeps a mapped file
     // from shrinking, here another process may truncate it, and a shared mapping would then

@@ -2,6 +2,7 @@
 #include "platform/win32/GdiObjects.h"
 
 #include "host/win32/Gdi.h"
+#include "platform/faultpoint/FaultPoint.h"
 #include "platform/win32/Diagnostics.h"
 
 #include <cstring>
@@ -87,6 +88,8 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     if (stride * rows > kMaxSectionBytes)
         return nullptr;
 
+    if (!dorv::faultpoint::Allow("CreateDIBSection"))
+        return nullptr;
     auto bitmap = std::make_unique<BitmapObject>();
     bitmap->width = header.biWidth;
     bitmap->height = static_cast<std::int32_t>(rows);

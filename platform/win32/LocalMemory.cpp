@@ -1,5 +1,6 @@
 // The local heap: fixed blocks only, tracked so that a foreign pointer is refused.
 #include "host/win32/LocalMemory.h"
+#include "platform/faultpoint/FaultPoint.h"
 #include "platform/win32/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 
@@ -43,7 +44,7 @@ LocalBlocks& TheLocalBlocks() {
 } // namespace
 
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
-    if ((uFlags & ~LMEM_ZEROINIT) != LMEM_FIXED)
+    if ((uFlags & ~LMEM_ZEROINIT) != LMEM_FIXED || !dorv::faultpoint::Allow("LocalAlloc"))
         return nullptr;
     Block block = dorv::win32::AcquireBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
     if (block.data == nullptr)

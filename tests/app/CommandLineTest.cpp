@@ -72,6 +72,8 @@ TEST(CommandLine, BadUseIsOneClearErrorNamingTheOptionWithStatus2) {
         {{"-e"}, "-e"},
         {{"--menu"}, "--menu"},
         {{"--png"}, "--png"},
+        {{"--png", ""}, "--png: expects a file name, or - for standard output"},
+        {{"--png="}, "--png"},
         {{"--size", "800"}, "--size: expects WIDTHxHEIGHT"},
         {{"--size", "0x600"}, "--size: expects WIDTHxHEIGHT"},
         {{"--size", "800x600x2"}, "--size: expects WIDTHxHEIGHT"},

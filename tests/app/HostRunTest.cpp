@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ using testing::Not;
 
 using dorv::test::host;
 using dorv::test::HostResult;
+using dorv::test::RunShell;
 
 namespace {
 
@@ -100,6 +102,54 @@ TEST(HostRun, ApplyTextureOnARenderIdThatNamesNoFaceChangesNothing) {
         EXPECT_THAT(run.out, HasSubstr(line));
     EXPECT_THAT(run.out, Not(HasSubstr("diffuse=wood")));
     EXPECT_THAT(run.out, Not(HasSubstr("diffuse = wood")));
+}
+
+// A million-character file name, option key or menu label is cut in the messages that quote
+// it, which say its length and keep the rest of their text.
+TEST(HostRun, MessagesCutLongQuotedValues) {
+    const HostResult run =
+        host("-e 'var n = \"x\".repeat(1000000); ["
+             "function() { Demo.CreateTexture(\"t\", n) },"
+             "function() { Demo.SetNoteProperties(\"M\", {[n]: 1}) },"
+             "function() { var o = new Demo.SetNotePropertiesOptions(); o[n] = 1 },"
+             "function() { Host.menu(n) }"
+             "].forEach(function(f) { try { f() } catch (e) { print(e.message) } })'");
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 2000);
+    EXPECT_LT(run.out.size(), 2000u) << run.out.substr(0, 2000);
+    for (const char* message :
+         {"cannot open 'xxx", "CreateTexture: no image could be read from \"xxx",
+          "SetNoteProperties: unknown argument 'xxx", "SetNotePropertiesOptions: unknown option",
+          "Host.menu: no menu item 'xxx", "(takes font, textColor"})
+        EXPECT_THAT(run.out, HasSubstr(message));
+    EXPECT_THAT(run.out, HasSubstr("xxx...' (1000000 characters)"));
+    EXPECT_THAT(run.out, HasSubstr("xxx...\" (1000000 characters)"));
+}
+
+// "--png -": the picture alone on standard output, the output window on standard error.
+TEST(HostRun, PngToStandardOutput) {
+    const HostResult run = host("-e 'print(\"hello\")' --size 40x30 --png -", "2>/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(run.out.find("hello"), std::string::npos);
+}
+
+// A picture that cannot be written whole leaves the file it would replace as it was.
+TEST(HostRun, AFailedPngWriteKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = testing::TempDir() + "host-run-png-limit";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path target = folder / "view.png";
+    std::ofstream(target) << "old picture";
+    const HostResult run = RunShell("bash -c 'ulimit -f 4; exec " + std::string(PLUGIN_HOST) +
+                                 " -e 1 --png " + target.string() + "' 2>&1");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("--png: cannot write '" + target.string() + "'"));
+    std::string kept;
+    std::getline(std::ifstream(target), kept);
+    EXPECT_EQ(kept, "old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    fs::remove_all(folder);
 }
 
 TEST(HostRun, AFailingPluginFolderIsReportedByName) {

@@ -86,6 +86,12 @@ TEST(CommandCall, RefusalsAreOneLineNamingCommandArgumentExpectationAndValue) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.arguments), c.message);
+    // A long name is cut; the rest of the message stays.
+    const std::string longName(1000000, 'k');
+    EXPECT_EQ(ErrorOf({{S(L"a")}, {{longName, N(1)}}, nullptr}),
+              "Probe: unknown argument '" + std::string(120, 'k') +
+                  "...' (1000000 characters) (takes label, count, ratio, flag, ids, color, extra), "
+                  "got 1");
     EXPECT_EQ(ErrorOf({{S(L"a")}, {}, nullptr}, "Nope"), "Probe: unknown command 'Nope'");
     EXPECT_EQ(ErrorOf({{S(L"a")}, {}, nullptr}, "ProbeOptions"),
               "Probe: unknown command 'ProbeOptions'");

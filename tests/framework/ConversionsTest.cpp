@@ -1,3 +1,5 @@
+#include "host/core/MessageText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +171,27 @@ TEST(Conversions, ValuesDescribeThemselvesForMessages) {
     EXPECT_EQ(WeakValue::Null().Describe(), "null");
     EXPECT_EQ(WeakValue().Describe(), "undefined");
     EXPECT_EQ(WeakValue::FromBool(false).Describe(), "false");
+    // A long string shows its start, an ellipsis and its length.
+    EXPECT_EQ(S(std::wstring(1000000, L'x')).Describe(),
+              "\"" + std::string(60, 'x') + "...\" (1000000 characters)");
+}
+
+TEST(Conversions, QuotedValuesInMessagesAreCutWithTheirLength) {
+    using DorvCore::QuoteForMessage;
+    EXPECT_EQ(QuoteForMessage("wood"), "'wood'");
+    EXPECT_EQ(QuoteForMessage("a.bmp", '"'), "\"a.bmp\"");
+    const std::string exact(DorvCore::kMaxQuotedChars, 'e');
+    EXPECT_EQ(QuoteForMessage(exact), "'" + exact + "'");
+    EXPECT_EQ(QuoteForMessage(std::string(1000000, 'n')),
+              "'" + std::string(DorvCore::kMaxQuotedChars, 'n') + "...' (1000000 characters)");
+    // Cut between characters, counted as characters: 200 two-byte ones.
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\u00e9";
+    std::string kept;
+    for (std::size_t i = 0; i < DorvCore::kMaxQuotedChars; ++i)
+        kept += "\u00e9";
+    EXPECT_EQ(QuoteForMessage(accents), "'" + kept + "...' (200 characters)");
 }
 
 } // namespace

@@ -1,7 +1,18 @@
 #include "platform/image/PngFile.h"
 
+#include "host/hoops/HC.h"
+#include "tests/image/TestFiles.h"
+#include "tests/support/PeakMemory.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,4 +132,143 @@ TEST(PngFile, FailuresSayWhyAndLeaveThePictureAlone) {
     EXPECT_FALSE(dorv::image::WritePng(TempFile("empty.png").string(),
                                        {nullptr, 0, 0, Channels::Rgba, 0}, error));
     EXPECT_FALSE(error.empty());
+}
+
+// 51 bytes: a 1 x 1 picture's header, then a text chunk that declares 0x7FFFFFFF bytes.
+TEST(PngFile, ASmallFileCannotMakeLibpngAllocateGigabytes) {
+    const std::vector<std::uint8_t> bytes = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02,
+        0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x7f, 0xff, 0xff, 0xff, 0x74, 0x45,
+        0x58, 0x74, 0x43, 0x6f, 0x6d, 0x6d, 0x65, 0x6e, 0x74, 0x00, 0x61, 0x62};
+    constexpr std::uint64_t kLittle = std::uint64_t{256} << 20;
+    Picture picture;
+    std::string error;
+    EXPECT_LT(dorv::test::PeakAddressSpaceGrowth([&] {
+                  EXPECT_FALSE(dorv::image::ReadPng(bytes, Channels::Rgb, picture, error));
+              }),
+              kLittle);
+    EXPECT_FALSE(error.empty());
+
+    // The same file read as a metafile, as a texture's file is.
+    const fs::path path = TempFile("text-chunk.png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_LT(dorv::test::PeakAddressSpaceGrowth(
+                  [&] { HC_Read_Metafile(path.c_str(), "?include library/png-limits", ""); }),
+              kLittle);
+    fs::remove(path);
+}
+
+namespace {
+
+// A folder of its own for each test that writes, removed afterwards.
+class WriteFolder {
+public:
+    WriteFolder() : path_(TempFile("write")) { fs::create_directories(path_); }
+    ~WriteFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string Text(const fs::path& path) {
+    const std::vector<std::uint8_t> bytes = dorv::test::FileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// 64 x 64 pixels of noise: a few kilobytes of PNG.
+std::vector<std::uint8_t> Noise() {
+    std::vector<std::uint8_t> rgba(64 * 64 * 4);
+    std::uint32_t state = 12345;
+    for (auto& byte : rgba) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    return rgba;
+}
+
+} // namespace
+
+// A write that fails part way leaves the old file as it was and nothing else behind.
+TEST(PngFile, AFailedWriteLeavesTheTargetAsItWas) {
+    WriteFolder folder;
+    const fs::path target = folder.path() / "view.png";
+    std::ofstream(target) << "old picture";
+    fs::permissions(target, fs::perms(0640));
+    const std::vector<std::uint8_t> rgba = Noise();
+
+    // Past the file-size limit: the write fails (the signal would end the process instead).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written =
+        dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("view.png"), std::string::npos) << error;
+    EXPECT_EQ(Text(target), "old picture");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"view.png"});
+
+    // Without the limit the picture replaces the file and keeps its permissions.
+    ASSERT_TRUE(
+        dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error))
+        << error;
+    EXPECT_TRUE(dorv::image::IsPngData(dorv::test::FileBytes(target)));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"view.png"});
+}
+
+// A device or a folder is refused by name and left alone.
+TEST(PngFile, ATargetThatIsNotARegularFileIsRefused) {
+    WriteFolder folder;
+    const std::uint8_t pixel[4] = {1, 2, 3, 255};
+    std::vector<fs::path> targets = {folder.path() / "folder.png"};
+    fs::create_directory(targets[0]);
+    // A node of its own like /dev/full, where every write fails; made only where allowed.
+    const fs::path device = folder.path() / "full.png";
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+        targets.push_back(device);
+    for (const fs::path& target : targets) {
+        std::string error;
+        EXPECT_FALSE(
+            dorv::image::WritePng(target.string(), {pixel, 1, 1, Channels::Rgba, 0}, error));
+        EXPECT_NE(error.find("'" + target.string() + "': not a regular file"), std::string::npos)
+            << error;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(target))) << target;
+    }
+    if (targets.size() == 2) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+    EXPECT_EQ(folder.Entries().size(), targets.size());
+}
+
+// Through a symbolic link the file it names is replaced; the link stays a link.
+TEST(PngFile, AWriteThroughALinkReplacesTheFileItNames) {
+    WriteFolder folder;
+    fs::create_directory(folder.path() / "real");
+    const fs::path file = folder.path() / "real" / "picture.png";
+    std::ofstream(file) << "old";
+    const fs::path link = folder.path() / "link.png";
+    fs::create_symlink("real/picture.png", link);
+    const std::uint8_t pixel[4] = {1, 2, 3, 255};
+    std::string error;
+    ASSERT_TRUE(dorv::image::WritePng(link.string(), {pixel, 1, 1, Channels::Rgba, 0}, error))
+        << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(dorv::image::IsPngData(dorv::test::FileBytes(file)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "real"), {}), 1);
 }

@@ -82,6 +82,20 @@ TEST_F(OutputOverlayTest, HeightSetsTheLineLimit) {
     EXPECT_EQ(overlay.GetListener()->GetMaxLines(), 10);
 }
 
+// The window is clamped to the view, so lines beyond its height would never show.
+TEST_F(OutputOverlayTest, TheLineLimitIsBoundedByTheView) {
+    view->height = 600;
+    OutputViewObjectHoops overlay(view.get(), "Output3D");
+    overlay.SetSize(-1, 2000000000);
+    EXPECT_EQ(overlay.Height(), 2000000000);
+    EXPECT_EQ(overlay.GetListener()->GetMaxLines(), 30); // 600 / 10 / 2
+    // A taller view shows more of them.
+    ASSERT_TRUE(overlay.DoRender());
+    view->height = 1000;
+    overlay.DoDisplay();
+    EXPECT_EQ(overlay.GetListener()->GetMaxLines(), 50);
+}
+
 TEST_F(OutputOverlayTest, BuildSetsTheLayerUpAndInsertsNoText) {
     OutputViewObjectHoops overlay(view.get(), "Output3D");
     ASSERT_TRUE(overlay.DoRender());

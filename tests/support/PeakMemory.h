@@ -47,4 +47,13 @@ template <class Work> std::uint64_t PeakGrowth(Work&& work) {
 }
 #endif
 
+// Bytes by which the peak of the process's address space rose while `work` ran: memory
+// allocated counts even when it is never touched. The peak cannot be reset, so this sees
+// only growth beyond the highest the process reached before.
+template <class Work> std::uint64_t PeakAddressSpaceGrowth(Work&& work) {
+    const std::uint64_t before = StatusKiB("VmPeak");
+    work();
+    return (StatusKiB("VmPeak") - before) * 1024;
+}
+
 } // namespace dorv::test

@@ -20,8 +20,8 @@ inline CommandRun RunShell(const std::string& command) {
     CommandRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe))
-        run.out += buffer.data();
+    for (std::size_t got; pipe && (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.out.append(buffer.data(), got); // bytes as they come: a picture on standard output too
     const int raw = pipe ? pclose(pipe) : -1;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
