@@ -146,6 +146,10 @@ HostProgram::HostProgram(const Options& options)
     auto view = std::make_unique<dorv::view::HostView3D>(ViewOptionsOf(m_options));
     m_view = view.get();
     session.AddView(std::move(view));
+    // The picture --png asks for is drawn after the scripts: the renderer compiles its shaders
+    // while plug-ins load and scripts run. The window draws through a context of its own.
+    if (!m_options.pngFile.empty() && !m_options.window)
+        m_view->WarmUpRenderer();
 
     m_engine = std::make_unique<dorv::script::ScriptEngine>();
     m_engine->SetTimeLimit(m_options.timeout);

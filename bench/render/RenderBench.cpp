@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -132,10 +133,16 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// In a process of its own (--first-frames W H): the first Host.render to PNG of the process,
-// context and shaders included, then a later one; prints both in milliseconds.
-int FirstFrames(int width, int height) {
+// In a process of its own (--first-frames W H S): the first Host.render to PNG of the process,
+// context and shaders included, then a later one; prints both in milliseconds. With S >= 0 the
+// renderer's warm-up starts as the view is made and S ms of other work (the scripts, which
+// the timings leave out) pass before the first render; S < 0: no warm-up.
+int FirstFrames(int width, int height, int scriptMs) {
     dorv::view::HostView3D view(dorv::view::ViewOptions{width, height});
+    if (scriptMs >= 0) {
+        view.WarmUpRenderer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(scriptMs));
+    }
     AddOverlays(view.GetPictureKey());
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("dorv-first-" + std::to_string(getpid()) + ".png"))
@@ -156,7 +163,8 @@ int FirstFrames(int width, int height) {
 }
 
 // The first render of fresh processes against a later one of the same process: medians over
-// the processes, and the worst first render.
+// the processes, and the worst first render (args: width, height, processes, and the
+// milliseconds of script work the warm-up runs beside, -1 for none).
 void FirstRender(benchmark::State& state) {
     const int processes = static_cast<int>(state.range(2));
     std::vector<double> first, later;
@@ -164,7 +172,8 @@ void FirstRender(benchmark::State& state) {
         for (int i = 0; i < processes; ++i) {
             const std::string command = "/proc/" + std::to_string(getpid()) +
                                         "/exe --first-frames " + std::to_string(state.range(0)) +
-                                        " " + std::to_string(state.range(1));
+                                        " " + std::to_string(state.range(1)) + " " +
+                                        std::to_string(state.range(3));
             FILE* child = popen(command.c_str(), "r");
             double a = 0, b = 0;
             const bool read = child && std::fscanf(child, "%lf %lf", &a, &b) == 2;
@@ -191,13 +200,14 @@ void FirstRender(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--first-frames")
-        return FirstFrames(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--first-frames")
+        return FirstFrames(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     const bool tiny = dorv::bench::TakeTiny(argc, argv);
-    benchmark::RegisterBenchmark("FirstRender", FirstRender)
-        ->Args({tiny ? 64 : 800, tiny ? 48 : 600, tiny ? 1 : 20})
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (int scriptMs : {-1, 0, 200})
+        benchmark::RegisterBenchmark("FirstRender", FirstRender)
+            ->Args({tiny ? 64 : 800, tiny ? 48 : 600, tiny ? 1 : 20, scriptMs})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     const std::vector<std::pair<int, int>> sizes =
         tiny ? std::vector<std::pair<int, int>>{{64, 48}}
              : std::vector<std::pair<int, int>>{{800, 600}, {1920, 1080}};

@@ -6,6 +6,7 @@
 #include "platform/render/MultisampleBuffer.h"
 #include "platform/render/SceneWalk.h"
 #include "platform/render/TextRaster.h"
+#include "platform/render/WarmUpScene.h"
 #include "platform/render/WindowPainter.h"
 
 namespace dorv::render {
@@ -26,14 +27,40 @@ SceneRenderer::SceneRenderer(std::unique_ptr<RenderTarget> target) : m_target(st
 
 // The target's context, current or not, goes with the target; the owner of a window target
 // makes it current first.
-SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() {
+    FinishWarmUp();
+}
+
+void SceneRenderer::FinishWarmUp() const {
+    if (m_warmUp.joinable())
+        m_warmUp.join();
+}
+
+void SceneRenderer::WarmUp(int width, int height) {
+    FinishWarmUp();
+    if (!m_target)
+        return;
+    m_warmUp = std::thread([this, width, height] {
+        const WarmUpScene scene(width, height);
+        RgbaImage frame;
+        std::string error;
+        // A failure shows again, with its message, on the first Render.
+        Draw(scene.pass, width, height, frame, error);
+    });
+}
 
 bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
                            std::string& error) {
+    FinishWarmUp();
     if (!m_target) {
         error = "the renderer has no target";
         return false;
     }
+    return Draw(WalkScene(picture, width, height), width, height, frame, error);
+}
+
+bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaImage& frame,
+                         std::string& error) {
     if (!m_target->Begin(width, height, error))
         return false;
     struct Releaser {
@@ -46,7 +73,6 @@ bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int heigh
             return false;
         m_gpu = std::move(gpu);
     }
-    WindowPass scene = WalkScene(picture, width, height);
     bool multisampled = m_gpu->samples.Bind(width, height, kSamples);
     {
         WindowPainter painter(m_gpu->gl, m_gpu->shader, m_gpu->text, width, height);
@@ -58,6 +84,7 @@ bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int heigh
 }
 
 std::size_t SceneRenderer::GlyphsRasterised() const {
+    FinishWarmUp();
     return m_gpu ? m_gpu->text.GlyphsRasterised() : 0;
 }
 

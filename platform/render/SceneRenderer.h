@@ -23,8 +23,11 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace dorv::render {
+
+struct WindowPass;
 
 class SceneRenderer {
 public:
@@ -38,14 +41,24 @@ public:
                 std::string& error);
     bool Render(scenedb::Key picture, int width, int height, RgbaImage& frame, std::string& error);
 
+    // Starts drawing a small scene of every kind of item into a width x height frame on a
+    // thread of its own (the target's context is released when it is done), so that the
+    // driver's shader variants are compiled before the first Render; Render and the
+    // destructor wait for it. Call it while other work runs (plug-ins load, scripts run).
+    void WarmUp(int width, int height);
+
     // Glyphs rasterised by this renderer so far (a glyph of a font at a size is rasterised
     // once, then drawn from a cache).
     std::size_t GlyphsRasterised() const;
 
 private:
     struct Gpu;
+    bool Draw(const WindowPass& scene, int width, int height, RgbaImage& frame, std::string& error);
+    void FinishWarmUp() const;
+
     std::unique_ptr<RenderTarget> m_target;
     std::unique_ptr<Gpu> m_gpu;
+    mutable std::thread m_warmUp;
 };
 
 } // namespace dorv::render

@@ -77,6 +77,9 @@ public:
     // Update, then draw the picture segment at the view's size (where the renderer is built).
     bool Render(render::RgbaImage& frame, std::string& error);
     bool RenderToPng(const std::string& path, std::string& error);
+    // Makes the renderer and starts its warm-up at the view's size (SceneRenderer::WarmUp),
+    // so that a first Render soon after costs about what later ones do.
+    void WarmUpRenderer();
 
     // Imports file (see model::ImportModel) and adds its meshes to the model, then fits the
     // camera to the whole model. False with one line naming the file, the view unchanged.

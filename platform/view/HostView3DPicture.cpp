@@ -19,6 +19,12 @@ bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
     }
 }
 
+void HostView3D::WarmUpRenderer() {
+    if (!m_renderer)
+        m_renderer = std::make_shared<render::SceneRenderer>();
+    m_renderer->WarmUp(m_width, m_height);
+}
+
 bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
     render::RgbaImage frame;
     return Render(frame, error) && image::WritePng(path, frame.Rows(), error);

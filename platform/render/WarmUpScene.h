@@ -1,0 +1,24 @@
+#pragma once
+
+// A small scene with one item of each kind the painter draws (lit, unlit, see-through and
+// textured faces, meshes with and without normals, edges, lines, scaled and unscaled
+// pictures, a framed clear subwindow). Drawing it once makes the driver compile the shader
+// variants a first real frame needs.
+
+#include "platform/render/SceneWalk.h"
+
+namespace dorv::render {
+
+struct WarmUpScene {
+    WarmUpScene(int width, int height);
+    WarmUpScene(const WarmUpScene&) = delete;
+    WarmUpScene& operator=(const WarmUpScene&) = delete;
+
+    scenedb::Shell shell;     // a mesh with normals and colours
+    scenedb::Shell bareShell; // one without
+    scenedb::Image image;     // drawn at its size and scaled
+    scenedb::Image scaledImage;
+    WindowPass pass;
+};
+
+} // namespace dorv::render
