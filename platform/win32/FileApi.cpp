@@ -1,4 +1,4 @@
-// Files and read-only file mappings over open(), pread() and private anonymous memory.
+// Files and read-only file mappings over open(), pread() and private memory (pooled or anonymous).
 #include "host/win32/FileMapping.h"
 #include "platform/faultpoint/FaultPoint.h"
 #include "platform/win32/BlockPool.h"
@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,24 +35,68 @@ struct MappingObject : TableObject {
     std::uint64_t size = 0;
 };
 
+// A view's copy of the file: a block of the pool when one backs it whole pages, so that a read
+// after the first lands on pages already touched, else memory mapped for it alone.
+struct ViewMemory {
+    dorv::win32::Block block;
+    std::size_t length = 0;
+    bool pooled = false;
+};
+
+std::size_t PageSize() {
+    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Memory for `length` bytes, readable and writable; data null on failure.
+ViewMemory AcquireViewMemory(std::size_t length) {
+    const std::size_t page = PageSize();
+    const std::size_t pages = (length + page - 1) / page * page;
+    dorv::win32::Block block = dorv::win32::AcquireBlock(length, false);
+    if (block.data != nullptr && reinterpret_cast<std::uintptr_t>(block.data) % page == 0 &&
+        pages <= block.capacity)
+        return {block, pages, true};
+    dorv::win32::ReleaseBlock(block);
+    void* address =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED)
+        return {};
+    // Large pages make filling the copy cheaper; a refusal only costs speed.
+    dorv::win32::AdviseHugePages(address, length);
+    return {{address, length}, length, false};
+}
+
+void ReleaseViewMemory(const ViewMemory& memory) {
+    if (!memory.pooled) {
+        ::munmap(memory.block.data, memory.length);
+        return;
+    }
+    // Writable again before another user of the pool gets it; kept out of the pool otherwise.
+    if (::mprotect(memory.block.data, memory.length, PROT_READ | PROT_WRITE) == 0)
+        dorv::win32::ReleaseBlock(memory.block);
+    else
+        ::munmap(memory.block.data, memory.block.capacity);
+}
+
 // Live views by address, for UnmapViewOfFile.
 class ViewTable {
 public:
-    void add(void* address, std::size_t length) {
+    void add(const ViewMemory& memory) {
         std::lock_guard lock(mutex_);
-        views_[address] = length;
+        views_[memory.block.data] = memory;
     }
     bool remove(const void* address) {
-        std::size_t length = 0;
+        ViewMemory memory;
         {
             std::lock_guard lock(mutex_);
             auto it = views_.find(address);
             if (it == views_.end())
                 return false;
-            length = it->second;
+            memory = it->second;
             views_.erase(it);
         }
-        return ::munmap(const_cast<void*>(address), length) == 0;
+        ReleaseViewMemory(memory);
+        return true;
     }
     std::size_t count() {
         std::lock_guard lock(mutex_);
@@ -60,7 +105,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<const void*, std::size_t> views_;
+    std::map<const void*, ViewMemory> views_;
 };
 
 ViewTable& Views() {
@@ -162,18 +207,16 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
     // A view holds a copy of the file's bytes in memory of its own: Windows keeps a mapped file
     // from shrinking, here another process may truncate it, and a shared mapping would then
     // fault on the lost pages. A file that is shorter than the view by now is refused.
-    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
+    const ViewMemory memory = AcquireViewMemory(static_cast<std::size_t>(length));
+    if (memory.block.data == nullptr)
         return nullptr;
-    // Large pages make filling the copy cheaper; a refusal only costs speed.
-    dorv::win32::AdviseHugePages(address, static_cast<std::size_t>(length));
+    void* address = memory.block.data;
     if (!ReadAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
-        ::mprotect(address, static_cast<std::size_t>(length), PROT_READ) != 0) {
-        ::munmap(address, static_cast<std::size_t>(length));
+        ::mprotect(address, memory.length, PROT_READ) != 0) {
+        ReleaseViewMemory(memory);
         return nullptr;
     }
-    Views().add(address, static_cast<std::size_t>(length));
+    Views().add(memory);
     return address;
 }
 

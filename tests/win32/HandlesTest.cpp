@@ -118,6 +118,30 @@ TEST(Files, ViewSurvivesTheFileBeingTruncated) {
     EXPECT_EQ(dorv::win32::LiveFileViews(), 0u);
 }
 
+// Large views take their copy from the block pool and give it back: each view of a series
+// shows its own file's bytes, and a view stays read-only.
+TEST(Files, LargeViewsOneAfterAnotherShowTheirOwnFiles) {
+    const std::size_t size = (std::size_t{3} << 20) + 123;
+    for (char fill : {'p', 'q', 'r'}) {
+        SCOPED_TRACE(fill);
+        std::string content(size, fill);
+        content[size / 2] = '!';
+        TempFile file(content);
+        HANDLE h = open(file.wide());
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        HANDLE mapping = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        ASSERT_NE(mapping, nullptr);
+        auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(std::string(view, size), content);
+        EXPECT_DEATH(view[size / 2] = 'x', "");
+        EXPECT_TRUE(UnmapViewOfFile(view));
+        EXPECT_TRUE(CloseHandle(mapping));
+        EXPECT_TRUE(CloseHandle(h));
+    }
+    EXPECT_EQ(dorv::win32::LiveFileViews(), 0u);
+}
+
 // Opening a FIFO for reading waits for a writer; it is refused at once instead. A watchdog
 // turns a regression into a failure rather than a hung test.
 TEST(Files, RefusesFifosWithoutWaiting) {
