@@ -45,7 +45,6 @@ template <class Work> std::uint64_t PeakGrowth(Work&& work) {
     const std::uint64_t peak = StatusKiB("VmHWM");
     return peak > start ? (peak - start) * 1024 : 0;
 }
-#endif
 
 // Bytes by which the peak of the process's address space rose while `work` ran: memory
 // allocated counts even when it is never touched. The peak cannot be reset, so this sees
@@ -55,5 +54,6 @@ template <class Work> std::uint64_t PeakAddressSpaceGrowth(Work&& work) {
     work();
     return (StatusKiB("VmPeak") - before) * 1024;
 }
+#endif
 
 } // namespace dorv::test
