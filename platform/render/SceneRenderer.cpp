@@ -9,6 +9,9 @@
 #include "platform/render/WarmUpScene.h"
 #include "platform/render/WindowPainter.h"
 
+#include <exception>
+#include <system_error>
+
 namespace dorv::render {
 
 // What lives as long as the target's context: entry points, the face program, the fonts.
@@ -40,13 +43,20 @@ void SceneRenderer::WarmUp(int width, int height) {
     FinishWarmUp();
     if (!m_target)
         return;
-    m_warmUp = std::thread([this, width, height] {
-        const WarmUpScene scene(width, height);
-        RgbaImage frame;
-        std::string error;
-        // A failure shows again, with its message, on the first Render.
-        Draw(scene.pass, width, height, frame, error);
-    });
+    // Only speed depends on it: without a thread, or on a failure (which the first Render
+    // meets again, with its message), the first Render does the work.
+    try {
+        m_warmUp = std::thread([this, width, height] {
+            try {
+                const WarmUpScene scene(width, height);
+                RgbaImage frame;
+                std::string error;
+                Draw(scene.pass, width, height, frame, error);
+            } catch (const std::exception&) {
+            }
+        });
+    } catch (const std::system_error&) {
+    }
 }
 
 bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
