@@ -71,11 +71,10 @@ void ReleaseViewMemory(const ViewMemory& memory) {
         ::munmap(memory.block.data, memory.length);
         return;
     }
-    // Writable again before another user of the pool gets it; kept out of the pool otherwise.
+    // Writable again before another user of the pool gets it; otherwise left alone (the
+    // block may come from malloc, which is not ours to unmap).
     if (::mprotect(memory.block.data, memory.length, PROT_READ | PROT_WRITE) == 0)
         dorv::win32::ReleaseBlock(memory.block);
-    else
-        ::munmap(memory.block.data, memory.block.capacity);
 }
 
 // Live views by address, for UnmapViewOfFile.
