@@ -6,6 +6,7 @@
 #include "platform/hoops/HCExtra.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
+#include "platform/hoops/ReplaceFileContents.h"
 #include "platform/image/BmpFile.h"
 #include "platform/image/PngFile.h"
 #include "platform/text/FilePath.h"
@@ -201,13 +202,12 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
             call.Fail(error);
             return;
         }
-        std::string text = WriteMetafileText(*source);
-        errno = 0;
-        std::ofstream out(dorv::text::PathFromUtf8(file), std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) ||
-            !out.flush())
-            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)) +
-                      (errno ? ": " + std::string(std::strerror(errno)) : ""));
+        // A failed write leaves the old file as it was.
+        const std::string text = WriteMetafileText(*source);
+        std::string reason;
+        if (!ReplaceFileContents(dorv::text::PathFromUtf8(file), text, reason))
+            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)) + ": " +
+                      reason);
     });
 }
 

@@ -4,9 +4,11 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/image/PngFile.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,46 @@ TEST_F(MetafileTest, ShellPointNormalsAndColoursRoundTrip) {
         HC_Read_Metafile(path.c_str(), "/bad", "");
         EXPECT_EQ(ErrorCount(), before + 1) << bad;
     }
+}
+
+// A write that fails part way leaves the old file as it was and nothing else beside it; a folder
+// is refused and left alone.
+TEST_F(MetafileTest, AFailedWriteLeavesTheOldFileAsItWas) {
+    HC_Open_Segment("/big");
+    for (int i = 0; i < 200; ++i)
+        HC_Insert_Text(0, 0, 0, "a line of text long enough to pass the file-size limit soon");
+    HC_Close_Segment();
+    const auto lastError = [this] { return printed.empty() ? std::string() : printed.back(); };
+    const std::string target = File("kept.hmf");
+    Write(target, "old contents");
+    fs::permissions(target, fs::perms(0640));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    HC_Write_Metafile("/big", target.c_str(), "");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(lastError().find("cannot write"), std::string::npos) << lastError();
+    std::ostringstream old;
+    old << std::ifstream(target, std::ios::binary).rdbuf();
+    EXPECT_EQ(old.str(), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // Without the limit the metafile replaces the file and keeps its permissions.
+    const size_t errors = ErrorCount();
+    HC_Write_Metafile("/big", target.c_str(), "");
+    EXPECT_EQ(ErrorCount(), errors) << lastError();
+    EXPECT_GT(fs::file_size(target), 1024u);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    HC_Write_Metafile("/big", dir.string().c_str(), "");
+    EXPECT_NE(lastError().find("not a regular file"), std::string::npos) << lastError();
+    EXPECT_TRUE(fs::is_directory(dir));
 }
 
 TEST_F(MetafileTest, BadFilesLeaveNothingBehind) {
