@@ -90,8 +90,8 @@ const std::vector<dorv::framework::ReferenceNote>& Notes() {
          "accepted and stored; the texture is always defined with the standard set."},
         {"Demo", "ApplyTexture", "",
          "Puts the texture as the diffuse colour on the faces of the entity whose render "
-         "identifier is `renderId` (`Host.entities()` lists the model's faces as [name, "
-         "renderId])."},
+         "identifier is `renderId` (`Host.entities()` lists the model's faces as `{name, "
+         "renderId}` objects)."},
         {"Demo", "ApplyTexture", "textureProperties",
          "does nothing: it is accepted and stored, and the faces always get the standard set."},
     };
