@@ -59,7 +59,8 @@ TEST(HostRun, ExitStatusesAScriptRunnerCanRelyOn) {
 
 // A directory would run as an empty script, a FIFO would block the read forever.
 TEST(HostRun, AScriptThatIsNotARegularFileIsRefusedByName) {
-    const std::string fifo = testing::TempDir() + "host-run-pipe.js";
+    const std::string fifo =
+        testing::TempDir() + "host-run-pipe-" + std::to_string(::getpid()) + ".js";
     std::remove(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& script : {std::string("/tmp"), fifo}) {
