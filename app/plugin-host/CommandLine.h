@@ -37,7 +37,7 @@ struct Options {
     int height = 600;
     double timeout = 0;                                // seconds a script may run; 0: no limit
     std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
-    std::size_t scrollback = 10000;  // messages the output window keeps
+    std::size_t scrollback = 10000;                    // messages the output window keeps
     std::vector<std::string> models; // --model files, loaded in order before the actions
     bool builtInModel = false;       // with --model, the built-in model too
     std::string up;                  // "y" or "z"; empty: each file's convention

@@ -143,7 +143,7 @@ TEST(HostRun, AFailedPngWriteKeepsTheOldFile) {
     const fs::path target = folder / "view.png";
     std::ofstream(target) << "old picture";
     const HostResult run = RunShell("bash -c 'ulimit -f 4; exec " + std::string(PLUGIN_HOST) +
-                                 " -e 1 --png " + target.string() + "' 2>&1");
+                                    " -e 1 --png " + target.string() + "' 2>&1");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_THAT(run.out, HasSubstr("--png: cannot write '" + target.string() + "'"));
     std::string kept;
