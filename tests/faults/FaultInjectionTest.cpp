@@ -77,6 +77,19 @@ protected:
             ASSERT_LT(n, 10000);
         }
     }
+
+    // Runs a view command and refreshes the view's objects; false when either threw, which
+    // must carry a message.
+    bool RunAndRefresh(VELCommandsNamespace::CommandBase& command) {
+        try {
+            command.RunImpl();
+            fake->objects.Update();
+            return true;
+        } catch (const std::exception& error) {
+            EXPECT_FALSE(std::string(error.what()).empty());
+            return false;
+        }
+    }
 };
 
 TEST_F(FaultInjection, BitmapRead) {
@@ -130,13 +143,8 @@ TEST_F(FaultInjection, SetPicture2D) {
         command.SetName(L"p" + std::to_wstring(n));
         command.SetOn(true);
         command.SetBmpFile(file);
-        try {
-            command.RunImpl();
-            fake->objects.Update();
-        } catch (const std::exception& error) {
-            EXPECT_FALSE(std::string(error.what()).empty());
+        if (!RunAndRefresh(command))
             return Outcome{false};
-        }
         // As for a file it cannot read, the command reports on with no image shown.
         const dorv::scenedb::Segment* objects = Path("/view/ViewObjects");
         const dorv::scenedb::Segment* segment =
@@ -151,13 +159,8 @@ TEST_F(FaultInjection, SetOutput3D) {
         fake->objects.objects.clear();
         Dorv::Demo::SetOutput3D command;
         command.SetOn(true);
-        try {
-            command.RunImpl();
-            fake->objects.Update();
-        } catch (const std::exception& error) {
-            EXPECT_FALSE(std::string(error.what()).empty());
+        if (!RunAndRefresh(command))
             return Outcome{false};
-        }
         return Outcome{command.GetSuccess(),
                        Path("/view/ViewObjects/Output3D/extra layer") != nullptr};
     });

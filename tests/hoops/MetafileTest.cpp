@@ -3,12 +3,11 @@
 #include "platform/hoops/HCExtra.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/image/PngFile.h"
+#include "tests/support/FileSizeLimit.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,15 +109,7 @@ TEST_F(MetafileTest, AFailedWriteLeavesTheOldFileAsItWas) {
     Write(target, "old contents");
     fs::permissions(target, fs::perms(0640));
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    HC_Write_Metafile("/big", target.c_str(), "");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    dorv::test::WithFileSizeLimit(1024, [&] { HC_Write_Metafile("/big", target.c_str(), ""); });
     EXPECT_NE(lastError().find("cannot write"), std::string::npos) << lastError();
     std::ostringstream old;
     old << std::ifstream(target, std::ios::binary).rdbuf();

@@ -2,17 +2,16 @@
 
 #include "host/hoops/HC.h"
 #include "tests/image/TestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,17 +206,12 @@ TEST(PngFile, AFailedWriteLeavesTheTargetAsItWas) {
     const std::vector<std::uint8_t> rgba = Noise();
 
     // Past the file-size limit: the write fails (the signal would end the process instead).
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool written =
-        dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool written = false;
+    dorv::test::WithFileSizeLimit(1024, [&] {
+        written =
+            dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
+    });
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("view.png"), std::string::npos) << error;
     EXPECT_EQ(Text(target), "old picture");
