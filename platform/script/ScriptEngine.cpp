@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/ScriptInspect.h"
+#include "platform/script/ValueFormatScript.h"
 #include "platform/script/ScriptKernel.h"
 #include "platform/script/SelfHostedCache.h"
 
@@ -182,7 +182,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
         JS::RootedValue show(cx);
         JS::RootedValue made(cx);
         if (!natives || !DefineNatives(cx, natives) ||
-            !EvaluateGlue(cx, kScriptInspect, &inspectFactory) ||
+            !EvaluateGlue(cx, kValueFormatScript, &inspectFactory) ||
             !EvaluateGlue(cx, kScriptKernel, &kernelFactory))
             throw std::runtime_error("script kernel: " + Failure().message);
         JS::RootedValueArray<2> arguments(cx);
