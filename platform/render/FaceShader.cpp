@@ -1,8 +1,6 @@
 #include "platform/render/FaceShader.h"
 
-#include <GL/glext.h>
-
-#include <vector>
+#include "platform/render/ShaderProgram.h"
 
 namespace dorv::render {
 
@@ -73,22 +71,6 @@ void main() {
 }
 )";
 
-bool Compile(const GlApi& gl, GLenum kind, const char* source, GLuint& shader, std::string& error) {
-    shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
-    gl.CompileShader(shader);
-    GLint ok = 0;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok)
-        return true;
-    std::vector<char> log(2048);
-    gl.GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    error = std::string("face shader does not compile: ") + log.data();
-    gl.DeleteShader(shader);
-    shader = 0;
-    return false;
-}
-
 } // namespace
 
 FaceShader::~FaceShader() {
@@ -97,29 +79,9 @@ FaceShader::~FaceShader() {
 }
 
 bool FaceShader::Build(std::string& error) {
-    GLuint vertex = 0, fragment = 0;
-    if (!Compile(m_gl, GL_VERTEX_SHADER, kVertex, vertex, error))
+    m_program = BuildProgram(m_gl, kVertex, kFragment, "face shader", error);
+    if (!m_program)
         return false;
-    if (!Compile(m_gl, GL_FRAGMENT_SHADER, kFragment, fragment, error)) {
-        m_gl.DeleteShader(vertex);
-        return false;
-    }
-    m_program = m_gl.CreateProgram();
-    m_gl.AttachShader(m_program, vertex);
-    m_gl.AttachShader(m_program, fragment);
-    m_gl.LinkProgram(m_program);
-    m_gl.DeleteShader(vertex);
-    m_gl.DeleteShader(fragment);
-    GLint ok = 0;
-    m_gl.GetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::vector<char> log(2048);
-        m_gl.GetProgramInfoLog(m_program, GLsizei(log.size()), nullptr, log.data());
-        error = std::string("face shader does not link: ") + log.data();
-        m_gl.DeleteProgram(m_program);
-        m_program = 0;
-        return false;
-    }
     auto at = [&](const char* name) { return m_gl.GetUniformLocation(m_program, name); };
     diffuse = at("diffuse");
     specular = at("specular");

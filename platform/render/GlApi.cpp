@@ -18,14 +18,17 @@ bool GlApi::Load(RenderTarget& target, std::string& error) {
     }
     DORV_GL_FUNCTIONS(DORV_GL_LOAD)
 #undef DORV_GL_LOAD
-    multisample = true;
 #define DORV_GL_LOAD_OPTIONAL(ret, name, ...)                                                      \
     {                                                                                              \
         void* address = target.ProcAddress("gl" #name);                                            \
-        multisample = multisample && address;                                                      \
+        present = present && address;                                                              \
         std::memcpy(&name, &address, sizeof address);                                              \
     }
+    bool present = true;
     DORV_GL_OPTIONAL_FUNCTIONS(DORV_GL_LOAD_OPTIONAL)
+    multisample = present;
+    DORV_GL_SAMPLE_TEXTURE_FUNCTIONS(DORV_GL_LOAD_OPTIONAL)
+    sampleTextures = present;
 #undef DORV_GL_LOAD_OPTIONAL
     return true;
 }

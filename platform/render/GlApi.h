@@ -82,12 +82,19 @@ class RenderTarget;
     X(void, BlitFramebuffer, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,   \
       GLenum)
 
+// Entry points for drawing into multisampled textures, which a shader then resolves.
+#define DORV_GL_SAMPLE_TEXTURE_FUNCTIONS(X)                                                        \
+    X(void, TexImage2DMultisample, GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean)           \
+    X(void, FramebufferTexture2D, GLenum, GLenum, GLenum, GLuint, GLint)
+
 struct GlApi {
 #define DORV_GL_MEMBER(ret, name, ...) ret (*name)(__VA_ARGS__) = nullptr;
     DORV_GL_FUNCTIONS(DORV_GL_MEMBER)
     DORV_GL_OPTIONAL_FUNCTIONS(DORV_GL_MEMBER)
+    DORV_GL_SAMPLE_TEXTURE_FUNCTIONS(DORV_GL_MEMBER)
 #undef DORV_GL_MEMBER
-    bool multisample = false; // every optional entry point is there
+    bool multisample = false;    // every optional entry point is there
+    bool sampleTextures = false; // and the multisampled texture ones
 
     // Takes every entry point from the target's current context; false naming a missing one.
     bool Load(RenderTarget& target, std::string& error);
