@@ -35,6 +35,12 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::FinishWarmUp() const {
+    m_stopWarmUp = true;
+    if (m_warmUp.joinable())
+        m_warmUp.join();
+}
+
+void SceneRenderer::WaitForWarmUp() {
     if (m_warmUp.joinable())
         m_warmUp.join();
 }
@@ -43,6 +49,7 @@ void SceneRenderer::WarmUp(int width, int height) {
     FinishWarmUp();
     if (!m_target)
         return;
+    m_stopWarmUp = false;
     // Only speed depends on it: without a thread, or on a failure (which the first Render
     // meets again, with its message), the first Render does the work.
     try {
@@ -51,7 +58,9 @@ void SceneRenderer::WarmUp(int width, int height) {
                 const WarmUpScene scene(width, height);
                 RgbaImage frame;
                 std::string error;
-                Draw(scene.pass, width, height, frame, error);
+                // Text of its own, so that the renderer's glyph count is the frames' alone.
+                TextRaster text;
+                Draw(scene.pass, width, height, frame, error, &m_stopWarmUp, &text);
             } catch (const std::exception&) {
             }
         });
@@ -70,7 +79,7 @@ bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int heigh
 }
 
 bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaImage& frame,
-                         std::string& error) {
+                         std::string& error, const std::atomic<bool>* stop, TextRaster* text) {
     if (!m_target->Begin(width, height, error))
         return false;
     struct Releaser {
@@ -85,7 +94,8 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
     }
     bool multisampled = m_gpu->samples.Bind(width, height, kSamples);
     {
-        WindowPainter painter(m_gpu->gl, m_gpu->shader, m_gpu->text, width, height);
+        WindowPainter painter(m_gpu->gl, m_gpu->shader, text ? *text : m_gpu->text, width, height,
+                              stop);
         painter.Paint(scene);
     }
     if (multisampled)

@@ -20,6 +20,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/RgbaImage.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 namespace dorv::render {
 
 struct WindowPass;
+class TextRaster;
 
 class SceneRenderer {
 public:
@@ -43,9 +45,13 @@ public:
 
     // Starts drawing a small scene of every kind of item into a width x height frame on a
     // thread of its own (the target's context is released when it is done), so that the
-    // driver's shader variants are compiled before the first Render; Render and the
-    // destructor wait for it. Call it while other work runs (plug-ins load, scripts run).
+    // driver's shader variants are compiled before the first Render. Render, GlyphsRasterised
+    // and the destructor stop it after the item it is drawing and wait for it, so that a
+    // Render that comes early pays for no item it does not draw itself. Call it while other
+    // work runs (plug-ins load, scripts run).
     void WarmUp(int width, int height);
+    // Waits for the warm-up to draw all of its scene.
+    void WaitForWarmUp();
 
     // Glyphs rasterised by this renderer so far (a glyph of a font at a size is rasterised
     // once, then drawn from a cache).
@@ -53,12 +59,15 @@ public:
 
 private:
     struct Gpu;
-    bool Draw(const WindowPass& scene, int width, int height, RgbaImage& frame, std::string& error);
+    // With stop, see WindowPainter; text, when given, rasterises in place of the renderer's.
+    bool Draw(const WindowPass& scene, int width, int height, RgbaImage& frame, std::string& error,
+              const std::atomic<bool>* stop = nullptr, TextRaster* text = nullptr);
     void FinishWarmUp() const;
 
     std::unique_ptr<RenderTarget> m_target;
     std::unique_ptr<Gpu> m_gpu;
     mutable std::thread m_warmUp;
+    mutable std::atomic<bool> m_stopWarmUp{false};
 };
 
 } // namespace dorv::render

@@ -29,6 +29,10 @@ WarmUpScene::WarmUpScene(int width, int height) {
     image.pixels.assign(2 * 2 * 3, 128);
     scaledImage = image;
     scaledImage.size = std::pair<float, float>{0.01f, 0.01f};
+    oddImage.width = oddImage.height = 3;
+    oddImage.pixels.assign(3 * 3 * 3, 128);
+    oddScaledImage = oddImage;
+    oddScaledImage.size = scaledImage.size;
 
     pass.rect = {0, 0, float(width), float(height)};
     pass.cameras.push_back({});
@@ -59,8 +63,13 @@ WarmUpScene::WarmUpScene(int width, int height) {
     texturedMesh.material = textured;
     pass.meshes.push_back(texturedMesh);
     pass.lines.push_back({{{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
-    pass.pictures.push_back({{0, 0, 0}, &image, 1});
-    pass.pictures.push_back({{0, 0, 0}, &scaledImage, 1});
+    for (const scenedb::Image* picture : {&image, &scaledImage, &oddImage, &oddScaledImage})
+        pass.pictures.push_back({{0, 0, 0}, picture, 1});
+    Label label;
+    label.text = u"Warm-up";
+    label.color = {0, 0, 0};
+    label.camera = 1;
+    pass.labels.push_back(label);
 
     WindowPass child;
     child.rect = {0, 0, float(width) / 2, float(height) / 2};

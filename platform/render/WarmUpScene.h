@@ -2,8 +2,9 @@
 
 // A small scene with one item of each kind the painter draws (lit, unlit, see-through and
 // textured faces, meshes with and without normals, edges, lines, scaled and unscaled
-// pictures, a framed clear subwindow). Drawing it once makes the driver compile the shader
-// variants a first real frame needs.
+// pictures with sides of a power of two and not, text, a framed clear subwindow). Drawing it
+// once makes the driver compile the shader variants a first real frame needs; the items
+// come in the order a frame draws them.
 
 #include "platform/render/SceneWalk.h"
 
@@ -18,6 +19,8 @@ struct WarmUpScene {
     scenedb::Shell bareShell; // one without
     scenedb::Image image;     // drawn at its size and scaled
     scenedb::Image scaledImage;
+    scenedb::Image oddImage; // sides of no power of two, which the driver compiles apart
+    scenedb::Image oddScaledImage;
     WindowPass pass;
 };
 

@@ -112,8 +112,9 @@ std::vector<GLuint> MeshTriangles(const scenedb::Shell& shell) {
 } // namespace
 
 WindowPainter::WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text,
-                             int frameWidth, int frameHeight)
-    : m_gl(gl), m_shader(shader), m_text(text), m_width(frameWidth), m_height(frameHeight) {}
+                             int frameWidth, int frameHeight, const std::atomic<bool>* stop)
+    : m_gl(gl), m_shader(shader), m_text(text), m_width(frameWidth), m_height(frameHeight),
+      m_stop(stop) {}
 
 WindowPainter::~WindowPainter() {
     for (auto& [image, texture] : m_textures)
@@ -140,7 +141,7 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
     int y1 = static_cast<int>(std::lround(r.y + r.height));
     int cx0 = std::max(x0, clip.x), cy0 = std::max(y0, clip.y);
     int cx1 = std::min(x1, clip.x + clip.width), cy1 = std::min(y1, clip.y + clip.height);
-    if (cx1 <= cx0 || cy1 <= cy0 || x1 - x0 > 16384 || y1 - y0 > 16384)
+    if (cx1 <= cx0 || cy1 <= cy0 || x1 - x0 > 16384 || y1 - y0 > 16384 || Stopped())
         return;
     m_clip = Clip{cx0, cy0, cx1 - cx0, cy1 - cy0};
 
@@ -260,7 +261,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     m_gl.Enable(GL_POLYGON_OFFSET_FILL);
     m_gl.PolygonOffset(1, 1);
     for (const Face& face : window.faces) {
-        if (!face.showFace || (face.material.opacity < 0.999f) != transparent)
+        if (!face.showFace || (face.material.opacity < 0.999f) != transparent || Stopped())
             continue;
         if (face.camera != camera) {
             camera = face.camera;
@@ -290,7 +291,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
         EndMaterial(texture);
     }
     for (const Mesh& mesh : window.meshes) {
-        if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent)
+        if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent || Stopped())
             continue;
         if (CameraFor(window, mesh.camera, camera, cameraOk))
             DrawMesh(window, mesh);
@@ -462,7 +463,7 @@ bool ToPixels(const WindowPass& window, int camera, Point p, float& x, float& y)
 void WindowPainter::Pictures(const WindowPass& window) {
     for (const Picture& picture : window.pictures) {
         float x = 0, y = 0;
-        if (!ToPixels(window, picture.camera, picture.anchor, x, y))
+        if (Stopped() || !ToPixels(window, picture.camera, picture.anchor, x, y))
             continue;
         const scenedb::Image& image = *picture.image;
         float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
@@ -486,7 +487,7 @@ void WindowPainter::Pictures(const WindowPass& window) {
 void WindowPainter::Labels(const WindowPass& window) {
     for (const Label& label : window.labels) {
         float x = 0, y = 0;
-        if (!ToPixels(window, label.camera, label.anchor, x, y))
+        if (Stopped() || !ToPixels(window, label.camera, label.anchor, x, y))
             continue;
         float size = label.size;
         if (label.sizeInWorld) {

@@ -7,14 +7,16 @@
 #include "platform/render/SceneWalk.h"
 #include "platform/render/TextRaster.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace dorv::render {
 
 class WindowPainter {
 public:
+    // With stop, painting ends early (the frame then unfinished) once it is set.
     WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text, int frameWidth,
-                  int frameHeight);
+                  int frameHeight, const std::atomic<bool>* stop = nullptr);
     ~WindowPainter(); // releases the textures of the frame
     WindowPainter(const WindowPainter&) = delete;
     WindowPainter& operator=(const WindowPainter&) = delete;
@@ -26,6 +28,7 @@ private:
         int x, y, width, height;
     };
     void Paint(const WindowPass& window, Clip clip);
+    bool Stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
     void Faces(const WindowPass& window, bool transparent);
     void DrawMesh(const WindowPass& window, const Mesh& mesh);
     // Sets the face program up for a material; the texture bound, or 0.
@@ -52,6 +55,7 @@ private:
     TextRaster& m_text;
     int m_width;
     int m_height;
+    const std::atomic<bool>* m_stop;
     Clip m_clip{};
     std::unordered_map<const scenedb::Image*, GLuint> m_textures;
     std::vector<GLuint> m_scratch; // text bitmaps of this frame

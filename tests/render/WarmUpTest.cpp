@@ -26,21 +26,34 @@ TEST(WarmUp, FramesMatchAColdRendererOnEveryScene) {
                   {"multi-line text", test::MultiLineText},
                   {"textured face", test::TexturedFace},
                   {"order, includes, visibility", test::OrderIncludeVisibility}};
-    // At the size drawn, and at another one (the warm-up's buffers are then remade).
+    // At the size drawn, and at another one (the warm-up's buffers are then remade); after
+    // the whole warm-up, and rendering at once (which stops the warm-up where it is).
     for (auto [warmWidth, warmHeight] : {std::pair{240, 180}, std::pair{64, 48}})
-        for (const auto& scene : scenes) {
-            SCOPED_TRACE(scene.name);
-            scenedb::Database::Instance().Reset();
-            const HC_KEY picture = scene.build();
-            render::SceneRenderer cold;
-            const render::RgbaImage expected = Draw(cold, picture, 240, 180);
-            render::SceneRenderer warm;
-            warm.WarmUp(warmWidth, warmHeight);
-            const render::RgbaImage frame = Draw(warm, picture, 240, 180);
-            ASSERT_EQ(frame.width, expected.width);
-            ASSERT_EQ(frame.height, expected.height);
-            EXPECT_TRUE(frame.pixels == expected.pixels) << warmWidth << "x" << warmHeight;
-        }
+        for (bool wait : {true, false})
+            for (const auto& scene : scenes) {
+                SCOPED_TRACE(scene.name);
+                scenedb::Database::Instance().Reset();
+                const HC_KEY picture = scene.build();
+                render::SceneRenderer cold;
+                const render::RgbaImage expected = Draw(cold, picture, 240, 180);
+                render::SceneRenderer warm;
+                warm.WarmUp(warmWidth, warmHeight);
+                if (wait)
+                    warm.WaitForWarmUp();
+                const render::RgbaImage frame = Draw(warm, picture, 240, 180);
+                ASSERT_EQ(frame.width, expected.width);
+                ASSERT_EQ(frame.height, expected.height);
+                EXPECT_TRUE(frame.pixels == expected.pixels)
+                    << warmWidth << "x" << warmHeight << (wait ? ", warmed up" : ", at once");
+            }
+}
+
+// The warm-up draws with text of its own: the renderer counts the glyphs of its frames only.
+TEST(WarmUp, LeavesTheGlyphCountToTheFrames) {
+    render::SceneRenderer renderer;
+    renderer.WarmUp(120, 90);
+    renderer.WaitForWarmUp();
+    EXPECT_EQ(renderer.GlyphsRasterised(), 0u);
 }
 
 TEST(WarmUp, ARendererDestroyedDuringItsWarmUpWaitsForIt) {
