@@ -93,11 +93,18 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
         m_gpu = std::move(gpu);
     }
     bool multisampled = m_gpu->samples.Bind(width, height, kSamples);
+    // A stopped warm-up leaves its frame unfinished: what is left of it (the items, the
+    // resolve, handing the frame over) a Render does as well.
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (stopped())
+        return false;
     {
         WindowPainter painter(m_gpu->gl, m_gpu->shader, text ? *text : m_gpu->text, width, height,
                               stop);
         painter.Paint(scene);
     }
+    if (stopped())
+        return false;
     if (multisampled)
         m_gpu->samples.Resolve();
     return m_target->End(frame, error);
