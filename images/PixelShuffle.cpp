@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include <algorithm>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Dorv::Demo {
 namespace {
 
@@ -70,6 +76,37 @@ void CopyBytes(const unsigned char* source, unsigned char* target, std::size_t c
 #else
     std::memcpy(target, source, count);
 #endif
+}
+
+#ifdef DORV_SHUFFLE
+namespace {
+
+bool HasWideStreams() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
+// Whole 64-byte lines a store; the target is aligned to a line first.
+__attribute__((target("avx512f"))) void streamLines(const unsigned char* s, unsigned char* d,
+                                                    std::size_t n) {
+    const std::size_t head = std::min(n, (64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64);
+    std::memcpy(d, s, head);
+    std::size_t k = head;
+    for (; k + 64 <= n; k += 64)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(d + k), _mm512_loadu_si512(s + k));
+    std::memcpy(d + k, s + k, n - k);
+    _mm_sfence();
+}
+
+} // namespace
+#endif
+
+void StreamBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
+#ifdef DORV_SHUFFLE
+    if (HasWideStreams())
+        return streamLines(source, target, count);
+#endif
+    std::memcpy(target, source, count);
 }
 
 void SwapRedBlue(const unsigned char* source, unsigned char* target, std::size_t count) {

@@ -16,4 +16,8 @@ void DropFourthBytes(const unsigned char* source, unsigned char* target, std::si
 // instructions the C library picks for such sizes).
 void CopyBytes(const unsigned char* source, unsigned char* target, std::size_t count);
 
+// memcpy whose stores bypass the cache, for pictures far larger than it: no cache line is read
+// before it is overwritten, and the caller's data is not evicted for bytes it reads much later.
+void StreamBytes(const unsigned char* source, unsigned char* target, std::size_t count);
+
 } // namespace Dorv::Demo

@@ -13,6 +13,9 @@
 namespace Dorv::Demo {
 namespace {
 
+// From this size on the flipped copy is written past the cache.
+constexpr std::size_t kStreamedBytes = std::size_t{16} << 20;
+
 // One row: blue-green-red to red-green-blue, then the last pixel repeated up to `padded`.
 void swapRow(const unsigned char* s, unsigned char* d, std::size_t width, std::size_t padded) {
     SwapRedBlue(s, d, width);
@@ -44,8 +47,9 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
 
     // Top row first.
     std::unique_ptr<unsigned char[]> flipped(new unsigned char[rowBytes * rows]);
+    const auto copy = rowBytes * rows >= kStreamedBytes ? StreamBytes : CopyBytes;
     for (std::size_t y = 0; y < rows; ++y)
-        CopyBytes(pixels + (rows - 1 - y) * rowBytes, flipped.get() + y * rowBytes, rowBytes);
+        copy(pixels + (rows - 1 - y) * rowBytes, flipped.get() + y * rowBytes, rowBytes);
     delete[] pixels;
     pixels = flipped.release();
     widthOut = padded;

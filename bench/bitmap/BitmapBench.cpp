@@ -109,8 +109,8 @@ void WarmPillow(benchmark::State& state, Kind kind) {
     state.counters["same"] = same ? 1 : 0;
 }
 
-// The row conversion alone, on rows of the file that stay in cache: 565 against 555 without
-// the memory traffic of a whole picture.
+// The row conversion alone, on rows of the file that stay in cache, without the memory traffic of
+// a whole picture (565 against 555, the colour-table formats against the direct ones).
 void Rows(benchmark::State& state, Kind kind) {
     FILE* f = std::fopen(dorv::bench::BenchFile(kind).c_str(), "rb");
     std::vector<std::uint8_t> bytes(1 << 16);
@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
     }
-    for (Kind kind : {Kind::Rgb555, Kind::Rgb565, Kind::Rgb24, Kind::Indexed8})
+    for (Kind kind :
+         {Kind::Rgb555, Kind::Rgb565, Kind::Rgb24, Kind::Indexed8, Kind::Indexed4, Kind::Mono1})
         benchmark::RegisterBenchmark(("Rows/" + std::string(dorv::bench::KindName(kind))).c_str(),
                                      Rows, kind);
     for (Kind kind : dorv::bench::kAllKinds)

@@ -1,4 +1,5 @@
-"""Pillow decoding BMP files to RGB, timed inside Python around the decode alone.
+"""Pillow decoding BMP files to RGB, timed inside Python around the decode alone: the file read
+whole, as the other decoders are given it, then decoded (the interpreter's start is left out).
 
     pillow_bench.py REPS FILE...   prints, per file and repetition: milliseconds and the CRC-32
                                    of the RGB rows, or "refused"
@@ -13,18 +14,22 @@ import zlib
 from PIL import Image
 
 
-def decode(data):
-    image = Image.open(io.BytesIO(data))
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def decode(path):
+    image = Image.open(io.BytesIO(read(path)))
     image.load()
     return image if image.mode == "RGB" else image.convert("RGB")
 
 
 def first(path):
-    with open(path, "rb") as f:
-        data = f.read()
+    read(path)  # the file in the page cache, as for the other decoders
     before = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
     start = time.perf_counter()
-    decode(data)
+    decode(path)
     elapsed = (time.perf_counter() - start) * 1000
     faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt - before
     print(f"{elapsed:.3f} {faults}", flush=True)
@@ -36,12 +41,10 @@ def main():
         first(sys.argv[2])
         return
     for path in sys.argv[2:]:
-        with open(path, "rb") as f:
-            data = f.read()
         for _ in range(reps):
             try:
                 start = time.perf_counter()
-                image = decode(data)
+                image = decode(path)
                 elapsed = (time.perf_counter() - start) * 1000
             except Exception:  # a refusal, as the other decoders report it
                 print("refused", flush=True)

@@ -2,10 +2,112 @@
 
 #include "platform/image/CopyPixels.h"
 
+#include <array>
 #include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define DORV_WIDE_ROWS 1
+#endif
 
 namespace dorv::image {
 namespace {
+
+#ifdef DORV_WIDE_ROWS
+bool HasWideRows() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
+bool HasBytePermutes() {
+    static const bool has = HasWideRows() && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// Sixty-four look-ups a step: each byte of the colours is its own 256-byte table, looked up
+// 128 entries at a time by byte permutes, and the four results are interleaved into pixels.
+// The indices are put in the order the per-lane interleave undoes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t
+Indexed8Wide(const std::uint32_t* palette, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    __m512i planes[4][4]; // [byte of the colour][64 entries]
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        __m128i bytes[4][4];
+        for (int k = 0; k < 4; ++k) {
+            const __m512i colours = _mm512_loadu_si512(palette + 64 * quarter + 16 * k);
+            for (int b = 0; b < 4; ++b)
+                bytes[b][k] = _mm512_cvtepi32_epi8(_mm512_srli_epi32(colours, 8 * b));
+        }
+        for (int b = 0; b < 4; ++b) {
+            const __m256i low = _mm256_set_m128i(bytes[b][1], bytes[b][0]);
+            const __m256i high = _mm256_set_m128i(bytes[b][3], bytes[b][2]);
+            planes[b][quarter] = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+        }
+    }
+    alignas(64) std::uint8_t order[64];
+    for (int q = 0; q < 64; ++q) // position 16L + 4m + j takes pixel 16m + 4L + j
+        order[q] = static_cast<std::uint8_t>(16 * ((q % 16) / 4) + 4 * (q / 16) + q % 4);
+    const __m512i reorder = _mm512_load_si512(order);
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i index = _mm512_permutexvar_epi8(reorder, _mm512_loadu_si512(s + i));
+        const __mmask64 upper = _mm512_movepi8_mask(index);
+        __m512i byte[4];
+        for (int b = 0; b < 4; ++b)
+            byte[b] = _mm512_mask_blend_epi8(
+                upper, _mm512_permutex2var_epi8(planes[b][0], index, planes[b][1]),
+                _mm512_permutex2var_epi8(planes[b][2], index, planes[b][3]));
+        const __m512i blueGreenLow = _mm512_unpacklo_epi8(byte[0], byte[1]);
+        const __m512i blueGreenHigh = _mm512_unpackhi_epi8(byte[0], byte[1]);
+        const __m512i redTopLow = _mm512_unpacklo_epi8(byte[2], byte[3]);
+        const __m512i redTopHigh = _mm512_unpackhi_epi8(byte[2], byte[3]);
+        _mm512_storeu_si512(d + i, _mm512_unpacklo_epi16(blueGreenLow, redTopLow));
+        _mm512_storeu_si512(d + i + 16, _mm512_unpackhi_epi16(blueGreenLow, redTopLow));
+        _mm512_storeu_si512(d + i + 32, _mm512_unpacklo_epi16(blueGreenHigh, redTopHigh));
+        _mm512_storeu_si512(d + i + 48, _mm512_unpackhi_epi16(blueGreenHigh, redTopHigh));
+    }
+    return i;
+}
+
+// Sixteen pixels from eight bytes, high nibble first; the sixteen colours sit in one register.
+__attribute__((target("avx512f"))) std::size_t
+Indexed4Wide(const std::uint32_t* palette, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    const __m512i table = _mm512_loadu_si512(palette);
+    const __m128i low = _mm_set1_epi8(0x0F);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, s + i / 2, 8);
+        const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(bytes));
+        const __m128i nibbles =
+            _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low), _mm_and_si128(v, low));
+        _mm512_storeu_si512(d + i, _mm512_permutexvar_epi32(_mm512_cvtepu8_epi32(nibbles), table));
+    }
+    return i;
+}
+
+// Sixteen pixels from two bytes, the highest bit first: a blend of the two colours.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if ((b & (1u << k)) != 0)
+                table[b] = static_cast<std::uint8_t>(table[b] | (0x80u >> k));
+    return table;
+}();
+
+__attribute__((target("avx512f"))) std::size_t
+Indexed1Wide(const std::uint32_t* palette, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
+    const __m512i zero = _mm512_set1_epi32(static_cast<int>(palette[0]));
+    const __m512i one = _mm512_set1_epi32(static_cast<int>(palette[1]));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const auto bits =
+            static_cast<__mmask16>(kReversedBits[s[i / 8]] | kReversedBits[s[i / 8 + 1]] << 8);
+        _mm512_storeu_si512(d + i, _mm512_mask_blend_epi32(bits, zero, one));
+    }
+    return i;
+}
+#endif
 
 std::uint32_t Load32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -22,6 +124,10 @@ std::uint64_t Load64(const std::uint8_t* p) {
 void Indexed8(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std::size_t n) {
     const std::uint32_t* palette = f.palette.data();
     std::size_t i = 0;
+#ifdef DORV_WIDE_ROWS
+    if (n >= 256 && HasBytePermutes())
+        i = Indexed8Wide(palette, s, d, n);
+#endif
     // Four lookups, one 16-byte store.
     using Quad = std::uint32_t __attribute__((vector_size(16)));
     for (; i + 4 <= n; i += 4) {
@@ -37,8 +143,14 @@ void IndexedSub(const DibFormat& f, const std::uint8_t* s, std::uint32_t* d, std
     constexpr unsigned perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
     const std::uint32_t* palette = f.palette.data();
+    std::size_t done = 0;
+#ifdef DORV_WIDE_ROWS
+    if constexpr (Bits == 4 || Bits == 1)
+        if (HasWideRows())
+            done = Bits == 4 ? Indexed4Wide(palette, s, d, n) : Indexed1Wide(palette, s, d, n);
+#endif
     std::size_t whole = n / perByte;
-    for (std::size_t b = 0; b < whole; ++b) {
+    for (std::size_t b = done / perByte; b < whole; ++b) {
         unsigned byte = s[b];
         for (unsigned k = 0; k < perByte; ++k)
             d[b * perByte + k] = palette[(byte >> (8 - Bits * (k + 1))) & mask];

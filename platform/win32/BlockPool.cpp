@@ -121,11 +121,13 @@ public:
             kept_.push_back(block);
             keptBytes_ += block.capacity;
             // Beyond the limit the smallest blocks go first: a large one serves any picture.
+            // Of blocks alike the newest goes: an older one has served more requests, so more
+            // of its pages are touched already.
             const std::size_t limit = Limit().load();
             while (keptBytes_ > limit) {
                 auto smallest = kept_.begin();
                 for (auto it = kept_.begin(); it != kept_.end(); ++it)
-                    if (it->capacity < smallest->capacity)
+                    if (it->capacity <= smallest->capacity)
                         smallest = it;
                 keptBytes_ -= smallest->capacity;
                 evicted.splice(evicted.end(), kept_, smallest);

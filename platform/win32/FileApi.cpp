@@ -1,10 +1,11 @@
-// Files and read-only file mappings over open(), pread() and private memory (pooled or anonymous).
+// Files and read-only file mappings over open() and mmap().
 #include "host/win32/FileMapping.h"
 #include "platform/faultpoint/FaultPoint.h"
-#include "platform/win32/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
+#include "platform/win32/FileViews.h"
 #include "platform/win32/ObjectTable.h"
 #include "platform/win32/UniqueFd.h"
+#include "platform/win32/ViewGuard.h"
 #include "platform/win32/WideToUtf8.h"
 
 #include <fcntl.h>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -35,67 +38,57 @@ struct MappingObject : TableObject {
     std::uint64_t size = 0;
 };
 
-// A view's copy of the file: a block of the pool when one backs it whole pages, so that a read
-// after the first lands on pages already touched, else memory mapped for it alone.
-struct ViewMemory {
-    dorv::win32::Block block;
+// A live view: the file mapped read-only, guarded against the file shrinking (ViewGuard.h), with
+// a descriptor of its own to tell whether the file still covers it.
+struct View {
+    void* address = nullptr;
     std::size_t length = 0;
-    bool pooled = false;
+    std::uint64_t offset = 0;
+    std::shared_ptr<UniqueFd> fd;
 };
 
-std::size_t PageSize() {
-    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
+void ReleaseView(const View& view) {
+    dorv::win32::UnguardRange(view.address);
+    ::munmap(view.address, view.length);
 }
 
-// Memory for `length` bytes, readable and writable; data null on failure.
-ViewMemory AcquireViewMemory(std::size_t length) {
-    const std::size_t page = PageSize();
-    const std::size_t pages = (length + page - 1) / page * page;
-    dorv::win32::Block block = dorv::win32::AcquireBlock(length, false);
-    if (block.data != nullptr && reinterpret_cast<std::uintptr_t>(block.data) % page == 0 &&
-        pages <= block.capacity)
-        return {block, pages, true};
-    dorv::win32::ReleaseBlock(block);
-    void* address =
-        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED)
-        return {};
-    // Large pages make filling the copy cheaper; a refusal only costs speed.
-    dorv::win32::AdviseHugePages(address, length);
-    return {{address, length}, length, false};
+std::uint64_t CurrentSize(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size)
+                                                       : 0;
 }
 
-void ReleaseViewMemory(const ViewMemory& memory) {
-    if (!memory.pooled) {
-        ::munmap(memory.block.data, memory.length);
-        return;
-    }
-    // Writable again before another user of the pool gets it; otherwise left alone (the
-    // block may come from malloc, which is not ours to unmap).
-    if (::mprotect(memory.block.data, memory.length, PROT_READ | PROT_WRITE) == 0)
-        dorv::win32::ReleaseBlock(memory.block);
-}
-
-// Live views by address, for UnmapViewOfFile.
+// Live views by address, for UnmapViewOfFile and ViewIntact.
 class ViewTable {
 public:
-    void add(const ViewMemory& memory) {
+    void add(const View& view) {
         std::lock_guard lock(mutex_);
-        views_[memory.block.data] = memory;
+        views_[view.address] = view;
     }
     bool remove(const void* address) {
-        ViewMemory memory;
+        View view;
         {
             std::lock_guard lock(mutex_);
             auto it = views_.find(address);
             if (it == views_.end())
                 return false;
-            memory = it->second;
+            view = it->second;
             views_.erase(it);
         }
-        ReleaseViewMemory(memory);
+        ReleaseView(view);
         return true;
+    }
+    // The view holding `address`, if any.
+    std::optional<View> containing(const void* address) {
+        std::lock_guard lock(mutex_);
+        auto it = views_.upper_bound(address);
+        if (it == views_.begin())
+            return std::nullopt;
+        --it;
+        const auto* begin = static_cast<const unsigned char*>(it->second.address);
+        if (static_cast<const unsigned char*>(address) >= begin + it->second.length)
+            return std::nullopt;
+        return it->second;
     }
     std::size_t count() {
         std::lock_guard lock(mutex_);
@@ -104,7 +97,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::map<const void*, ViewMemory> views_;
+    std::map<const void*, View> views_;
 };
 
 ViewTable& Views() {
@@ -114,23 +107,6 @@ ViewTable& Views() {
 
 std::uint64_t Combine(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
-// Reads exactly `length` bytes at `offset`; false on an error or an early end of file.
-bool ReadAt(int fd, unsigned char* into, std::uint64_t length, std::uint64_t offset) {
-    while (length > 0) {
-        constexpr std::uint64_t chunk = std::uint64_t{1} << 30;
-        const ssize_t got = ::pread(fd, into, static_cast<std::size_t>(std::min(length, chunk)),
-                                    static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        offset += static_cast<std::uint64_t>(got);
-        length -= static_cast<std::uint64_t>(got);
-    }
-    return true;
 }
 
 } // namespace
@@ -203,19 +179,20 @@ LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess,
         length = mapping->size - offset;
     if (length > mapping->size - offset || !dorv::faultpoint::Allow("MapViewOfFile"))
         return nullptr;
-    // A view holds a copy of the file's bytes in memory of its own: Windows keeps a mapped file
-    // from shrinking, here another process may truncate it, and a shared mapping would then
-    // fault on the lost pages. A file that is shorter than the view by now is refused.
-    const ViewMemory memory = AcquireViewMemory(static_cast<std::size_t>(length));
-    if (memory.block.data == nullptr)
+    // The file itself, mapped; a file that is shorter than the view by now is refused.
+    const int fd = mapping->fd.get();
+    void* address = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd,
+                           static_cast<off_t>(offset));
+    if (address == MAP_FAILED)
         return nullptr;
-    void* address = memory.block.data;
-    if (!ReadAt(mapping->fd.get(), static_cast<unsigned char*>(address), length, offset) ||
-        ::mprotect(address, memory.length, PROT_READ) != 0) {
-        ReleaseViewMemory(memory);
+    View view{address, static_cast<std::size_t>(length), offset, nullptr};
+    view.fd = std::make_shared<UniqueFd>(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!*view.fd || CurrentSize(fd) < offset + length ||
+        !dorv::win32::GuardRange(address, view.length)) {
+        ReleaseView(view);
         return nullptr;
     }
-    Views().add(memory);
+    Views().add(view);
     return address;
 }
 
@@ -230,5 +207,11 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
 namespace dorv::win32 {
 std::size_t LiveFileViews() {
     return Views().count();
+}
+
+bool ViewIntact(const void* address) {
+    const auto view = Views().containing(address);
+    return !view || (!RangeFaulted(view->address) &&
+                     CurrentSize(view->fd->get()) >= view->offset + view->length);
 }
 } // namespace dorv::win32

@@ -2,7 +2,8 @@
 // programs that link the set-up, hand blocks of 1 MB and more to the block pool, so that a
 // picture's arrays reuse the blocks its read has just freed (no extra pages at the peak of a
 // read) and go back to the system beyond the pool's limit whatever malloc is told. Smaller
-// blocks come from malloc. Every block carries a 16-byte header saying where it came from.
+// blocks come from malloc. Every block carries a 16-byte header saying where it came from; a
+// pool block's header ends a 64-byte slot, so that large arrays start on a cache line.
 // Sanitizer builds keep the sanitizer's operators.
 #include "platform/win32/BlockPool.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::size_t kLarge = std::size_t{1} << 20;
 constexpr std::uint64_t kPooled = 0x6b636f6c42676942; // marks a pool block
+constexpr std::size_t kPoolSlot = 64;                 // a pool block's header slot
 
 struct alignas(16) Header {
     std::uint64_t from;
@@ -31,14 +33,14 @@ struct alignas(16) Header {
 };
 
 void* Allocate(std::size_t size) noexcept {
-    if (size > SIZE_MAX - sizeof(Header))
+    if (size > SIZE_MAX - kPoolSlot)
         return nullptr;
     Header* header = nullptr;
     if (size >= kLarge) {
-        const dorv::win32::Block block = dorv::win32::AcquireBlock(size + sizeof(Header), false);
+        const dorv::win32::Block block = dorv::win32::AcquireBlock(size + kPoolSlot, false);
         if (block.data == nullptr)
             return nullptr;
-        header = static_cast<Header*>(block.data);
+        header = reinterpret_cast<Header*>(static_cast<char*>(block.data) + kPoolSlot) - 1;
         *header = {kPooled, block.capacity};
     } else {
         header = static_cast<Header*>(std::malloc(size + sizeof(Header)));
@@ -54,7 +56,7 @@ void Release(void* pointer) noexcept {
         return;
     Header* header = static_cast<Header*>(pointer) - 1;
     if (header->from == kPooled)
-        dorv::win32::ReleaseBlock({header, header->capacity});
+        dorv::win32::ReleaseBlock({static_cast<char*>(pointer) - kPoolSlot, header->capacity});
     else
         std::free(header);
 }

@@ -3,6 +3,7 @@
 #include "platform/image/DibFormat.h"
 #include "platform/image/DibRows.h"
 #include "platform/image/RleDecoder.h"
+#include "platform/win32/FileViews.h"
 #include "platform/win32/GdiObjects.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
         dorv::image::DecodeRle(
             *format, bits, format->streamBytes, writeWidth,
             [&map, rows](std::int32_t scan) { return map.rowFromTop(rows - 1 - scan); });
-        return static_cast<int>(rows);
+        return dorv::win32::ViewIntact(bits) ? static_cast<int>(rows) : 0;
     }
     // Scan lines count from the bottom in either orientation; the bits hold the lines from
     // `start` on, in the source's row order. A top-down source is placed by the line count asked
@@ -73,5 +74,8 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
             dorv::image::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
                                     row, writeWidth);
     }
+    // Bits read from a file view that has lost pages meanwhile are not the file's.
+    if (!dorv::win32::ViewIntact(bits))
+        return 0;
     return static_cast<int>(std::min<std::int64_t>(reported, INT32_MAX));
 }

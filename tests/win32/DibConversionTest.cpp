@@ -102,6 +102,38 @@ TEST_P(Formats, ConvertsLikeGdi) {
 INSTANTIATE_TEST_SUITE_P(SetDIBits, Formats, testing::ValuesIn(formatCases()),
                          [](const auto& param) { return param.param.name; });
 
+// Colour-table rows of every length around the wide steps (16 and 64 pixels, 256 and more):
+// each pixel is its index's colour, whichever path converts it.
+TEST(SetDIBits, IndexedRowsOfAnyLengthMatchTheirColourTable) {
+    std::vector<std::uint32_t> palette(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = (i * 0x9E3779B1u) & 0xFFFFFF;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    for (std::uint16_t bits : {1, 4, 8})
+        for (std::int32_t width : {1, 15, 16, 17, 63, 64, 65, 255, 256, 257, 300, 1000, 4099}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " wide");
+            const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+            SourceDib source = dib(bits, width, {});
+            source.height = 2;
+            source.palette.assign(palette.begin(), palette.begin() + (1 << bits));
+            source.bits.resize(stride * 2);
+            for (auto& byte : source.bits)
+                byte = static_cast<std::uint8_t>(next());
+            const auto pixels = convert(source);
+            ASSERT_TRUE(pixels.has_value());
+            for (std::size_t row = 0; row < 2; ++row)
+                for (std::size_t x = 0; x < std::size_t(width); ++x) {
+                    const std::size_t bit = x * bits;
+                    const unsigned byte = source.bits[row * stride + bit / 8];
+                    const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                    // Row 0 of the source is the bottom row: memory row 0 of the section too.
+                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], palette[index])
+                        << "row " << row << ", pixel " << x;
+                }
+        }
+}
+
 TEST(WidenField, MatchesTheOneStepWidening) {
     const struct {
         unsigned bits;

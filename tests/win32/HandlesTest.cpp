@@ -94,32 +94,7 @@ TEST(Files, RefusesWhatCannotBeOpenedOrMapped) {
     EXPECT_EQ(MapViewOfFile(&local, FILE_MAP_READ, 0, 0, 0), nullptr);
 }
 
-// Windows keeps a mapped file from shrinking; here a view must stay readable, or the mapping must
-// fail, whatever happens to the file.
-TEST(Files, ViewSurvivesTheFileBeingTruncated) {
-    const std::string content(3 * 65536 + 17, 'b');
-    TempFile file(content);
-    const fs::path path = fs::path(file.dir()) / "data.bin";
-    HANDLE h = open(file.wide());
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    HANDLE mapping = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    ASSERT_NE(mapping, nullptr);
-    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
-
-    ASSERT_EQ(::truncate(path.c_str(), 10), 0);
-    EXPECT_EQ(std::string(view, content.size()), content);
-    EXPECT_TRUE(UnmapViewOfFile(view));
-
-    // Shorter than the mapping by now: the view is refused.
-    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
-    EXPECT_TRUE(CloseHandle(mapping));
-    EXPECT_TRUE(CloseHandle(h));
-    EXPECT_EQ(dorv::win32::LiveFileViews(), 0u);
-}
-
-// Large views take their copy from the block pool and give it back: each view of a series
-// shows its own file's bytes, and a view stays read-only.
+// Each view of a series shows its own file's bytes, and a view stays read-only.
 TEST(Files, LargeViewsOneAfterAnotherShowTheirOwnFiles) {
     const std::size_t size = (std::size_t{3} << 20) + 123;
     for (char fill : {'p', 'q', 'r'}) {
