@@ -34,6 +34,12 @@ void main() {
 
 } // namespace
 
+MultisampleBuffer::~MultisampleBuffer() {
+    Release();
+    if (m_program)
+        m_gl.DeleteProgram(m_program);
+}
+
 bool MultisampleBuffer::BuildResolveProgram(int samples) {
     if (m_program && m_programSamples == samples)
         return true;

@@ -19,7 +19,7 @@ public:
 
     explicit MultisampleBuffer(const GlApi& gl, Resolver resolver = Resolver::Shader)
         : m_gl(gl), m_resolver(resolver) {}
-    ~MultisampleBuffer() { Release(); }
+    ~MultisampleBuffer();
     MultisampleBuffer(const MultisampleBuffer&) = delete;
     MultisampleBuffer& operator=(const MultisampleBuffer&) = delete;
 

@@ -2,11 +2,19 @@
 
 #include <GL/glext.h>
 
+#include <string>
 #include <vector>
 
 namespace dorv::render {
 
 namespace {
+
+// The info log of a shader or a program, through the matching entry point.
+template <typename GetLog> std::string Log(GetLog getLog, GLuint object) {
+    std::vector<char> log(2048);
+    getLog(object, GLsizei(log.size()), nullptr, log.data());
+    return log.data();
+}
 
 GLuint Compile(const GlApi& gl, GLenum kind, const char* source, const std::string& what,
                std::string& error) {
@@ -17,9 +25,7 @@ GLuint Compile(const GlApi& gl, GLenum kind, const char* source, const std::stri
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    std::vector<char> log(2048);
-    gl.GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    error = what + " does not compile: " + log.data();
+    error = what + " does not compile: " + Log(gl.GetShaderInfoLog, shader);
     gl.DeleteShader(shader);
     return 0;
 }
@@ -46,9 +52,7 @@ GLuint BuildProgram(const GlApi& gl, const char* vertex, const char* fragment, c
     gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
-    std::vector<char> log(2048);
-    gl.GetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
-    error = std::string(what) + " does not link: " + log.data();
+    error = std::string(what) + " does not link: " + Log(gl.GetProgramInfoLog, program);
     gl.DeleteProgram(program);
     return 0;
 }
