@@ -157,6 +157,8 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
     m_gl.Enable(GL_DEPTH_TEST);
     m_gl.DepthMask(GL_TRUE);
     m_gl.Disable(GL_BLEND);
+    m_gl.Enable(GL_POLYGON_OFFSET_FILL);
+    m_gl.PolygonOffset(1, 1);
     Faces(window, false);
     Edges(window);
     Lines(window);
@@ -164,6 +166,7 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
     m_gl.DepthMask(GL_FALSE);
     Faces(window, true);
     m_gl.DepthMask(GL_TRUE);
+    m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Disable(GL_DEPTH_TEST);
 
     PixelSpace();
@@ -258,8 +261,6 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
         return;
     int camera = -1;
     bool cameraOk = false;
-    m_gl.Enable(GL_POLYGON_OFFSET_FILL);
-    m_gl.PolygonOffset(1, 1);
     for (const Face& face : window.faces) {
         if (!face.showFace || (face.material.opacity < 0.999f) != transparent || Stopped())
             continue;
@@ -296,7 +297,6 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
         if (CameraFor(window, mesh.camera, camera, cameraOk))
             DrawMesh(window, mesh);
     }
-    m_gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
 void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
@@ -357,11 +357,23 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
 }
 
 void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
-    m_gl.Color4f(color.r, color.g, color.b, 1);
+    const bool program = m_shader.Program() != 0;
+    if (program) {
+        m_gl.UseProgram(m_shader.Program());
+        m_gl.Uniform3f(m_shader.diffuse, color.r, color.g, color.b);
+        m_gl.Uniform1f(m_shader.opacity, 1);
+        m_gl.Uniform1i(m_shader.lit, 0);
+        m_gl.Uniform1i(m_shader.textured, 0);
+        m_gl.Uniform1i(m_shader.vertexColors, 0);
+    } else {
+        m_gl.Color4f(color.r, color.g, color.b, 1);
+    }
     m_gl.Begin(mode);
     for (const Point& p : points)
         m_gl.Vertex3f(p.x, p.y, p.z);
     m_gl.End();
+    if (program)
+        m_gl.UseProgram(0);
 }
 
 void WindowPainter::Edges(const WindowPass& window) {
