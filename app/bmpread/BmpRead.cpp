@@ -6,7 +6,6 @@
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
 #include "platform/image/PngFile.h"
-#include "platform/win32/AllocatorSetup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -88,8 +87,6 @@ struct LocalBlock {
 int main(int argc, char** argv) {
     // A file past the size limit is a failed write, reported, rather than the end of bmpread.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
-    dorv::win32::ApplyAllocatorSetup(argv);
     Arguments arguments;
     if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
         return dorv::cli::Report(parsed, "bmpread");

@@ -3,15 +3,11 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/WindowRun.h"
 
-#include "platform/win32/AllocatorSetup.h"
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    // The set-up the bitmap benchmark measures the reader under (bench/bitmap).
-    dorv::win32::ApplyAllocatorSetup(argv);
     // A file past the size limit is a failed write, reported, rather than the end of the host.
     std::signal(SIGXFSZ, SIG_IGN);
     const dorv::pluginhost::ParseResult parsed =

@@ -1,6 +1,7 @@
 // The bitmap reader (ReadBitmapAsRgb) on the nine formats, beside stb_image, SDL2_image,
-// GdkPixbuf and Pillow, all under the same allocator set-up (ApplyAllocatorSetup) and each
-// given the file the same way (read whole with pread; ours through its file mapping).
+// GdkPixbuf and Pillow, the peers' large blocks on huge pages as the reader's are
+// (HugePageMalloc.h), each given the file the same way (read whole with pread; ours through its
+// file mapping).
 //
 //   bench_bitmap [--tiny] [benchmark flags]
 //     Warm/<peer>/<format>    decodes in a loop; counter same = 1 when the RGB bytes equal ours
@@ -11,10 +12,10 @@
 //     Pillow runs in /usr/bin/python3, timed inside Python around the decode alone.
 #include "bench/BenchSize.h"
 #include "bench/bitmap/BenchFiles.h"
+#include "bench/bitmap/HugePageMalloc.h"
 #include "bench/bitmap/Peers.h"
 #include "platform/image/DibFormat.h"
 #include "platform/image/DibRows.h"
-#include "platform/win32/AllocatorSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -230,7 +231,7 @@ void First(benchmark::State& state, const std::string& peer, Kind kind) {
 } // namespace
 
 int main(int argc, char** argv) {
-    dorv::win32::ApplyAllocatorSetup(argv);
+    dorv::bench::RestartWithHugePageMalloc(argv);
     if (argc == 4 && std::strcmp(argv[1], "--first") == 0)
         return FirstInThisProcess(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--memory") == 0)

@@ -1,11 +1,10 @@
 // A process of its own for render_bench's FirstRender: render_first_frames W H S prints the
 // time of its first Host.render to PNG (context and shaders included) and of a later one, in
-// milliseconds. It starts as plugin-host does (the same allocator set-up, the view made, the
+// milliseconds. It starts as plugin-host does (the same operator new, the view made, the
 // renderer's warm-up started); S ms of other work (the scripts, which the timings leave out)
 // pass before the first render; S < 0: no warm-up.
 #include "bench/render/BenchOverlays.h"
 #include "platform/view/HostView3D.h"
-#include "platform/win32/AllocatorSetup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,7 +49,6 @@ int FirstFrames(int width, int height, int scriptMs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    dorv::win32::ApplyAllocatorSetup(argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: render_first_frames WIDTH HEIGHT SCRIPT_MS\n");
         return 2;

@@ -1,5 +1,7 @@
-// Part of the allocator set-up (AllocatorSetup.h): operator new and delete, replaced in the
-// programs that link the set-up, hand blocks of 1 MB and more to the block pool, so that a
+// The allocator set-up of every program of ours that reads bitmaps (plugin-host, bmpread) and of
+// the bitmap benchmark, linked into the executable (dorv_allocator_setup): operator new and
+// delete hand blocks of 1 MB and more to the block pool, where the local heap and DIB sections
+// take theirs (BlockPool.h: transparent huge pages, at most 64 MB kept when freed), so that a
 // picture's arrays reuse the blocks its read has just freed (no extra pages at the peak of a
 // read) and go back to the system beyond the pool's limit whatever malloc is told. Smaller
 // blocks come from malloc. Every block carries a 16-byte header saying where it came from; a

@@ -1,15 +1,15 @@
-#include "platform/win32/AllocatorSetup.h"
+#include "bench/bitmap/HugePageMalloc.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-namespace dorv::win32 {
+namespace dorv::bench {
 
-void ApplyAllocatorSetup(char** argv) {
+void RestartWithHugePageMalloc(char** argv) {
     constexpr const char* kTunable = "glibc.malloc.hugetlb=1";
-    constexpr const char* kRestarted = "DORV_ALLOCATOR_SETUP";
+    constexpr const char* kRestarted = "DORV_BENCH_RESTARTED";
     const char* old = std::getenv("GLIBC_TUNABLES");
     if (std::getenv(kRestarted) != nullptr ||
         (old != nullptr && std::string(old).find(kTunable) != std::string::npos))
@@ -19,8 +19,8 @@ void ApplyAllocatorSetup(char** argv) {
     if (::setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0 || ::setenv(kRestarted, "1", 1) != 0)
         return;
     ::execv("/proc/self/exe", argv);
-    // Not restarted: the programs run as they are, only slower on large pictures.
+    // Not restarted: the peers run with small pages.
     ::unsetenv(kRestarted);
 }
 
-} // namespace dorv::win32
+} // namespace dorv::bench
