@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,15 @@ std::size_t FreeHugePages() {
 #ifndef DORV_PLAIN_BLOCKS
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 
+// Zeros a block its user writes from the start: the head last, so that it is still in the cache
+// when the user's writes begin (the C library zeroes large spans past the cache).
+void ZeroHeadLast(void* data, std::size_t bytes) {
+    constexpr std::size_t kHead = std::size_t{16} << 20;
+    const std::size_t head = std::min(kHead, bytes);
+    std::memset(static_cast<char*>(data) + head, 0, bytes - head);
+    std::memset(data, 0, head);
+}
+
 class Pool {
 public:
     Block acquire(std::size_t bytes, bool zero) {
@@ -95,7 +105,7 @@ public:
                 keptBytes_ -= block.capacity;
                 kept_.erase(best);
                 if (zero)
-                    std::memset(block.data, 0, bytes);
+                    ZeroHeadLast(block.data, bytes);
                 return block;
             }
         }
