@@ -7,6 +7,9 @@
 //     Warm/<peer>/<format>    decodes in a loop; counter same = 1 when the RGB bytes equal ours
 //     First/<peer>/<format>   the first decode of each of 20 fresh processes: median and worst
 //                             milliseconds, minor page faults of the decode (median)
+//     First/pages/<format>    no decoder: as many fresh bytes on huge pages as the reader
+//                             touches (10 a pixel: section, output, RGB array) written once, in
+//                             20 fresh processes; what the system alone costs, worst case included
 //     Memory/<peer>/<format>  in a fresh process: the resident set's growth at the peak of one
 //                             decode and after the picture is freed
 //     Pillow runs in /usr/bin/python3, timed inside Python around the decode alone.
@@ -19,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -142,15 +146,43 @@ struct FirstDecode {
     long faults = 0;
 };
 
+// Fresh memory on huge pages, 10 bytes for each pixel of the file's picture, written once.
+bool TouchFreshPages(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    unsigned char header[26] = {};
+    const bool read = f != nullptr && std::fread(header, 1, sizeof header, f) == sizeof header;
+    if (f != nullptr)
+        std::fclose(f);
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, header + 18, 4);
+    std::memcpy(&height, header + 22, 4);
+    if (!read || width <= 0 || height == 0)
+        return false;
+    const std::size_t bytes = std::size_t(width) * std::size_t(std::abs(height)) * 10;
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return false;
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    std::memset(memory, 1, bytes);
+    benchmark::DoNotOptimize(memory);
+    ::munmap(memory, bytes);
+    return true;
+}
+
 // In a fresh process (--first PEER FILE): one decode, its time and minor page faults.
 int FirstInThisProcess(const std::string& peer, const std::string& path) {
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
-    dorv::bench::Decoded decoded = dorv::bench::Decode(dorv::bench::PeerNamed(peer), path);
+    bool valid = false;
+    if (peer == "pages")
+        valid = TouchFreshPages(path);
+    else
+        valid = dorv::bench::Decode(dorv::bench::PeerNamed(peer), path).Valid();
     const auto end = std::chrono::steady_clock::now();
     getrusage(RUSAGE_SELF, &after);
-    if (!decoded.Valid())
+    if (!valid)
         return 1;
     std::printf("%f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(),
                 after.ru_minflt - before.ru_minflt);
@@ -265,6 +297,7 @@ int main(int argc, char** argv) {
             peers.emplace_back(PeerName(peer));
         if (pillow)
             peers.emplace_back("Pillow");
+        peers.emplace_back("pages");
         for (const std::string& peer : peers)
             benchmark::RegisterBenchmark(("First/" + peer + "/" + name).c_str(), First, peer, kind)
                 ->Unit(benchmark::kMillisecond)
