@@ -33,7 +33,8 @@ Indexed8Wide(const std::uint32_t* palette, const std::uint8_t* s, std::uint32_t*
     for (int quarter = 0; quarter < 4; ++quarter) {
         __m128i bytes[4][4];
         for (int k = 0; k < 4; ++k) {
-            const __m512i colours = _mm512_loadu_si512(palette + 64 * quarter + 16 * k);
+            const __m512i colours =
+                _mm512_loadu_si512(palette + std::size_t{64} * quarter + std::size_t{16} * k);
             for (int b = 0; b < 4; ++b)
                 bytes[b][k] = _mm512_cvtepi32_epi8(_mm512_srli_epi32(colours, 8 * b));
         }

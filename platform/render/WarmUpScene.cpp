@@ -26,11 +26,11 @@ WarmUpScene::WarmUpScene(int width, int height) {
     bareShell.points = shell.points;
     bareShell.faces = shell.faces;
     image.width = image.height = 2;
-    image.pixels.assign(2 * 2 * 3, 128);
+    image.pixels.assign(std::size_t{2} * 2 * 3, 128);
     scaledImage = image;
     scaledImage.size = std::pair<float, float>{0.01f, 0.01f};
     oddImage.width = oddImage.height = 3;
-    oddImage.pixels.assign(3 * 3 * 3, 128);
+    oddImage.pixels.assign(std::size_t{3} * 3 * 3, 128);
     oddScaledImage = oddImage;
     oddScaledImage.size = scaledImage.size;
 
