@@ -20,20 +20,17 @@
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/ValueFormatScript.h"
 #include "platform/script/ScriptKernel.h"
 #include "platform/script/SelfHostedCache.h"
+#include "platform/script/ValueFormatScript.h"
 
 namespace dorv::script {
 
 namespace {
 
-constexpr JSClass kGlobalClass = {.name = "global",
-                                  .flags = JSCLASS_GLOBAL_FLAGS,
-                                  .cOps = &JS::DefaultGlobalClassOps,
-                                  .spec = nullptr,
-                                  .ext = nullptr,
-                                  .oOps = nullptr};
+// Name, flags and class operations; the three further members stay null.
+constexpr JSClass kGlobalClass = {
+    "global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 // The engine library is set up once per process and shut down at its end; the build's cache
 // of the self-hosted code stays with it.

@@ -69,13 +69,11 @@ constexpr JSClassOps kOptionsOps = {.addProperty = nullptr,
                                     .call = nullptr,
                                     .construct = nullptr,
                                     .trace = nullptr};
-constexpr JSClass kOptionsClass = {.name = "Options",
-                                   .flags =
-                                       JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
-                                   .cOps = &kOptionsOps,
-                                   .spec = nullptr,
-                                   .ext = nullptr,
-                                   .oOps = nullptr};
+// Name, flags and class operations; the three further members stay null.
+constexpr JSClass kOptionsClass = {
+    "Options",    JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
+    &kOptionsOps, nullptr,
+    nullptr,      nullptr};
 
 OptionsHolder* HolderOf(JS::HandleValue value) {
     if (!value.isObject() || JS::GetClass(&value.toObject()) != &kOptionsClass)
