@@ -40,26 +40,38 @@ TEST(ConvertToRgbImage, ThreeByTwoIsWidenedAndFlipped) {
                                  3,  2,  1,  6,  5,  4,  9,  8,  7,  9,  8,  7}));
 }
 
+// Each row flipped into place, blue and red swapped, the last pixel repeated to the padded width.
+void expectMatchesPlainReference(int width, int height, std::mt19937& random) {
+    Bytes source(std::size_t(width) * std::size_t(height) * 3);
+    for (auto& b : source)
+        b = static_cast<unsigned char>(random());
+    const int padded = (width + 3) / 4 * 4;
+    Bytes expected;
+    expected.reserve(std::size_t(padded) * std::size_t(height) * 3);
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < padded; ++x) {
+            const unsigned char* p =
+                &source[(std::size_t(y) * width + std::size_t(std::min(x, width - 1))) * 3];
+            expected.insert(expected.end(), {p[2], p[1], p[0]});
+        }
+    const Rgb rgb = convert(width, height, source);
+    EXPECT_EQ(rgb.width, padded);
+    EXPECT_TRUE(rgb.pixels == expected) << width << " x " << height;
+}
+
 TEST(ConvertToRgbImage, MatchesAPlainReferenceForEveryWidthRemainder) {
     std::mt19937 random(7);
-    for (int width = 1; width <= 13; ++width) {
-        for (int height = 1; height <= 3; ++height) {
-            Bytes source(std::size_t(width) * std::size_t(height) * 3);
-            for (auto& b : source)
-                b = static_cast<unsigned char>(random());
-            const int padded = (width + 3) / 4 * 4;
-            Bytes expected;
-            for (int y = height - 1; y >= 0; --y)
-                for (int x = 0; x < padded; ++x) {
-                    const unsigned char* p =
-                        &source[(std::size_t(y) * width + std::size_t(std::min(x, width - 1))) * 3];
-                    expected.insert(expected.end(), {p[2], p[1], p[0]});
-                }
-            const Rgb rgb = convert(width, height, source);
-            EXPECT_EQ(rgb.width, padded);
-            EXPECT_EQ(rgb.pixels, expected) << width << " x " << height;
-        }
-    }
+    for (int width = 1; width <= 13; ++width)
+        for (int height = 1; height <= 3; ++height)
+            expectMatchesPlainReference(width, height, random);
+}
+
+// Pictures of 16 MB and more are flipped by another copy (stores past the cache): rows that
+// start anywhere within a cache line, padded and not.
+TEST(ConvertToRgbImage, MatchesAPlainReferenceForLargePictures) {
+    std::mt19937 random(11);
+    expectMatchesPlainReference(2365, 2400, random);
+    expectMatchesPlainReference(2400, 2400, random);
 }
 
 TEST(ConvertToRgbImage, RefusesNonPositiveSizes) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,31 @@ TEST(ShrinkingFile, SetDIBitsRefusesBitsOfAShortenedView) {
                       reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
         EXPECT_EQ(lines, shortened ? 0 : 8);
     }
+}
+
+// Every live view is guarded; past the guard's slots a view is refused rather than left
+// unguarded, and a slot freed by an unmapped view serves the next.
+TEST(ShrinkingFile, ViewsPastTheGuardsSlotsAreRefusedUntilOneIsUnmapped) {
+    MappedFile file(std::string(4096, 'e'));
+    ASSERT_NE(file.view(), nullptr);
+    std::vector<const void*> views;
+    while (views.size() < 1000) {
+        const void* view = MapViewOfFile(file.mapping(), FILE_MAP_READ, 0, 0, 0);
+        if (view == nullptr)
+            break;
+        views.push_back(view);
+    }
+    EXPECT_LT(views.size(), 1000u);
+    EXPECT_GE(views.size(), 100u);
+    ASSERT_FALSE(views.empty());
+    EXPECT_TRUE(UnmapViewOfFile(views.back()));
+    views.pop_back();
+    const void* again = MapViewOfFile(file.mapping(), FILE_MAP_READ, 0, 0, 0);
+    EXPECT_NE(again, nullptr);
+    if (again != nullptr)
+        views.push_back(again);
+    for (const void* view : views)
+        EXPECT_TRUE(UnmapViewOfFile(view));
 }
 
 // Bus errors elsewhere are not absorbed: a lost page of a mapping that is no view, and the
