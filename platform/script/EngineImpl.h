@@ -41,6 +41,8 @@ struct ScriptEngine::Impl {
     std::string Show(JS::HandleValue value);
     ScriptResult Evaluate(const std::string& code, const std::string& sourceName, bool shown);
     std::string ToText(JS::HandleValue value);
+    // Names of the global let/const bindings.
+    std::vector<WeakValue> LexicalNames();
 
     ScriptResult RunModule(const std::string& path);
 

@@ -484,6 +484,25 @@ bool ScriptEngine::IsCompilableUnit(const std::string& code) {
     return JS_Utf8BufferIsCompilableUnit(m_impl->cx, *m_impl->global, code.data(), code.size());
 }
 
+// The let/const bindings of earlier entries live in the global lexical scope, not on the global
+// object: their names, read without touching their values.
+std::vector<WeakValue> ScriptEngine::Impl::LexicalNames() {
+    std::vector<WeakValue> names;
+    JS::RootedObject scope(cx, JS_GlobalLexicalEnvironment(*global));
+    JS::Rooted<JS::IdVector> ids(cx, JS::IdVector(cx));
+    if (!scope || !JS_Enumerate(cx, scope, &ids)) {
+        JS_ClearPendingException(cx);
+        return names;
+    }
+    JS::RootedValue name(cx);
+    for (std::size_t i = 0; i < ids.length(); ++i)
+        if (ids[i].isString()) {
+            name.setString(ids[i].toString());
+            names.push_back(WeakValue::FromString(dorv::framework::Utf8ToUtf16(ToText(name))));
+        }
+    return names;
+}
+
 std::vector<std::string> ScriptEngine::Completions(const std::string& text) {
     JSContext* cx = m_impl->cx;
     std::vector<std::string> path;
@@ -497,20 +516,22 @@ std::vector<std::string> ScriptEngine::Completions(const std::string& text) {
     std::vector<WeakValue> parts;
     for (const std::string& part : path)
         parts.push_back(WeakValue::FromString(dorv::framework::Utf8ToUtf16(part)));
-    JS::RootedValue argument(cx);
+    std::vector<WeakValue> lexical = m_impl->LexicalNames();
+    JS::RootedValue name(cx);
+    JS::RootedValueArray<2> arguments(cx);
     JS::RootedValue names(cx);
     std::vector<std::string> found;
     bool array = false;
-    if (!HostValueToScript(cx, WeakValue::FromArray(std::move(parts)), &argument) ||
-        !m_impl->CallKernel("complete", JS::HandleValueArray(argument), &names) ||
-        !names.isObject() || !JS::IsArrayObject(cx, names, &array) || !array) {
+    if (!HostValueToScript(cx, WeakValue::FromArray(std::move(parts)), arguments[0]) ||
+        !HostValueToScript(cx, WeakValue::FromArray(std::move(lexical)), arguments[1]) ||
+        !m_impl->CallKernel("complete", arguments, &names) || !names.isObject() ||
+        !JS::IsArrayObject(cx, names, &array) || !array) {
         JS_ClearPendingException(cx);
         return found;
     }
     JS::RootedObject list(cx, &names.toObject());
     uint32_t count = 0;
     JS::GetArrayLength(cx, list, &count);
-    JS::RootedValue name(cx);
     const std::string base = text.substr(0, start);
     for (uint32_t i = 0; i < count; ++i) {
         if (!JS_GetElement(cx, list, i, &name) || !name.isString())

@@ -345,6 +345,21 @@ TEST_F(ScriptEngineTest, PromptEntriesShowValuesAndKnowWhenTheyAreComplete) {
     EXPECT_EQ(m_engine.Completions("Demo.nothing.x"), std::vector<std::string>{});
 }
 
+// Entries' let and const names complete as var names do, and so do their members; one left
+// uninitialised by an entry that failed gives its name but no members.
+TEST_F(ScriptEngineTest, CompletionKnowsLetAndConstNamesOfEarlierEntries) {
+    ASSERT_TRUE(
+        m_engine.RunString("let carLength = 4; const carParts = {wheels: 4, doors: 2};", "a.js")
+            .ok);
+    EXPECT_FALSE(m_engine.RunString("carLater; let carLater = 1;", "b.js").ok);
+    EXPECT_EQ(m_engine.Completions("car"),
+              (std::vector<std::string>{"carLater", "carLength", "carParts"}));
+    EXPECT_EQ(m_engine.Completions("carParts.w"), std::vector<std::string>{"carParts.wheels"});
+    EXPECT_EQ(m_engine.Completions("carLater.t"), std::vector<std::string>{});
+    EXPECT_EQ(m_engine.Completions("carLength.toFix"),
+              std::vector<std::string>{"carLength.toFixed"});
+}
+
 TEST_F(ScriptEngineTest, ConsoleShowsValuesAsNodeDoes) {
     struct Case {
         const char* code;
