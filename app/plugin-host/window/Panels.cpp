@@ -1,5 +1,6 @@
 #include "app/plugin-host/window/Panels.h"
 
+#include "app/plugin-host/CameraJson.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/Mnemonic.h"
@@ -94,7 +95,7 @@ void WindowState::RunAction(const Action& action) {
                 : program->LastFailure();
 }
 
-void WindowState::Select(int entity, bool additive) {
+void WindowState::Select(int entity, bool additive, const scenedb::Point* at) {
     sceneChanged = true;
     if (!view)
         return;
@@ -113,10 +114,11 @@ void WindowState::Select(int entity, bool additive) {
         selection.clear();
     selection.push_back(entity);
     const view::Entity& chosen = entities[std::size_t(entity)];
+    std::string line = chosen.name + " renderId " + RenderIdText(chosen);
+    if (at)
+        line += " at " + PointText(*at);
     if (auto* session = HostApplication::Instance().Session())
-        session->PrintMessage(
-            Utils::StringToWstring(chosen.name + " renderId " + RenderIdText(chosen)),
-            DorvCore::MessageInfo);
+        session->PrintMessage(Utils::StringToWstring(line), DorvCore::MessageInfo);
 }
 
 void DrawMenuBar(WindowState& state) {

@@ -3,7 +3,6 @@
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
-#include "app/plugin-host/window/FacePicker.h"
 #include "app/plugin-host/window/Panels.h"
 #include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/UiFonts.h"
@@ -226,12 +225,9 @@ void WindowApp::Impl::TearDown() {
 void WindowApp::Impl::Fit() {
     if (!state.view)
         return;
-    scenedb::Camera camera;
-    if (!ReadCamera(state.view->GetPictureKey(), camera))
-        return;
-    const Box3 box = EntityBounds(state.view->Entities());
-    WriteCamera(state.view->GetPictureKey(),
-                pluginhost::Fit(camera, box, float(viewWidth) / float(std::max(1, viewHeight))));
+    std::string error;
+    state.view->Resize(viewWidth, viewHeight, error);
+    state.view->Fit();
     state.sceneChanged = true;
 }
 
@@ -343,7 +339,10 @@ void WindowApp::Impl::HandleViewInput() {
         scenedb::Camera camera;
         if (ReadCamera(picture, camera)) {
             if (dragButton == ImGuiMouseButton_Left) {
-                const scenedb::Point centre = EntityBounds(state.view->Entities()).Centre();
+                const view::Bounds& box = state.view->ModelBounds();
+                const scenedb::Point centre{(box.low[0] + box.high[0]) / 2,
+                                            (box.low[1] + box.high[1]) / 2,
+                                            (box.low[2] + box.high[2]) / 2};
                 WriteCamera(picture, Orbit(camera, centre, delta.x, delta.y));
             } else {
                 WriteCamera(picture, Pan(camera, delta.x, delta.y, viewHeight));
@@ -353,11 +352,8 @@ void WindowApp::Impl::HandleViewInput() {
     }
     if (!ImGui::IsMouseDown(dragButton)) {
         if (!dragged && dragButton == ImGuiMouseButton_Left) {
-            scenedb::Camera camera;
-            if (ReadCamera(picture, camera))
-                state.Select(PickEntity(camera, state.view->Entities(), pressedAt.x + 0.5f,
-                                        pressedAt.y + 0.5f, viewWidth, viewHeight),
-                             io.KeyCtrl);
+            const auto hit = state.view->Pick(pressedAt.x + 0.5f, pressedAt.y + 0.5f);
+            state.Select(hit ? hit->entity : -1, io.KeyCtrl, hit ? &hit->point : nullptr);
         }
         dragButton = -1;
     }
@@ -403,8 +399,8 @@ void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
         if (!segment)
             continue;
         int faces = 0;
-        ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
-        ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
+        view::ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
+        view::ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
             std::vector<ImVec2> points;
             for (const scenedb::Point& p : face) {
                 scenedb::Point local;
