@@ -293,3 +293,28 @@ TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "ran again.js"), 2u) << window->Output();
 }
+
+namespace {
+
+TEST_F(WindowTest, TheStandardViewKeysAndHomeSetTheCameraAsScriptsDo) {
+    auto window = Open("-e 'print(\"first \" + JSON.stringify(Host.camera()))'");
+    ASSERT_TRUE(window->WaitForOutput("first ")) << window->Output();
+    const std::string out = window->Output();
+    const auto at = out.find("first ") + 6;
+    const std::string first = out.substr(at, out.find('\n', at) - at);
+    window->HidePanels();
+    Write("camera.js", "print('camera ' + JSON.stringify(Host.camera()));");
+    const HostRun top = RunCommand(PLUGIN_HOST " -e 'Host.view(\"top\");"
+                                               " print(JSON.stringify(Host.camera()))'");
+    ASSERT_EQ(top.status, 0) << top.out;
+    window->Key("5");
+    std::this_thread::sleep_for(500ms);
+    window->RunScript(Path("camera.js"));
+    EXPECT_TRUE(window->WaitForOutput("camera " + top.out)) << window->Output();
+    window->Key("Home");
+    std::this_thread::sleep_for(500ms);
+    window->RunScript(Path("camera.js"));
+    EXPECT_TRUE(window->WaitForOutput("camera " + first + "\n")) << window->Output();
+}
+
+} // namespace

@@ -8,10 +8,12 @@
 #include "host/core/Utils.h"
 #include "platform/core/HostApplication.h"
 #include "platform/view/HostView3D.h"
+#include "platform/view/StandardViews.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace dorv::pluginhost {
@@ -153,6 +155,15 @@ void DrawMenuBar(WindowState& state) {
     if (ImGui::BeginMenu("View")) {
         if (ImGui::MenuItem("Fit", "F"))
             state.fitRequested = true;
+        if (ImGui::MenuItem("Reset", "Home"))
+            state.viewRequested = "home";
+        int key = 0;
+        for (const view::StandardView& standard : view::kStandardViews) {
+            std::string label(standard.name);
+            label[0] = char(std::toupper(static_cast<unsigned char>(label[0])));
+            if (ImGui::MenuItem(label.c_str(), std::to_string(++key).c_str()))
+                state.viewRequested = standard.name;
+        }
         ImGui::Separator();
         if (ImGui::MenuItem("Hide all panels", "F2"))
             state.HidePanels();

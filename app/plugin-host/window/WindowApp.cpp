@@ -17,6 +17,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
+#include "platform/view/StandardViews.h"
 #include "platform/window/GlfwWindow.h"
 #include "platform/window/WindowTarget.h"
 
@@ -91,6 +92,15 @@ private:
     bool& m_changed;
 };
 
+// The standard views on the keys 1 to 7, of the main rows or the keypad: an index into
+// view::kStandardViews, or -1.
+int StandardViewKey(int key) {
+    for (int first : {GLFW_KEY_1, GLFW_KEY_KP_1})
+        if (key >= first && key < first + int(view::kStandardViews.size()))
+            return key - first;
+    return -1;
+}
+
 constexpr float kFontSize = 16;
 constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
 constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
@@ -137,6 +147,7 @@ struct WindowApp::Impl {
     void DrawSelection(ImDrawList& draw, ImVec2 origin);
     void RunDropped();
     void Fit();
+    void ShowRequestedView();
     void TakeTerminalLines(TerminalLines& terminal);
     ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
 };
@@ -228,6 +239,18 @@ void WindowApp::Impl::Fit() {
     std::string error;
     state.view->Resize(viewWidth, viewHeight, error);
     state.view->Fit();
+    state.sceneChanged = true;
+}
+
+void WindowApp::Impl::ShowRequestedView() {
+    if (!state.view)
+        return;
+    std::string error;
+    state.view->Resize(viewWidth, viewHeight, error);
+    if (state.viewRequested == "home")
+        state.view->Home();
+    else
+        state.view->SetStandardView(state.viewRequested, error);
     state.sceneChanged = true;
 }
 
@@ -379,6 +402,11 @@ void WindowApp::Impl::HandleKeys() {
             state.HidePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
+        } else if (press.key == GLFW_KEY_HOME && !typing && press.mods == 0) {
+            state.viewRequested = "home";
+        } else if (const int view = StandardViewKey(press.key);
+                   view >= 0 && !typing && press.mods == 0) {
+            state.viewRequested = view::kStandardViews[std::size_t(view)].name;
         }
     }
 }
@@ -446,6 +474,10 @@ void WindowApp::Impl::Frame() {
     if (state.fitRequested) {
         state.fitRequested = false;
         Fit();
+    }
+    if (!state.viewRequested.empty()) {
+        ShowRequestedView();
+        state.viewRequested.clear();
     }
     if (state.sceneChanged) {
         state.sceneChanged = false;
