@@ -7,6 +7,7 @@
 //   model-import --formats        the file name extensions the library reads, one a line
 
 #include "platform/model/Wire.h"
+#include "platform/model/importer/CheckedIOSystem.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -205,12 +206,18 @@ int Formats() {
 
 int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangles) {
     Assimp::Importer importer;
+    // The importer owns it; we keep a pointer to read what it refused.
+    auto* files = new dorv::model::CheckedIOSystem(file);
+    importer.SetIOHandler(files);
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene =
         importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                     aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (!scene) {
+        // A refused file it refers to is the likely cause, whatever the library makes of it.
+        if (!files->Refusals().empty())
+            return Fail(files->Refusals().front());
         std::string reason = importer.GetErrorString();
         return Fail(reason.empty() ? "the import library cannot read it" : reason);
     }
@@ -218,6 +225,7 @@ int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangl
         return Fail("the file holds no scene");
     ModelData model;
     model.up = UpOf(*scene);
+    model.warnings = files->Refusals();
     Walk(*scene, *scene->mRootNode, aiMatrix4x4(), "", model, 0);
     if (model.meshes.empty())
         return Fail("the file holds no triangles");
