@@ -1,5 +1,6 @@
 // Model files through the importing child process: what comes back of small files the tests
 // write, and one line naming the file for every bad input, with the host untouched.
+#include "platform/model/ChildProcess.h"
 #include "platform/model/Importer.h"
 #include "tests/model/ModelFiles.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -299,6 +302,22 @@ TEST_F(Import, ARefusedMaterialLibraryIsAWarningAndTheGeometryLoads) {
         EXPECT_EQ(model.meshes.size(), 1u);
         EXPECT_EQ(model.warnings, std::vector<std::string>{c.warning});
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Import, TheImportingProcessKeepsItsOwnTimeLimit) {
+    // Without the host's deadline (as when the host is stopped, not killed), the importer ends
+    // a little after the time it was given.
+    const std::string file = (m_folder / "endless.ply").string();
+    test::WriteText(file, Head(kModels + "PLY/cube_uv.ply", 150));
+    const auto start = std::chrono::steady_clock::now();
+    const model::ChildResult run =
+        model::RunChild({model::ImporterPath(), file, "--seconds", "1"}, model::ChildLimits{});
+    EXPECT_EQ(run.signal, SIGALRM);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // process under memory and time limits, so that nothing the library does to a bad file reaches
 // the host. Failures: one line on standard error, exit status 2.
 //
-//   model-import FILE [--max-vertices N] [--max-triangles N]
+//   model-import FILE [--max-vertices N] [--max-triangles N] [--seconds S]
+//                 S: its own wall-clock limit (SIGALRM a little after S s), in case the host's
+//                 is not kept
 //   model-import --formats        the file name extensions the library reads, one a line
 
 #include "platform/model/Wire.h"
@@ -262,6 +264,8 @@ int main(int argc, char** argv) {
                 maxVertices = Number(argv[i + 1]);
             else if (std::strcmp(argv[i], "--max-triangles") == 0)
                 maxTriangles = Number(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--seconds") == 0 && Number(argv[i + 1]) > 0)
+                alarm(static_cast<unsigned>(std::min<std::uint64_t>(Number(argv[i + 1]), 1u << 30) + 2));
         }
         return Import(argv[1], maxVertices, maxTriangles);
     } catch (const std::bad_alloc&) {
