@@ -296,3 +296,31 @@ TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "ran again.js"), 2u) << window->Output();
 }
+
+// Dear ImGui indexes a panel's vertices with 16 bits, four a character: a text of more than
+// 16,384 characters drawn in one call ended the window with an assertion.
+TEST_F(WindowTest, LongTextOfScriptsIsDrawnWithoutEndingTheWindow) {
+    Write("long.js", "print('o '.repeat(20000));\n"
+                     "Demo.setPicture2D('p'.repeat(20000), true, {bmpfile: " +
+                         Quote(SOURCE_DIR "/examples/pictures/badge.bmp") +
+                         "});\n"
+                         "print('drawn');");
+    Write("fails.js", "throw new Error('f'.repeat(40000));");
+    Write("unwrapped.js", "for (let i = 0; i < 600; ++i) print(i);\n"
+                          "print('u'.repeat(40000)); print('alive');");
+    auto window = Open(Path("long.js"));
+    ASSERT_TRUE(window->WaitForOutput("drawn")) << window->Output();
+    window->SteadyScreenshot(); // the output panel wraps the line
+    window->Click(200, 596);    // the console: a value and an error
+    for (const char* line : {"'c'.repeat(40000)", "throw new Error('e'.repeat(40000))"}) {
+        window->Type(line);
+        window->Key("Return");
+    }
+    window->RunScript(Path("fails.js")); // its error is the status line
+    window->SteadyScreenshot();
+    window->RunScript(Path("unwrapped.js")); // the output panel's unwrapped rows
+    ASSERT_TRUE(window->WaitForOutput("alive")) << window->Output().substr(0, 2000);
+    window->SteadyScreenshot();
+    EXPECT_TRUE(window->Running());
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("Assertion")));
+}

@@ -1,6 +1,7 @@
 // The window's parts that need no display: camera moves, picking, mnemonics, console input.
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/FacePicker.h"
+#include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 #include "app/plugin-host/window/ViewCamera.h"
 
@@ -150,6 +151,64 @@ TEST(WindowMenus, MnemonicsMarkOneLetter) {
         if (c.key) {
             EXPECT_EQ(label.mark, c.mark) << c.label;
         }
+    }
+}
+
+TEST(WindowText, LongLinesGoInPiecesThatKeepCharactersWhole) {
+    const std::string accented = "\xC3\xA9"; // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    struct Case {
+        std::string line;
+        std::size_t maxBytes;
+    };
+    const Case cases[] = {
+        {std::string(10000, 'x'), 4096},
+        {std::string(4096, 'x'), 4096},
+        {[&] {
+             std::string text;
+             for (int i = 0; i < 3000; ++i)
+                 text += accented + euro;
+             return text;
+         }(),
+         4096},
+        {std::string(5000, 'a') + " " + std::string(5000, 'b'), 5003},
+        {"short", 4096},
+        {euro + euro, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20) + " at " + std::to_string(c.maxBytes));
+        std::string joined;
+        for (std::string_view piece : ph::SplitPieces(c.line, c.maxBytes)) {
+            EXPECT_LE(piece.size(), c.maxBytes);
+            EXPECT_FALSE(piece.empty());
+            EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80);
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.line);
+    }
+    // A blank near a piece's end is where it breaks.
+    const std::string words = std::string(4000, 'a') + " " + std::string(4000, 'b');
+    EXPECT_EQ(ph::SplitPieces(words, 4030).front().size(), 4001u);
+
+    const ph::ShownText cut = ph::CutText(std::string(10, 'x') + euro + euro, 11);
+    EXPECT_EQ(cut.shown, std::string(10, 'x'));
+    EXPECT_EQ(cut.omittedCharacters, 2u);
+    EXPECT_EQ(ph::CutText("whole", 5).omittedCharacters, 0u);
+}
+
+TEST(WindowText, LabelsAreOneShortLineWithTheirHashesShown) {
+    // Without a font in use the hashes are parted by a space.
+    const std::pair<std::string, std::string> cases[] = {
+        {"box/front", "box/front"},
+        {"a##b", "a# #b"},
+        {"###id", "# # #id"},
+        {"first\nsecond", "first\u2026"},
+        {std::string(300, 'n'), std::string(200, 'n') + "\u2026"},
+        {std::string(199, 'n') + "\xC3\xA9", std::string(199, 'n') + "\u2026"},
+    };
+    for (const auto& [text, label] : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        EXPECT_EQ(ph::LabelText(text), label);
     }
 }
 

@@ -102,6 +102,12 @@ bool HostWindow::WaitForOutput(const std::string& text, std::chrono::seconds tim
     return false;
 }
 
+bool HostWindow::Running() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+        m_pid = -1;
+    return m_pid > 0;
+}
+
 std::string HostWindow::Output() const {
     std::ifstream file(m_outputFile);
     std::stringstream text;

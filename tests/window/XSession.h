@@ -27,6 +27,8 @@ public:
     bool WaitForOutput(const std::string& text,
                        std::chrono::seconds timeout = std::chrono::seconds(30));
     std::string Output() const;
+    // True while the host's process has not ended.
+    bool Running();
     // The window's picture now.
     render::RgbaImage Screenshot() const;
     // The window's picture once two in a row agree (it has finished drawing).

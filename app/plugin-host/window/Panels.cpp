@@ -2,6 +2,7 @@
 
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 
 #include "host/core/Utils.h"
@@ -30,17 +31,19 @@ std::string RenderIdText(const view::Entity& entity) {
 // A menu item whose label has a mnemonic: the marked letter underlined, the tip on hover.
 bool MnemonicItem(const MnemonicLabel& label, const std::string& tip, const char* shortcut) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool chosen = ImGui::MenuItem(label.text.c_str(), shortcut);
-    if (label.key) {
-        const float x0 = ImGui::CalcTextSize(label.text.c_str(), label.text.c_str() + label.mark).x;
-        const char* letter = label.text.c_str() + label.mark;
+    const std::string shown = LabelText(label.text);
+    const std::string before = LabelText(label.text.substr(0, label.mark));
+    const bool chosen = ImGui::MenuItem(shown.c_str(), shortcut);
+    if (label.key && shown.size() > before.size() && shown.compare(0, before.size(), before) == 0) {
+        const float x0 = ImGui::CalcTextSize(before.c_str()).x;
+        const char* letter = shown.c_str() + before.size();
         const float width = ImGui::CalcTextSize(letter, letter + 1).x;
         const float y = at.y + ImGui::GetFontSize() + 1;
         ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x + x0, y), ImVec2(at.x + x0 + width, y),
                                             ImGui::GetColorU32(ImGuiCol_Text));
     }
     if (!tip.empty() && ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", tip.c_str());
+        LongTooltip(tip);
     return chosen;
 }
 
@@ -198,17 +201,17 @@ void DrawOutputPanel(WindowState& state) {
     if (session) {
         const auto& messages = session->Output().Messages();
         // Lines wrap at the panel's width; a long window is clipped to what shows, unwrapped.
-        constexpr std::size_t kWrapped = 500;
-        const bool wrap = messages.size() <= kWrapped;
+        constexpr std::size_t kWrapped = 500, kWrappedBytes = 1 << 20;
+        std::size_t bytes = 0;
+        for (const auto& message : messages)
+            bytes += message.text.size();
+        const bool wrap = messages.size() <= kWrapped && bytes <= kWrappedBytes;
         auto show = [](const DorvCore::OutputWindow::Message& message, bool wrapped) {
             const std::string text = Utils::WstringToString(message.text);
             const bool error = message.type == DorvCore::MessageError;
             if (error)
                 ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.95f, 0.4f, 0.35f, 1));
-            if (wrapped)
-                ImGui::TextWrapped("%s", text.c_str());
-            else
-                ImGui::TextUnformatted(text.c_str());
+            DrawLongText(text, wrapped);
             if (error)
                 ImGui::PopStyleColor();
         };
@@ -222,17 +225,19 @@ void DrawOutputPanel(WindowState& state) {
                 for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
                     show(messages[std::size_t(i)], false);
         }
-        if (messages.size() != state.outputShown) {
-            state.outputShown = messages.size();
+        if (state.outputFollow > 0) {
+            // Scrolling clamps to the last frame's content: a few frames reach the end.
+            --state.outputFollow;
             ImGui::SetScrollHereY(1.0f);
         }
     }
     ImGui::EndChild();
     if (!state.status.empty()) {
-        if (state.statusError)
-            ImGui::TextColored(ImVec4(0.95f, 0.4f, 0.35f, 1), "%s", state.status.c_str());
-        else
-            ImGui::TextDisabled("%s", state.status.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, state.statusError
+                                                 ? ImVec4(0.95f, 0.4f, 0.35f, 1)
+                                                 : ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextUnformatted(LabelText(state.status, 1000).c_str());
+        ImGui::PopStyleColor();
     }
     ImGui::End();
 }
@@ -279,17 +284,14 @@ void DrawConsolePanel(WindowState& state) {
     ImGui::BeginChild("transcript", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
     for (const ConsoleEntry& entry : state.console) {
-        switch (entry.kind) {
-        case ConsoleEntry::Input:
-            ImGui::TextColored(ImVec4(0.55f, 0.7f, 1, 1), "%s", entry.text.c_str());
-            break;
-        case ConsoleEntry::Value:
-            ImGui::TextUnformatted(entry.text.c_str());
-            break;
-        case ConsoleEntry::Error:
-            ImGui::TextColored(ImVec4(0.95f, 0.4f, 0.35f, 1), "%s", entry.text.c_str());
-            break;
-        }
+        const bool coloured = entry.kind != ConsoleEntry::Value;
+        if (coloured)
+            ImGui::PushStyleColor(ImGuiCol_Text, entry.kind == ConsoleEntry::Input
+                                                     ? ImVec4(0.55f, 0.7f, 1, 1)
+                                                     : ImVec4(0.95f, 0.4f, 0.35f, 1));
+        DrawLongText(entry.text, false);
+        if (coloured)
+            ImGui::PopStyleColor();
     }
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1)
         ImGui::SetScrollHereY(1.0f);
@@ -347,9 +349,11 @@ void DrawEntitiesPanel(WindowState& state) {
             ImGui::TableNextColumn();
             const bool selected = std::find(state.selection.begin(), state.selection.end(),
                                             int(i)) != state.selection.end();
-            if (ImGui::Selectable(entities[i].name.c_str(), selected,
+            ImGui::PushID(int(i));
+            if (ImGui::Selectable(LabelText(entities[i].name).c_str(), selected,
                                   ImGuiSelectableFlags_SpanAllColumns))
                 state.Select(int(i), io.KeyCtrl);
+            ImGui::PopID();
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(RenderIdText(entities[i]).c_str());
         }
@@ -372,11 +376,13 @@ void DrawViewObjectsPanel(WindowState& state) {
         if (!object)
             continue;
         bool shown = object->IsShown();
-        if (ImGui::Checkbox(name.c_str(), &shown)) {
+        ImGui::PushID(name.c_str(), name.c_str() + name.size());
+        if (ImGui::Checkbox(LabelText(name).c_str(), &shown)) {
             object->SetVisible(shown);
             state.view->Update();
             state.sceneChanged = true;
         }
+        ImGui::PopID();
     }
     ImGui::End();
 }

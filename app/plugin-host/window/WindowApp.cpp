@@ -81,20 +81,24 @@ std::filesystem::file_time_type ModifiedTime(const std::filesystem::path& path) 
     return error ? std::filesystem::file_time_type::min() : time;
 }
 
-// Messages and clearing of the output window change what the output overlay shows.
-class OutputWatch final : public DorvCore::IOutputListener {
-public:
-    explicit OutputWatch(bool& changed) : m_changed(changed) {}
-    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override { m_changed = true; }
-    void OnClear() override { m_changed = true; }
-
-private:
-    bool& m_changed;
-};
-
 constexpr float kFontSize = 16;
 constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
 constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
+
+// Messages and clearing of the output window change what the output overlay shows; the output
+// panel scrolls to a new message.
+class OutputWatch final : public DorvCore::IOutputListener {
+public:
+    explicit OutputWatch(WindowState& state) : m_state(state) {}
+    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override {
+        m_state.sceneChanged = true;
+        m_state.outputFollow = kFramesAfterEvent;
+    }
+    void OnClear() override { m_state.sceneChanged = true; }
+
+private:
+    WindowState& m_state;
+};
 
 } // namespace
 
@@ -527,10 +531,10 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
         Attach(program);
     state.sceneChanged = true;
     state.quit = false;
-    state.outputShown = 0;
+    state.outputFollow = kFramesAfterEvent;
     state.status = program.LastFailure();
     state.statusError = !state.status.empty();
-    OutputWatch watch(state.sceneChanged);
+    OutputWatch watch(state);
     auto* session = DorvCore::HostApplication::Instance().Session();
     if (session)
         session->Output().AddListener(&watch);

@@ -52,7 +52,7 @@ struct WindowState {
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
     bool statusError = false;
-    std::size_t outputShown = 0; // messages the output panel has scrolled to
+    int outputFollow = 3; // frames in which the output panel scrolls to its last message
 
     bool sceneChanged = true;
     bool fitRequested = false;
