@@ -12,7 +12,8 @@
 
 namespace dorv::test {
 
-// plugin-host with its arguments on the server, its output and errors to a file.
+// plugin-host with its arguments on the server, its output and errors to a file, its layout
+// file in workingDirectory/config.
 class HostWindow {
 public:
     HostWindow(const XServer& server, const std::string& arguments,
