@@ -25,26 +25,26 @@ constexpr std::uint64_t kMaxTargetBytes = 0x7FFFFFFF;
 class MappedBytes {
 public:
     MappedBytes(const void* data, std::uint64_t size)
-        : data_(static_cast<const unsigned char*>(data)), size_(size) {}
+        : m_data(static_cast<const unsigned char*>(data)), m_size(size) {}
 
     bool holds(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= size_ && length <= size_ - offset;
+        return offset <= m_size && length <= m_size - offset;
     }
     const unsigned char* at(std::uint64_t offset, std::uint64_t length) const {
         if (!holds(offset, length))
             fail("file too short");
-        return data_ + offset;
+        return m_data + offset;
     }
     template <class T> T read(std::uint64_t offset) const {
         T value;
         std::memcpy(&value, at(offset, sizeof value), sizeof value);
         return value;
     }
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const { return m_size; }
 
 private:
-    const unsigned char* data_;
-    std::uint64_t size_;
+    const unsigned char* m_data;
+    std::uint64_t m_size;
 };
 
 WORD entriesForBitCount(WORD bitCount) {

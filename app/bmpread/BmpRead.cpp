@@ -5,7 +5,7 @@
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -134,10 +134,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::unique_ptr<unsigned char[]> rgb(raw);
-        const dorv::image::PixelRows picture{rgb.get(), bits.width, height,
-                                             dorv::image::Channels::Rgb, std::size_t(width) * 3};
+        const dorv::codec::PixelRows picture{rgb.get(), bits.width, height,
+                                             dorv::codec::Channels::Rgb, std::size_t(width) * 3};
         std::string error;
-        if (!dorv::image::WritePng(pngOut, picture, error)) {
+        if (!dorv::codec::WritePng(pngOut, picture, error)) {
             std::cerr << "bmpread: " << error << "\n";
             return 1;
         }

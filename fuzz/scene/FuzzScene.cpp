@@ -2,9 +2,9 @@
 // that parses one, segment paths, text metafiles and BMP files read as images. The first byte
 // picks the input kind; nothing may crash, leak or read out of bounds.
 #include "host/hoops/HC.h"
+#include "platform/codec/BmpDecoder.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
-#include "platform/image/BmpFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +61,9 @@ void Metafile(const std::string& text) {
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
-    dorv::image::Picture picture;
+    dorv::codec::Picture picture;
     std::string error;
-    dorv::image::DecodeBmp({data, size}, picture, error);
+    dorv::codec::DecodeBmp({data, size}, picture, error);
 }
 
 } // namespace

@@ -15,25 +15,25 @@ Database& Database::Instance() {
 }
 
 Database::Database() {
-    root_ = std::make_unique<Segment>(NewKey(), "/", nullptr);
-    library_ = std::make_unique<Segment>(NewKey(), "?include library", nullptr);
-    keys_[root_->GetKey()] = KeyEntry{root_.get(), {}, true};
-    keys_[library_->GetKey()] = KeyEntry{library_.get(), {}, true};
+    m_root = std::make_unique<Segment>(NewKey(), "/", nullptr);
+    m_library = std::make_unique<Segment>(NewKey(), "?include library", nullptr);
+    m_keys[m_root->GetKey()] = KeyEntry{m_root.get(), {}, true};
+    m_keys[m_library->GetKey()] = KeyEntry{m_library.get(), {}, true};
 }
 
 Segment* Database::FindSegment(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && it->second.isSegment ? it->second.segment : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && it->second.isSegment ? it->second.segment : nullptr;
 }
 
 Item* Database::FindItem(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && !it->second.isSegment ? &*it->second.item : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && !it->second.isSegment ? &*it->second.item : nullptr;
 }
 
 Segment* Database::OwnerOfItem(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && !it->second.isSegment ? it->second.segment : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && !it->second.isSegment ? it->second.segment : nullptr;
 }
 
 namespace {
@@ -139,15 +139,15 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
     Segment* segment = nullptr;
     switch (parts.start) {
     case PathParts::Start::Root:
-        segment = root_.get();
+        segment = m_root.get();
         break;
     case PathParts::Start::Library:
-        segment = library_.get();
+        segment = m_library.get();
         break;
     case PathParts::Start::Open:
         segment = Current();
         if (!segment)
-            segment = root_.get();
+            segment = m_root.get();
         break;
     }
     int depth = 0;
@@ -216,18 +216,18 @@ bool Database::Reaches(const Segment& from, const Segment& to) const {
 }
 
 Segment* Database::Current() const {
-    return open_.empty() ? nullptr : FindSegment(open_.back());
+    return m_open.empty() ? nullptr : FindSegment(m_open.back());
 }
 
 bool Database::Pop() {
-    if (open_.empty())
+    if (m_open.empty())
         return false;
-    open_.pop_back();
+    m_open.pop_back();
     return true;
 }
 
 bool Database::IsOpen(const Segment& segment) const {
-    for (Key key : open_)
+    for (Key key : m_open)
         for (const Segment* s = FindSegment(key); s; s = s->Parent())
             if (s == &segment)
                 return true;
@@ -238,7 +238,7 @@ Segment& Database::AddSegment(Segment& parent, const std::string& name) {
     if (!faultpoint::Allow("segment"))
         throw std::bad_alloc();
     Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
-    keys_[child.GetKey()] = KeyEntry{&child, {}, true};
+    m_keys[child.GetKey()] = KeyEntry{&child, {}, true};
     return child;
 }
 
@@ -247,26 +247,26 @@ Item& Database::AddItem(Segment& segment, Geometry geometry) {
         throw std::bad_alloc();
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
-    keys_[it->key] = KeyEntry{&segment, it, false};
+    m_keys[it->key] = KeyEntry{&segment, it, false};
     if (const auto* include = std::get_if<Include>(&it->geometry))
-        includesOf_[include->segment].insert(it->key);
+        m_includesOf[include->segment].insert(it->key);
     return *it;
 }
 
 void Database::Forget(const Item& item) {
-    keys_.erase(item.key);
+    m_keys.erase(item.key);
     if (const auto* include = std::get_if<Include>(&item.geometry)) {
-        auto it = includesOf_.find(include->segment);
-        if (it != includesOf_.end()) {
+        auto it = m_includesOf.find(include->segment);
+        if (it != m_includesOf.end()) {
             it->second.erase(item.key);
             if (it->second.empty())
-                includesOf_.erase(it);
+                m_includesOf.erase(it);
         }
     }
 }
 
 void Database::Unregister(Segment& segment) {
-    keys_.erase(segment.GetKey());
+    m_keys.erase(segment.GetKey());
     for (const Item& item : segment.items)
         Forget(item);
     for (const auto& child : segment.Subsegments())
@@ -276,12 +276,12 @@ void Database::Unregister(Segment& segment) {
 void Database::RemoveIncludesOf(const std::vector<Key>& segments) {
     std::vector<Key> doomed;
     for (Key segment : segments) {
-        auto it = includesOf_.find(segment);
-        if (it == includesOf_.end())
+        auto it = m_includesOf.find(segment);
+        if (it == m_includesOf.end())
             continue;
         doomed.insert(doomed.end(), it->second.begin(), it->second.end());
     }
-    lastDeleteVisits_ += doomed.size();
+    m_lastDeleteVisits += doomed.size();
     for (Key key : doomed)
         Delete(key);
 }
@@ -295,8 +295,8 @@ void CollectKeys(const Segment& segment, std::vector<Key>& keys) {
 } // namespace
 
 void Database::Delete(Key key) {
-    auto it = keys_.find(key);
-    if (it == keys_.end())
+    auto it = m_keys.find(key);
+    if (it == m_keys.end())
         return;
     KeyEntry entry = it->second;
     if (!entry.isSegment) {
@@ -310,7 +310,7 @@ void Database::Delete(Key key) {
         return;
     std::vector<Key> removed;
     CollectKeys(*segment, removed);
-    lastDeleteVisits_ = removed.size();
+    m_lastDeleteVisits = removed.size();
     Unregister(*segment);
     std::unique_ptr<Segment> gone = parent->RemoveChild(*segment);
     RemoveIncludesOf(removed);
@@ -325,16 +325,16 @@ void Database::RemoveSubsegments(Segment& segment) {
 }
 
 void Database::Reset() {
-    for (Segment* top : {root_.get(), library_.get()}) {
+    for (Segment* top : {m_root.get(), m_library.get()}) {
         RemoveSubsegments(*top);
         RemoveItems(*top, [](const Item&) { return true; });
         top->attributes.Clear();
         top->textures.clear();
     }
-    open_.clear();
-    searches_.clear();
-    journal_.Clear();
-    errors_.Clear();
+    m_open.clear();
+    m_searches.clear();
+    m_journal.Clear();
+    m_errors.Clear();
 }
 
 Camera NetCamera(const Segment& segment) {

@@ -2,13 +2,13 @@
 
 #include "host/core/MessageText.h"
 #include "host/hoops/HC.h"
+#include "platform/codec/BmpDecoder.h"
+#include "platform/codec/PngFile.h"
 #include "platform/hoops/Call.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
 #include "platform/hoops/ReplaceFileContents.h"
-#include "platform/image/BmpFile.h"
-#include "platform/image/PngFile.h"
 #include "platform/text/FilePath.h"
 
 #if !defined(_WIN32)
@@ -22,7 +22,7 @@
 #include <fstream>
 
 using namespace dorv::scenedb;
-namespace image = dorv::image;
+namespace codec = dorv::codec;
 
 namespace {
 
@@ -163,11 +163,11 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             call.Fail(error);
             return;
         }
-        if (image::IsPngData(bytes) || image::IsBmpData(bytes)) {
-            image::Picture picture;
-            const bool ok = image::IsPngData(bytes)
-                                ? image::ReadPng(bytes, image::Channels::Rgb, picture, error)
-                                : image::DecodeBmp(bytes, picture, error);
+        if (codec::IsPngData(bytes) || codec::IsBmpData(bytes)) {
+            codec::Picture picture;
+            const bool ok = codec::IsPngData(bytes)
+                                ? codec::ReadPng(bytes, codec::Channels::Rgb, picture, error)
+                                : codec::DecodeBmp(bytes, picture, error);
             Segment* into = ok ? target({}, error) : nullptr;
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);

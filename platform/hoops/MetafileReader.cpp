@@ -81,18 +81,18 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
 
 class Reader {
 public:
-    Reader(Database& db, std::vector<Token> tokens) : db_(db), tokens_(std::move(tokens)) {}
+    Reader(Database& db, std::vector<Token> tokens) : m_db(db), m_tokens(std::move(tokens)) {}
 
     bool Read(Segment& staged, std::string& error) {
         try {
             if (Word() != "dorv-metafile" || Word() != "1")
                 throw Failure("not a metafile (expected 'dorv-metafile 1')");
             Body(staged, 0);
-            if (pos_ < tokens_.size())
+            if (m_pos < m_tokens.size())
                 throw Failure("unexpected '}'");
             return true;
         } catch (const Failure& failure) {
-            int line = pos_ ? tokens_[std::min(pos_, tokens_.size()) - 1].line : 1;
+            int line = m_pos ? m_tokens[std::min(m_pos, m_tokens.size()) - 1].line : 1;
             error = "line " + std::to_string(line) + ": " + failure.message;
             return false;
         }
@@ -105,9 +105,9 @@ private:
     };
 
     const Token& Next() {
-        if (pos_ >= tokens_.size())
+        if (m_pos >= m_tokens.size())
             throw Failure("unexpected end of file");
-        return tokens_[pos_++];
+        return m_tokens[m_pos++];
     }
     std::string Word() { return Next().text; }
     std::string String() {
@@ -155,13 +155,13 @@ private:
     void Body(Segment& segment, int depth) {
         if (depth > 200)
             throw Failure("segments nested too deeply");
-        while (pos_ < tokens_.size()) {
-            const Token& token = tokens_[pos_];
+        while (m_pos < m_tokens.size()) {
+            const Token& token = m_tokens[m_pos];
             if (token.quoted)
                 throw Failure("unexpected string");
             if (token.text == "}")
                 return;
-            ++pos_;
+            ++m_pos;
             const std::string& word = token.text;
             if (word == "segment") {
                 std::string name = String();
@@ -255,7 +255,7 @@ private:
             std::string path = String();
             Check(!path.empty() && (path[0] == '/' || path[0] == '?'), "include needs a full path");
             std::string error;
-            Segment* target = db_.Resolve(path, false, error);
+            Segment* target = m_db.Resolve(path, false, error);
             Check(target != nullptr, error);
             segment.items.push_back({0, Include{target->GetKey()}});
         } else if (word == "image") {
@@ -344,9 +344,9 @@ private:
         return -1;
     }
 
-    Database& db_;
-    std::vector<Token> tokens_;
-    size_t pos_ = 0;
+    Database& m_db;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
 };
 
 void MergeAttributes(Attributes& into, const Attributes& from) {

@@ -1,6 +1,6 @@
 // Each example script run through plugin-host as a user runs it: its picture against a
 // committed reference, and lines of its trace.
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "tests/render/ImageCompare.h"
 #include "tests/support/ShellCommand.h"
@@ -37,9 +37,9 @@ Output runIn(const std::filesystem::path& folder, const std::string& arguments) 
 }
 
 void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
-    dorv::image::Picture read;
+    dorv::codec::Picture read;
     std::string error;
-    ASSERT_TRUE(dorv::image::ReadPng(png.string(), dorv::image::Channels::Rgba, read, error))
+    ASSERT_TRUE(dorv::codec::ReadPng(png.string(), dorv::codec::Channels::Rgba, read, error))
         << error;
     const dorv::render::RgbaImage frame(std::move(read));
     EXPECT_EQ(frame.width, 800);

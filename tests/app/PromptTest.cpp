@@ -1,5 +1,5 @@
 // The prompt on a pseudo-terminal, keys as a user types them.
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,10 +97,10 @@ private:
     std::size_t m_seen = 0;
 };
 
-dorv::image::Picture ReadPicture(const std::string& file) {
-    dorv::image::Picture picture;
+dorv::codec::Picture ReadPicture(const std::string& file) {
+    dorv::codec::Picture picture;
     std::string error;
-    EXPECT_TRUE(dorv::image::ReadPng(file, dorv::image::Channels::Rgba, picture, error)) << error;
+    EXPECT_TRUE(dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba, picture, error)) << error;
     return picture;
 }
 

@@ -1,8 +1,8 @@
 // InsertBitmapImage and LoadBitmapIntoSegment against the scene database.
 #include "images/BitmapInsertion.h"
 #include "platform/hoops/Database.h"
-#include "tests/images/BmpFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/images/TempBmp.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ private:
     std::array<std::size_t, 4> before_{};
 };
 
-dorv::test::BmpFile threeByTwo() {
-    dorv::test::BmpFile f;
+dorv::test::BmpFields threeByTwo() {
+    dorv::test::BmpFields f;
     f.width = 3;
     f.height = 2;
     f.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0};
@@ -97,7 +97,7 @@ TEST_F(Insertion, LoadsIntoAnEmptyImageSegmentOnly) {
 }
 
 TEST_F(Insertion, RefusalsCloseEverySegmentAndLeaveNoKey) {
-    dorv::test::BmpFile topDown = threeByTwo();
+    dorv::test::BmpFields topDown = threeByTwo();
     topDown.height = -2;
     dorv::test::TempBmp topDownFile(topDown);
     for (const std::wstring& name : {topDownFile.name(), std::wstring(L"/nonexistent/x.bmp")}) {

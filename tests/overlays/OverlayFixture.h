@@ -99,7 +99,7 @@ inline void WriteBmpAt(const std::filesystem::path& path, int width, int height,
                        std::uint32_t rgb = 0x3366CC) {
     std::filesystem::create_directories(path.parent_path());
     const int rowBytes = (width * 3 + 3) / 4 * 4;
-    BmpFile file;
+    BmpFields file;
     file.width = width;
     file.height = height;
     file.sizeImage = static_cast<std::uint32_t>(rowBytes * height);

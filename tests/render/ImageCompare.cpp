@@ -1,6 +1,6 @@
 #include "ImageCompare.h"
 
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,15 +123,15 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
     std::string error;
     const char* update = std::getenv("DORV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
-        if (!image::WritePng(reference.string(), frame.Rows(), error)) {
+        if (!codec::WritePng(reference.string(), frame.Rows(), error)) {
             message = error;
             return false;
         }
         return true;
     }
     render::RgbaImage expected;
-    image::Picture read;
-    if (image::ReadPng(reference.string(), image::Channels::Rgba, read, error)) {
+    codec::Picture read;
+    if (codec::ReadPng(reference.string(), codec::Channels::Rgba, read, error)) {
         expected = render::RgbaImage(std::move(read));
         std::string why;
         if (Alike(frame, expected, tolerance, why))
@@ -141,10 +141,10 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
         message = name + ": " + error;
     }
     const std::filesystem::path out = OutputFolder();
-    image::WritePng((out / (name + "-actual.png")).string(), frame.Rows(), error);
+    codec::WritePng((out / (name + "-actual.png")).string(), frame.Rows(), error);
     if (!expected.Empty()) {
-        image::WritePng((out / (name + "-expected.png")).string(), expected.Rows(), error);
-        image::WritePng((out / (name + "-difference.png")).string(),
+        codec::WritePng((out / (name + "-expected.png")).string(), expected.Rows(), error);
+        codec::WritePng((out / (name + "-difference.png")).string(),
                         Difference(frame, expected).Rows(), error);
     }
     message += " (pictures in " + out.string() + ")";

@@ -1,5 +1,5 @@
 // SetDIBits into a 32-bit section: every uncompressed format, bit-field masks, refusals.
-#include "platform/image/DibFormat.h"
+#include "platform/codec/DibFormat.h"
 #include "tests/win32/DibHarness.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST(WidenField, MatchesTheOneStepWidening) {
     } cases[] = {{1, 1, 0xC0},  {2, 3, 0xF0}, {3, 7, 0xFC},  {4, 15, 0xFF}, {5, 31, 0xFF},
                  {5, 16, 0x84}, {6, 1, 0x04}, {6, 63, 0xFF}, {7, 64, 0x81}, {8, 0x5A, 0x5A}};
     for (const auto& c : cases)
-        EXPECT_EQ(dorv::image::WidenField(c.value, c.bits), c.expected)
+        EXPECT_EQ(dorv::codec::WidenField(c.value, c.bits), c.expected)
             << c.bits << " bits, value " << c.value;
 }
 

@@ -5,9 +5,9 @@
 
 #include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/ViewCamera.h"
+#include "platform/codec/PngFile.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
-#include "platform/image/PngFile.h"
 #include "platform/view/HostView3D.h"
 
 #include <gmock/gmock.h>
@@ -137,8 +137,8 @@ void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
             DORV_GOLDEN_OUTPUT "/" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(DORV_GOLDEN_OUTPUT);
-        dorv::image::WritePng(stem + "-window.png", actual.Rows(), why);
-        dorv::image::WritePng(stem + "-expected.png", expected.Rows(), why);
+        dorv::codec::WritePng(stem + "-window.png", actual.Rows(), why);
+        dorv::codec::WritePng(stem + "-expected.png", expected.Rows(), why);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tests/window/XSession.h"
 
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <array>
 #include <cerrno>
@@ -199,8 +199,8 @@ void HostWindow::RunScript(const std::string& path) const {
 }
 
 bool ReadRgba(const std::string& path, render::RgbaImage& image, std::string& error) {
-    image::Picture picture;
-    if (!image::ReadPng(path, image::Channels::Rgba, picture, error))
+    codec::Picture picture;
+    if (!codec::ReadPng(path, codec::Channels::Rgba, picture, error))
         return false;
     image = render::RgbaImage(std::move(picture));
     return true;

@@ -2,12 +2,12 @@
 // pixels.
 #pragma once
 
-#include "platform/image/DibFormat.h"
+#include "platform/codec/DibFormat.h"
 
-namespace dorv::image {
+namespace dorv::codec {
 
 // Converts the first `count` pixels of `source`, a row of `format`; reads no byte past them.
 void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32_t* target,
                 std::size_t count);
 
-} // namespace dorv::image
+} // namespace dorv::codec

@@ -1,4 +1,4 @@
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include "host/core/MessageText.h"
 
@@ -21,7 +21,7 @@
 #include <iterator>
 #include <utility>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 namespace {
 
@@ -68,32 +68,32 @@ void Free(png_structp, png_voidp block) {
 class PngReader {
 public:
     explicit PngReader(ReadSource& source)
-        : png_(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning, nullptr,
-                                        Allocate, Free)),
-          info_(png_ ? png_create_info_struct(png_) : nullptr) {
-        if (png_)
-            png_set_read_fn(png_, &source, ReadBytes);
+        : m_png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning,
+                                         nullptr, Allocate, Free)),
+          m_info(m_png ? png_create_info_struct(m_png) : nullptr) {
+        if (m_png)
+            png_set_read_fn(m_png, &source, ReadBytes);
     }
-    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    ~PngReader() { png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
-    bool Valid() const { return png_ != nullptr && info_ != nullptr; }
-    png_structp Png() const { return png_; }
-    png_infop Info() const { return info_; }
+    bool Valid() const { return m_png != nullptr && m_info != nullptr; }
+    png_structp Png() const { return m_png; }
+    png_infop Info() const { return m_info; }
 
     // Runs libpng calls that may report an error by jumping back here; false when one did.
     // `calls` must hold nothing that needs destroying.
     template <class Calls> bool Run(Calls&& calls) {
-        if (setjmp(png_jmpbuf(png_)))
+        if (setjmp(png_jmpbuf(m_png)))
             return false;
         calls();
         return true;
     }
 
 private:
-    png_structp png_;
-    png_infop info_;
+    png_structp m_png;
+    png_infop m_info;
 };
 
 // sRGB-encoded 8-bit values in linear light, and back.
@@ -210,58 +210,58 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
 // A temporary file beside the target, removed unless Commit renamed it over the target.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& target) : target_(target) {
+    explicit TemporaryFile(const std::filesystem::path& target) : m_target(target) {
         const std::filesystem::path folder =
             target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-        name_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(name_.data());
+        m_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        const int fd = ::mkstemp(m_name.data());
         if (fd < 0) {
-            error_ = errno;
-            name_.clear();
+            m_error = errno;
+            m_name.clear();
             return;
         }
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            error_ = errno;
+        m_file = ::fdopen(fd, "wb");
+        if (!m_file) {
+            m_error = errno;
             ::close(fd);
         }
     }
     ~TemporaryFile() {
-        if (file_)
-            std::fclose(file_);
-        if (!name_.empty())
-            ::unlink(name_.c_str());
+        if (m_file)
+            std::fclose(m_file);
+        if (!m_name.empty())
+            ::unlink(m_name.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    std::FILE* Stream() const { return file_; }
-    int Error() const { return error_; }
+    std::FILE* Stream() const { return m_file; }
+    int Error() const { return m_error; }
 
     // Closes the file, gives it `mode` and puts it in the target's place; false, with Error()
     // set, when any step fails.
     bool Commit(mode_t mode) {
-        std::FILE* file = std::exchange(file_, nullptr);
+        std::FILE* file = std::exchange(m_file, nullptr);
         const bool flushed = std::fflush(file) == 0 && ::fchmod(::fileno(file), mode) == 0;
         if (!flushed)
-            error_ = errno;
+            m_error = errno;
         if (std::fclose(file) != 0 && flushed)
-            error_ = errno;
-        if (error_ != 0)
+            m_error = errno;
+        if (m_error != 0)
             return false;
-        if (::rename(name_.c_str(), target_.c_str()) != 0) {
-            error_ = errno;
+        if (::rename(m_name.c_str(), m_target.c_str()) != 0) {
+            m_error = errno;
             return false;
         }
-        name_.clear();
+        m_name.clear();
         return true;
     }
 
 private:
-    std::filesystem::path target_;
-    std::string name_;
-    std::FILE* file_ = nullptr;
-    int error_ = 0;
+    std::filesystem::path m_target;
+    std::string m_name;
+    std::FILE* m_file = nullptr;
+    int m_error = 0;
 };
 
 struct WriteState {
@@ -385,4 +385,4 @@ bool WritePng(const std::string& path, const PixelRows& rows, std::string& error
     return true;
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

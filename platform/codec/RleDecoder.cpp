@@ -1,72 +1,72 @@
-#include "platform/image/RleDecoder.h"
+#include "platform/codec/RleDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace dorv::image {
+namespace dorv::codec {
 namespace {
 
 // Writes runs straight into the target rows; rows for which rowOf gives null are only walked.
 class Decoder {
 public:
     Decoder(const DibFormat& format, std::size_t writeWidth, const RowTarget& rowOf)
-        : palette_(format.palette.data()), width_(static_cast<std::size_t>(format.width)),
-          height_(format.height), writeWidth_(std::min(writeWidth, width_)), rowOf_(rowOf) {
-        row_ = rowOf_(0);
+        : m_palette(format.palette.data()), m_width(static_cast<std::size_t>(format.width)),
+          m_height(format.height), m_writeWidth(std::min(writeWidth, m_width)), m_rowOf(rowOf) {
+        m_row = m_rowOf(0);
     }
 
     // n pixels of one palette entry, cut at the row's end.
     void fill(std::size_t n, std::uint8_t index) {
-        const std::size_t end = std::min(x_ + n, width_);
-        if (row_ != nullptr) {
-            const std::uint32_t colour = palette_[index];
-            const std::size_t writeEnd = std::min(end, writeWidth_);
-            std::size_t i = x_;
+        const std::size_t end = std::min(m_x + n, m_width);
+        if (m_row != nullptr) {
+            const std::uint32_t colour = m_palette[index];
+            const std::size_t writeEnd = std::min(end, m_writeWidth);
+            std::size_t i = m_x;
             // Four pixels a store.
             using Quad = std::uint32_t __attribute__((vector_size(16)));
             const Quad quad = {colour, colour, colour, colour};
             for (; i + 4 <= writeEnd; i += 4)
-                std::memcpy(row_ + i, &quad, sizeof quad);
+                std::memcpy(m_row + i, &quad, sizeof quad);
             for (; i < writeEnd; ++i)
-                row_[i] = colour;
+                m_row[i] = colour;
         }
-        x_ = end;
+        m_x = end;
     }
 
     // Pixels from x to x + n, cut at the row's end; colour(i) gives the palette index of the
     // i-th pixel of the run.
     template <class Colour> void run(std::size_t n, Colour colour) {
-        const std::size_t end = std::min(x_ + n, width_);
-        if (row_ != nullptr)
-            for (std::size_t i = x_, writeEnd = std::min(end, writeWidth_); i < writeEnd; ++i)
-                row_[i] = palette_[colour(i - x_)];
-        x_ = end;
+        const std::size_t end = std::min(m_x + n, m_width);
+        if (m_row != nullptr)
+            for (std::size_t i = m_x, writeEnd = std::min(end, m_writeWidth); i < writeEnd; ++i)
+                m_row[i] = m_palette[colour(i - m_x)];
+        m_x = end;
     }
 
     // False when decoding ends.
     bool endOfLine() { return moveTo(0, 1); }
-    bool delta(std::size_t dx, std::int32_t dy) { return moveTo(std::min(x_ + dx, width_), dy); }
+    bool delta(std::size_t dx, std::int32_t dy) { return moveTo(std::min(m_x + dx, m_width), dy); }
 
 private:
     bool moveTo(std::size_t x, std::int32_t dy) {
-        x_ = x;
+        m_x = x;
         if (dy == 0)
             return true;
-        y_ += dy;
-        if (y_ >= height_)
+        m_y += dy;
+        if (m_y >= m_height)
             return false;
-        row_ = rowOf_(y_);
+        m_row = m_rowOf(m_y);
         return true;
     }
 
-    const std::uint32_t* palette_;
-    std::size_t width_;
-    std::int32_t height_;
-    std::size_t writeWidth_;
-    const RowTarget& rowOf_;
-    std::size_t x_ = 0;
-    std::int32_t y_ = 0;
-    std::uint32_t* row_ = nullptr;
+    const std::uint32_t* m_palette;
+    std::size_t m_width;
+    std::int32_t m_height;
+    std::size_t m_writeWidth;
+    const RowTarget& m_rowOf;
+    std::size_t m_x = 0;
+    std::int32_t m_y = 0;
+    std::uint32_t* m_row = nullptr;
 };
 
 // Decodes up to `size` bytes of the stream, which end where a line is finished.
@@ -156,4 +156,4 @@ void DecodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t 
     Walk(decoder, four, stream, CompleteLength(four, stream, size));
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 enum class Channels { Rgb = 3, Rgba = 4 };
 
@@ -59,4 +59,4 @@ struct PngCompression {
 bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
               const PngCompression& compression = {});
 
-} // namespace dorv::image
+} // namespace dorv::codec

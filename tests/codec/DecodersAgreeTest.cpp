@@ -3,7 +3,7 @@
 #include "host/hoops/HC.h"
 #include "host/win32/Gdi.h"
 #include "platform/hoops/Database.h"
-#include "tests/image/TestFiles.h"
+#include "tests/codec/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include "host/hoops/HC.h"
-#include "tests/image/TestFiles.h"
+#include "tests/codec/TestFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PeakMemory.h"
 
@@ -16,9 +16,9 @@
 #include <fstream>
 #include <iterator>
 
-using dorv::image::Channels;
-using dorv::image::Picture;
-using dorv::image::PixelRows;
+using dorv::codec::Channels;
+using dorv::codec::Picture;
+using dorv::codec::PixelRows;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,16 +34,16 @@ TEST(PngFile, WritesPaddedRowsAndReadsThemBackInEitherLayout) {
     const std::uint8_t rgb[18] = {255, 0, 0, 0, 255, 0, 9, 9, 9, 0, 0, 255, 10, 20, 30, 9, 9, 9};
     const fs::path path = TempFile("rows.png");
     std::string error;
-    ASSERT_TRUE(dorv::image::WritePng(path.string(), PixelRows{rgb, 2, 2, Channels::Rgb, 9}, error))
+    ASSERT_TRUE(dorv::codec::WritePng(path.string(), PixelRows{rgb, 2, 2, Channels::Rgb, 9}, error))
         << error;
 
     Picture picture;
-    ASSERT_TRUE(dorv::image::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
+    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
     EXPECT_EQ(picture.width, 2);
     EXPECT_EQ(picture.height, 2);
     EXPECT_EQ(picture.pixels,
               (std::vector<std::uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}));
-    ASSERT_TRUE(dorv::image::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
+    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
     EXPECT_EQ(picture.channels, Channels::Rgba);
     EXPECT_EQ(std::vector<std::uint8_t>(picture.pixels.begin() + 12, picture.pixels.end()),
               (std::vector<std::uint8_t>{10, 20, 30, 255}));
@@ -51,9 +51,9 @@ TEST(PngFile, WritesPaddedRowsAndReadsThemBackInEitherLayout) {
     // The same file from memory.
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_TRUE(dorv::image::IsPngData(bytes));
+    EXPECT_TRUE(dorv::codec::IsPngData(bytes));
     Picture fromMemory;
-    ASSERT_TRUE(dorv::image::ReadPng(bytes, Channels::Rgba, fromMemory, error)) << error;
+    ASSERT_TRUE(dorv::codec::ReadPng(bytes, Channels::Rgba, fromMemory, error)) << error;
     EXPECT_EQ(fromMemory.pixels, picture.pixels);
     fs::remove(path);
 }
@@ -78,16 +78,16 @@ TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
     } settings[] = {{-1, 0, 0}, {0, 0, 0x08}, {1, 0, 0x20}, {6, 1, 0xf8}, {9, 3, 0x80}};
     for (const auto& c : settings) {
         SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.filters));
-        dorv::image::PngCompression compression;
+        dorv::codec::PngCompression compression;
         if (c.level >= 0)
             compression = {c.level, c.strategy, c.filters};
         const fs::path path = TempFile("settings.png");
         std::string error;
-        ASSERT_TRUE(dorv::image::WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0},
+        ASSERT_TRUE(dorv::codec::WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0},
                                           error, compression))
             << error;
         Picture picture;
-        ASSERT_TRUE(dorv::image::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
+        ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
         EXPECT_EQ(picture.width, kW);
         EXPECT_EQ(picture.height, kH);
         EXPECT_TRUE(picture.pixels == rgba);
@@ -99,10 +99,10 @@ TEST(PngFile, DropsAlphaOntoBlack) {
     const std::uint8_t rgba[8] = {200, 100, 50, 255, 200, 100, 50, 0};
     const fs::path path = TempFile("alpha.png");
     std::string error;
-    ASSERT_TRUE(dorv::image::WritePng(path.string(), {rgba, 2, 1, Channels::Rgba, 0}, error))
+    ASSERT_TRUE(dorv::codec::WritePng(path.string(), {rgba, 2, 1, Channels::Rgba, 0}, error))
         << error;
     Picture picture;
-    ASSERT_TRUE(dorv::image::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
+    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
     EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{200, 100, 50, 0, 0, 0}));
     fs::remove(path);
 }
@@ -112,23 +112,23 @@ TEST(PngFile, FailuresSayWhyAndLeaveThePictureAlone) {
     picture.width = 7;
     std::string error;
     EXPECT_FALSE(
-        dorv::image::ReadPng(TempFile("missing.png").string(), Channels::Rgb, picture, error));
+        dorv::codec::ReadPng(TempFile("missing.png").string(), Channels::Rgb, picture, error));
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
 
     const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2};
-    EXPECT_TRUE(dorv::image::IsPngData(broken));
+    EXPECT_TRUE(dorv::codec::IsPngData(broken));
     error.clear();
-    EXPECT_FALSE(dorv::image::ReadPng(broken, Channels::Rgb, picture, error));
+    EXPECT_FALSE(dorv::codec::ReadPng(broken, Channels::Rgb, picture, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(picture.width, 7);
 
     const std::uint8_t pixel[4] = {};
     error.clear();
-    EXPECT_FALSE(dorv::image::WritePng((fs::path("/nonexistent-dir") / "x.png").string(),
+    EXPECT_FALSE(dorv::codec::WritePng((fs::path("/nonexistent-dir") / "x.png").string(),
                                        {pixel, 1, 1, Channels::Rgba, 0}, error));
     EXPECT_NE(error.find("x.png"), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(dorv::image::WritePng(TempFile("empty.png").string(),
+    EXPECT_FALSE(dorv::codec::WritePng(TempFile("empty.png").string(),
                                        {nullptr, 0, 0, Channels::Rgba, 0}, error));
     EXPECT_FALSE(error.empty());
 }
@@ -144,7 +144,7 @@ TEST(PngFile, ASmallFileCannotMakeLibpngAllocateGigabytes) {
     Picture picture;
     std::string error;
     EXPECT_LT(dorv::test::PeakAddressSpaceGrowth([&] {
-                  EXPECT_FALSE(dorv::image::ReadPng(bytes, Channels::Rgb, picture, error));
+                  EXPECT_FALSE(dorv::codec::ReadPng(bytes, Channels::Rgb, picture, error));
               }),
               kLittle);
     EXPECT_FALSE(error.empty());
@@ -210,7 +210,7 @@ TEST(PngFile, AFailedWriteLeavesTheTargetAsItWas) {
     bool written = false;
     dorv::test::WithFileSizeLimit(1024, [&] {
         written =
-            dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
+            dorv::codec::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
     });
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("view.png"), std::string::npos) << error;
@@ -219,9 +219,9 @@ TEST(PngFile, AFailedWriteLeavesTheTargetAsItWas) {
 
     // Without the limit the picture replaces the file and keeps its permissions.
     ASSERT_TRUE(
-        dorv::image::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error))
+        dorv::codec::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error))
         << error;
-    EXPECT_TRUE(dorv::image::IsPngData(dorv::test::FileBytes(target)));
+    EXPECT_TRUE(dorv::codec::IsPngData(dorv::test::FileBytes(target)));
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"view.png"});
 }
@@ -239,7 +239,7 @@ TEST(PngFile, ATargetThatIsNotARegularFileIsRefused) {
     for (const fs::path& target : targets) {
         std::string error;
         EXPECT_FALSE(
-            dorv::image::WritePng(target.string(), {pixel, 1, 1, Channels::Rgba, 0}, error));
+            dorv::codec::WritePng(target.string(), {pixel, 1, 1, Channels::Rgba, 0}, error));
         EXPECT_NE(error.find("'" + target.string() + "': not a regular file"), std::string::npos)
             << error;
         EXPECT_TRUE(fs::exists(fs::symlink_status(target))) << target;
@@ -260,9 +260,9 @@ TEST(PngFile, AWriteThroughALinkReplacesTheFileItNames) {
     fs::create_symlink("real/picture.png", link);
     const std::uint8_t pixel[4] = {1, 2, 3, 255};
     std::string error;
-    ASSERT_TRUE(dorv::image::WritePng(link.string(), {pixel, 1, 1, Channels::Rgba, 0}, error))
+    ASSERT_TRUE(dorv::codec::WritePng(link.string(), {pixel, 1, 1, Channels::Rgba, 0}, error))
         << error;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(dorv::image::IsPngData(dorv::test::FileBytes(file)));
+    EXPECT_TRUE(dorv::codec::IsPngData(dorv::test::FileBytes(file)));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "real"), {}), 1);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 inline void CopyPixels(std::uint32_t* target, const void* source, std::size_t count) {
     using Quad = std::uint32_t __attribute__((vector_size(16)));
@@ -22,4 +22,4 @@ inline void CopyPixels(std::uint32_t* target, const void* source, std::size_t co
     std::memcpy(d + k, s + k, bytes - k);
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

@@ -1,11 +1,11 @@
-#include "platform/image/DibFormat.h"
+#include "platform/codec/DibFormat.h"
 
 #include "host/win32/Gdi.h"
 
 #include <bit>
 #include <cstring>
 
-namespace dorv::image {
+namespace dorv::codec {
 namespace {
 
 constexpr std::int64_t kMaxStride = std::int64_t{1} << 31;
@@ -165,4 +165,4 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info) {
     return ParseDibFormat(info, SIZE_MAX);
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

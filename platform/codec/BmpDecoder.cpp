@@ -1,14 +1,14 @@
-#include "platform/image/BmpFile.h"
+#include "platform/codec/BmpDecoder.h"
 
-#include "platform/image/DibFormat.h"
-#include "platform/image/DibRows.h"
-#include "platform/image/RleDecoder.h"
+#include "platform/codec/DibFormat.h"
+#include "platform/codec/DibRows.h"
+#include "platform/codec/RleDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool DecodeBmp(std::span<const std::uint8_t> bytes, Picture& picture, std::strin
     return true;
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

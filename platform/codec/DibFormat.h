@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 enum class DibEncoding { Indexed, Rgb555, BitFields, Rgb24, Rgb32, Rle8, Rle4 };
 
@@ -43,4 +43,4 @@ std::optional<DibFormat> ParseDibFormat(const BITMAPINFO& info, std::size_t avai
 // term shifted right when 2n exceeds 8.
 std::uint8_t WidenField(std::uint32_t x, unsigned n);
 
-} // namespace dorv::image
+} // namespace dorv::codec

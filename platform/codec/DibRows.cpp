@@ -1,6 +1,6 @@
-#include "platform/image/DibRows.h"
+#include "platform/codec/DibRows.h"
 
-#include "platform/image/CopyPixels.h"
+#include "platform/codec/CopyPixels.h"
 
 #include <array>
 #include <cstring>
@@ -10,7 +10,7 @@
 #define DORV_WIDE_ROWS 1
 #endif
 
-namespace dorv::image {
+namespace dorv::codec {
 namespace {
 
 #ifdef DORV_WIDE_ROWS
@@ -314,4 +314,4 @@ void ConvertRow(const DibFormat& format, const std::uint8_t* source, std::uint32
     }
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

@@ -1,9 +1,9 @@
 // PNG files where the build has no PNG library (Windows): recognised, and refused in one line.
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <cstring>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool WritePng(const std::string& path, const PixelRows&, std::string& error) {
     return Unavailable("cannot write " + path, error);
 }
 
-} // namespace dorv::image
+} // namespace dorv::codec

@@ -6,11 +6,11 @@
 // Pixels the stream never writes are left alone.
 #pragma once
 
-#include "platform/image/DibFormat.h"
+#include "platform/codec/DibFormat.h"
 
 #include <functional>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 // Row `scan` (0 = first stored row) of the target, or null when that row is not written.
 // Only the first `writeWidth` pixels of a row are written.
@@ -19,4 +19,4 @@ using RowTarget = std::function<std::uint32_t*(std::int32_t scan)>;
 void DecodeRle(const DibFormat& format, const std::uint8_t* stream, std::size_t size,
                std::size_t writeWidth, const RowTarget& rowOf);
 
-} // namespace dorv::image
+} // namespace dorv::codec

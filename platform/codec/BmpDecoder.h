@@ -1,13 +1,13 @@
 // BMP files decoded as GDI's SetDIBits draws them into a fresh 32-bit bitmap, in RGB.
 #pragma once
 
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace dorv::image {
+namespace dorv::codec {
 
 bool IsBmpData(std::span<const std::uint8_t> bytes);
 
@@ -17,4 +17,4 @@ bool IsBmpData(std::span<const std::uint8_t> bytes);
 // On failure returns false, says why in error and leaves picture alone.
 bool DecodeBmp(std::span<const std::uint8_t> bytes, Picture& picture, std::string& error);
 
-} // namespace dorv::image
+} // namespace dorv::codec

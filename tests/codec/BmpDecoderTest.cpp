@@ -1,5 +1,5 @@
-#include "platform/image/BmpFile.h"
-#include "tests/image/TestFiles.h"
+#include "platform/codec/BmpDecoder.h"
+#include "tests/codec/TestFiles.h"
 #include "tests/support/BmpBytes.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
-using dorv::image::Channels;
-using dorv::image::DecodeBmp;
-using dorv::image::Picture;
+using dorv::codec::Channels;
+using dorv::codec::DecodeBmp;
+using dorv::codec::Picture;
 using dorv::test::FileBytes;
 using dorv::test::kBmpSuite;
 
@@ -17,7 +17,7 @@ namespace {
 
 // A 16-bit 5-5-5 file of one row: the pixels are given as stored.
 std::vector<std::uint8_t> Rgb555File(const std::vector<std::uint16_t>& pixels) {
-    dorv::test::BmpFile file;
+    dorv::test::BmpFields file;
     file.bitCount = 16;
     file.width = static_cast<std::int32_t>(pixels.size());
     for (std::uint16_t pixel : pixels)
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> Rgb555File(const std::vector<std::uint16_t>& pixels) {
 
 } // namespace
 
-TEST(BmpFile, MatchesTheReferencePictures) {
+TEST(BmpFields, MatchesTheReferencePictures) {
     std::ifstream table(kBmpSuite / "expected.tsv");
     ASSERT_TRUE(table) << "missing " << kBmpSuite;
     std::string line;
@@ -46,7 +46,7 @@ TEST(BmpFile, MatchesTheReferencePictures) {
         std::string error;
         ASSERT_TRUE(DecodeBmp(FileBytes(kBmpSuite / bmp), decoded, error)) << error;
         ASSERT_TRUE(
-            dorv::image::ReadPng((kBmpSuite / png).string(), Channels::Rgb, reference, error))
+            dorv::codec::ReadPng((kBmpSuite / png).string(), Channels::Rgb, reference, error))
             << error;
         ASSERT_EQ(decoded.width, reference.width);
         ASSERT_EQ(decoded.height, reference.height);
@@ -62,7 +62,7 @@ TEST(BmpFile, MatchesTheReferencePictures) {
     EXPECT_EQ(rle, 2) << "the RLE4 and RLE8 files";
 }
 
-TEST(BmpFile, WidensFiveBitChannelsByBitReplication) {
+TEST(BmpFields, WidensFiveBitChannelsByBitReplication) {
     Picture picture;
     std::string error;
     // Blue 3, green 16, red 31.
@@ -70,7 +70,7 @@ TEST(BmpFile, WidensFiveBitChannelsByBitReplication) {
     EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{255, 132, 24}));
 }
 
-TEST(BmpFile, RefusesDamagedFiles) {
+TEST(BmpFields, RefusesDamagedFiles) {
     const std::vector<std::uint8_t> good = FileBytes(kBmpSuite / "g/rgb24.bmp");
     ASSERT_GT(good.size(), 54u);
     Picture picture;

@@ -25,7 +25,7 @@ public:
         out.write(reinterpret_cast<const char*>(content.data()),
                   static_cast<std::streamsize>(content.size()));
     }
-    explicit TempBmp(const BmpFile& file) : TempBmp(file.bytes()) {}
+    explicit TempBmp(const BmpFields& file) : TempBmp(file.bytes()) {}
     ~TempBmp() { std::filesystem::remove_all(dir_); }
     TempBmp(const TempBmp&) = delete;
     TempBmp& operator=(const TempBmp&) = delete;
