@@ -1,7 +1,6 @@
 #include "app/plugin-host/CommandLine.h"
 
 #include "app/cli/CliParse.h"
-#include "app/plugin-host/window/PanelLayout.h"
 
 #include <CLI/CLI.hpp>
 
@@ -196,13 +195,12 @@ void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
                  "print the scene's segment tree after everything ran");
-    const std::string layoutFile = LayoutFile();
-    CLI::Option* window = app.add_flag(
-        "--window", options.window,
-        "show the view in a desktop window with menus, the output window, a script\n"
-        "console, the entities and the view objects; the mouse turns the model. The\n"
-        "panels' layout is kept in " +
-            (layoutFile.empty() ? std::string("~/.config/plugin-host/window.ini") : layoutFile));
+    CLI::Option* window =
+        app.add_flag("--window", options.window,
+                     "show the view in a desktop window with menus, the output window, a script\n"
+                     "console, the entities and the view objects; the mouse turns the model. The\n"
+                     "panels' layout is kept in ~/.config/plugin-host/window.ini (in\n"
+                     "$XDG_CONFIG_HOME/plugin-host when that is set)");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")
