@@ -191,7 +191,8 @@ TEST(WindowText, LongLinesGoInPiecesThatKeepCharactersWhole) {
     const std::string words = std::string(4000, 'a') + " " + std::string(4000, 'b');
     EXPECT_EQ(ph::SplitPieces(words, 4030).front().size(), 4001u);
 
-    const ph::ShownText cut = ph::CutText(std::string(10, 'x') + euro + euro, 11);
+    const std::string longer = std::string(10, 'x') + euro + euro;
+    const ph::ShownText cut = ph::CutText(longer, 11);
     EXPECT_EQ(cut.shown, std::string(10, 'x'));
     EXPECT_EQ(cut.omittedCharacters, 2u);
     EXPECT_EQ(ph::CutText("whole", 5).omittedCharacters, 0u);

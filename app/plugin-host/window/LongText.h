@@ -14,7 +14,7 @@
 namespace dorv::pluginhost {
 
 inline constexpr std::size_t kTextPieceBytes = 4096;
-inline constexpr std::size_t kShownTextBytes = 256 * 1024;
+inline constexpr std::size_t kShownTextBytes = std::size_t{256} * 1024;
 inline constexpr std::size_t kLabelBytes = 200;
 
 // The line cut into pieces of at most maxBytes, at UTF-8 character boundaries, after a blank

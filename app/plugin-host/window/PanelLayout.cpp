@@ -202,7 +202,7 @@ LayoutSettings ReadLayout(const std::string& file) {
     if (file.empty() || !std::filesystem::is_regular_file(file, error))
         return {};
     std::ifstream stream(file);
-    constexpr std::size_t kMostBytes = 64 * 1024; // more is not a layout of ours
+    constexpr std::size_t kMostBytes = std::size_t{64} * 1024; // more is not a layout of ours
     std::string chunk(kMostBytes, '\0');
     stream.read(chunk.data(), std::streamsize(chunk.size()));
     chunk.resize(std::size_t(stream.gcount()));
