@@ -88,6 +88,9 @@ public:
     // camera to the whole model. False with one line naming the file, the view unchanged.
     bool LoadModel(const std::string& file, const LoadOptions& options, std::vector<Entity>& added,
                    std::string& error);
+    // What the last LoadModel left out of the file, one line each naming it ("'car.gltf':
+    // refers to '../x.png', outside its folder (refused)").
+    const std::vector<std::string>& LoadWarnings() const { return m_loadWarnings; }
 
     // The camera (Host.camera, --camera, the window's mouse): the picture segment's. Every
     // change refreshes the view objects, so that notes follow at once.
@@ -131,6 +134,7 @@ private:
     std::optional<scenedb::Camera> m_home;
     std::uint64_t m_nextModel = 4;
     int m_loads = 0;
+    std::vector<std::string> m_loadWarnings;
     std::vector<Entity> m_entities;
     ViewSegmentManager m_segments{m_picture, m_entities};
     ViewAdapter m_adapter{m_segments};
