@@ -164,15 +164,19 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             return;
         }
         if (codec::IsPngData(bytes) || codec::IsBmpData(bytes)) {
-            codec::Picture picture;
-            const bool ok = codec::IsPngData(bytes)
-                                ? codec::ReadPng(bytes, codec::Channels::Rgb, picture, error)
-                                : codec::DecodeBmp(bytes, picture, error);
-            Segment* into = ok ? target({}, error) : nullptr;
+            dorv::Result<codec::Picture> read = codec::IsPngData(bytes)
+                                                    ? codec::ReadPng(bytes, codec::Channels::Rgb)
+                                                    : codec::DecodeBmp(bytes);
+            if (!read) {
+                call.Fail(std::string(file) + ": " + read.GetError().Reason());
+                return;
+            }
+            Segment* into = target({}, error);
             if (!into) {
                 call.Fail(std::string(file) + ": " + error);
                 return;
             }
+            codec::Picture& picture = read.Value();
             Image image;
             image.width = picture.width;
             image.height = picture.height;
