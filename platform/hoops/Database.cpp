@@ -356,7 +356,6 @@ std::optional<std::string> NetOption(const Segment& segment, OptionMap Attribute
     return std::nullopt;
 }
 
-namespace {
 bool LocksVisibility(const Segment& segment) {
     auto it = segment.attributes.rendering.find("attribute lock");
     if (it == segment.attributes.rendering.end())
@@ -364,7 +363,6 @@ bool LocksVisibility(const Segment& segment) {
     return it->second == "on" || it->second.find("visibility") != std::string::npos ||
            it->second.find("everything") != std::string::npos;
 }
-} // namespace
 
 bool NetVisible(const Segment& segment, const std::string& kind) {
     std::vector<const Segment*> chain;

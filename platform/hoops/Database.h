@@ -129,6 +129,9 @@ std::optional<ColorValue> NetColor(const Segment& segment, const std::string& ki
 // segment that sets it.
 std::optional<std::string> NetOption(const Segment& segment, OptionMap Attributes::*attribute,
                                      const std::string& name);
+// Whether the segment's "attribute lock" (on, visibility or everything) fixes the visibility it
+// reaches, so that segments below cannot change it.
+bool LocksVisibility(const Segment& segment);
 // Visibility of a kind ("faces", "text", ...), honouring "attribute lock = (visibility)".
 bool NetVisible(const Segment& segment, const std::string& kind);
 // A texture by name, looked up in the segment and then its ancestors.
