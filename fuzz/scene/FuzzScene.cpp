@@ -62,9 +62,7 @@ void Metafile(const std::string& text) {
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
-    dorv::codec::Picture picture;
-    std::string error;
-    dorv::codec::DecodeBmp({data, size}, picture, error);
+    (void)dorv::codec::DecodeBmp({data, size});
 }
 
 } // namespace

@@ -147,16 +147,19 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             return;
         const std::vector<std::uint8_t>& bytes = read.Value();
         if (codec::IsPngData(bytes) || codec::IsBmpData(bytes)) {
-            codec::Picture picture;
-            std::string error;
-            const bool ok = codec::IsPngData(bytes)
-                                ? codec::ReadPng(bytes, codec::Channels::Rgb, picture, error)
-                                : codec::DecodeBmp(bytes, picture, error);
-            Result<Segment*> into = ok ? target({}) : Error(error);
+            Result<codec::Picture> decoded = codec::IsPngData(bytes)
+                                                 ? codec::ReadPng(bytes, codec::Channels::Rgb)
+                                                 : codec::DecodeBmp(bytes);
+            if (!decoded) {
+                call.Fail(std::string(file) + ": " + decoded.GetError().Reason());
+                return;
+            }
+            Result<Segment*> into = target({});
             if (!into) {
                 call.Fail(std::string(file) + ": " + into.GetError().Reason());
                 return;
             }
+            codec::Picture& picture = decoded.Value();
             Image image;
             image.width = picture.width;
             image.height = picture.height;

@@ -137,8 +137,8 @@ void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
             DORV_GOLDEN_OUTPUT "/" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(DORV_GOLDEN_OUTPUT);
-        dorv::codec::WritePng(stem + "-window.png", actual.Rows(), why);
-        dorv::codec::WritePng(stem + "-expected.png", expected.Rows(), why);
+        (void)dorv::codec::WritePng(stem + "-window.png", actual.Rows());
+        (void)dorv::codec::WritePng(stem + "-expected.png", expected.Rows());
     }
 }
 

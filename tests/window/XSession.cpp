@@ -199,10 +199,12 @@ void HostWindow::RunScript(const std::string& path) const {
 }
 
 bool ReadRgba(const std::string& path, render::RgbaImage& image, std::string& error) {
-    codec::Picture picture;
-    if (!codec::ReadPng(path, codec::Channels::Rgba, picture, error))
+    auto picture = codec::ReadPng(path, codec::Channels::Rgba);
+    if (!picture) {
+        error = picture.GetError().Reason();
         return false;
-    image = render::RgbaImage(std::move(picture));
+    }
+    image = render::RgbaImage(std::move(picture).Value());
     return true;
 }
 
