@@ -5,7 +5,7 @@ function(dorv_platform_exports target)
   if(ARGN)
     target_compile_definitions(${target} PRIVATE ${ARGN})
   endif()
-  if(WIN32)
+  if(DORV_WINDOWS)
     # Not the compiler's runtime that each module links statically.
     target_link_options(${target} PRIVATE -Wl,--export-all-symbols,--exclude-libs,libgcc.a:libgcc_eh.a:libstdc++.a:libwinpthread.a:libpthread.a)
   endif()

@@ -9,7 +9,7 @@ function(dorv_plugin_library name)
 endfunction()
 
 # A plug-in module named NAME.Plugin.so (NAME.Plugin.dll on Windows) in build/plugins.
-if(WIN32)
+if(DORV_WINDOWS)
   set(DORV_MODULE_SUFFIX ".dll")
 else()
   set(DORV_MODULE_SUFFIX ".so")

@@ -17,8 +17,8 @@
 #include "bench/bitmap/BenchFiles.h"
 #include "bench/bitmap/HugePageMalloc.h"
 #include "bench/bitmap/Peers.h"
-#include "platform/image/DibFormat.h"
-#include "platform/image/DibRows.h"
+#include "platform/codec/DibFormat.h"
+#include "platform/codec/DibRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +123,7 @@ void Rows(benchmark::State& state, Kind kind) {
     if (f)
         std::fclose(f);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14);
-    const auto format = dorv::image::ParseDibFormat(*info, got - 14);
+    const auto format = dorv::codec::ParseDibFormat(*info, got - 14);
     std::uint32_t offset = 0;
     std::memcpy(&offset, bytes.data() + 10, 4);
     if (!format || offset + format->stride * 4 > got) {
@@ -133,7 +133,7 @@ void Rows(benchmark::State& state, Kind kind) {
     std::vector<std::uint32_t> row(std::size_t(format->width));
     for (auto _ : state)
         for (int y = 0; y < 4; ++y) {
-            dorv::image::ConvertRow(*format,
+            dorv::codec::ConvertRow(*format,
                                     bytes.data() + offset + format->stride * std::size_t(y),
                                     row.data(), row.size());
             benchmark::DoNotOptimize(row.data());

@@ -1,8 +1,8 @@
 // Rendering the built-in model with a text overlay and a picture, as the host draws its view.
 #include "bench/BenchSize.h"
 #include "bench/render/BenchOverlays.h"
+#include "platform/codec/PngFile.h"
 #include "platform/hoops/Database.h"
-#include "platform/image/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "platform/view/HostView3D.h"
 
@@ -55,19 +55,18 @@ void WritePng(benchmark::State& state) {
     dorv::render::RgbaImage frame;
     if (!FirstFrame(state, frame))
         return;
-    std::string error;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("dorv-bench-" + std::to_string(getpid()) + ".png"))
                                  .string();
-    dorv::image::PngCompression compression;
+    dorv::codec::PngCompression compression;
     if (state.range(2) >= 0) {
         compression.level = static_cast<int>(state.range(2));
         compression.filters = static_cast<int>(state.range(3));
         compression.strategy = static_cast<int>(state.range(4));
     }
     for (auto _ : state)
-        if (!dorv::image::WritePng(path, frame.Rows(), error, compression)) {
-            state.SkipWithError(error.c_str());
+        if (const auto written = dorv::codec::WritePng(path, frame.Rows(), compression); !written) {
+            state.SkipWithError(written.GetError().Reason().c_str());
             break;
         }
     std::error_code ignored;

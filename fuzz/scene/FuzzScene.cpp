@@ -2,9 +2,9 @@
 // that parses one, segment paths, text metafiles and BMP files read as images. The first byte
 // picks the input kind; nothing may crash, leak or read out of bounds.
 #include "host/hoops/HC.h"
+#include "platform/codec/BmpDecoder.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
-#include "platform/image/BmpFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,17 +53,16 @@ void Path(const std::string& text) {
 
 void Metafile(const std::string& text) {
     Database& db = Database::Instance();
-    std::string error;
     dorv::scenedb::Segment* root = &db.Root();
-    dorv::scenedb::ReadMetafileText(
-        db, text, [root](const std::vector<dorv::scenedb::Key>&, std::string&) { return root; },
-        error);
+    (void)dorv::scenedb::ReadMetafileText(
+        db, text,
+        [root](const std::vector<dorv::scenedb::Key>&) -> dorv::Result<dorv::scenedb::Segment*> {
+            return root;
+        });
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
-    dorv::image::Picture picture;
-    std::string error;
-    dorv::image::DecodeBmp({data, size}, picture, error);
+    (void)dorv::codec::DecodeBmp({data, size});
 }
 
 } // namespace

@@ -15,25 +15,25 @@ Database& Database::Instance() {
 }
 
 Database::Database() {
-    root_ = std::make_unique<Segment>(NewKey(), "/", nullptr);
-    library_ = std::make_unique<Segment>(NewKey(), "?include library", nullptr);
-    keys_[root_->GetKey()] = KeyEntry{root_.get(), {}, true};
-    keys_[library_->GetKey()] = KeyEntry{library_.get(), {}, true};
+    m_root = std::make_unique<Segment>(NewKey(), "/", nullptr);
+    m_library = std::make_unique<Segment>(NewKey(), "?include library", nullptr);
+    m_keys[m_root->GetKey()] = KeyEntry{m_root.get(), {}, true};
+    m_keys[m_library->GetKey()] = KeyEntry{m_library.get(), {}, true};
 }
 
 Segment* Database::FindSegment(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && it->second.isSegment ? it->second.segment : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && it->second.isSegment ? it->second.segment : nullptr;
 }
 
 Item* Database::FindItem(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && !it->second.isSegment ? &*it->second.item : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && !it->second.isSegment ? &*it->second.item : nullptr;
 }
 
 Segment* Database::OwnerOfItem(Key key) const {
-    auto it = keys_.find(key);
-    return it != keys_.end() && !it->second.isSegment ? it->second.segment : nullptr;
+    auto it = m_keys.find(key);
+    return it != m_keys.end() && !it->second.isSegment ? it->second.segment : nullptr;
 }
 
 namespace {
@@ -50,23 +50,19 @@ std::string_view Trim(std::string_view text) {
 }
 } // namespace
 
-bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& error) {
-    parts = PathParts{};
+Result<Database::PathParts> Database::SplitPath(std::string_view path) {
+    PathParts parts;
     std::string_view rest = Trim(path);
-    if (rest.empty()) {
-        error = "empty segment name";
-        return false;
-    }
+    if (rest.empty())
+        return Error("empty segment name");
     if (rest.front() == '/') {
         parts.start = PathParts::Start::Root;
         rest.remove_prefix(1);
     } else if (rest.front() == '?') {
         size_t slash = rest.find('/');
         std::string alias = LowerCase(std::string(Trim(rest.substr(0, slash))));
-        if (alias != "?include library" && alias != "?include_library") {
-            error = "unknown segment alias " + DorvCore::QuoteForMessage(alias);
-            return false;
-        }
+        if (alias != "?include library" && alias != "?include_library")
+            return Error("unknown segment alias " + DorvCore::QuoteForMessage(alias));
         parts.start = PathParts::Start::Library;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
@@ -91,21 +87,17 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                 }
                 name += rest[pos++];
             }
-            if (!closed) {
-                error = "unterminated quote in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
+            if (!closed)
+                return Error("unterminated quote in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             while (pos < rest.size() && IsBlank(rest[pos]))
                 ++pos;
-            if (pos < rest.size() && rest[pos] != '/') {
-                error =
-                    "text after a quoted name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
-            if (name.empty()) {
-                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
+            if (pos < rest.size() && rest[pos] != '/')
+                return Error("text after a quoted name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
+            if (name.empty())
+                return Error("empty segment name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             parts.steps.emplace_back(name, false);
         } else {
             size_t end = rest.find('/', pos);
@@ -117,8 +109,8 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                     break; // a trailing '/'
                 if (pos >= rest.size() && parts.start != PathParts::Start::Open)
                     break;
-                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
+                return Error("empty segment name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             }
             if (raw == "..")
                 parts.steps.emplace_back("..", true);
@@ -128,26 +120,23 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
         if (pos < rest.size() && rest[pos] == '/')
             ++pos;
     }
-    return true;
+    return parts;
 }
 
-Segment* Database::Resolve(std::string_view path, bool create, std::string& error,
-                           Segment** deepest) {
-    PathParts parts;
-    if (!SplitPath(path, parts, error))
-        return nullptr;
+Result<Segment*> Database::Resolve(std::string_view path, bool create, Segment** deepest) {
+    const PathParts parts = TRY(SplitPath(path));
     Segment* segment = nullptr;
     switch (parts.start) {
     case PathParts::Start::Root:
-        segment = root_.get();
+        segment = m_root.get();
         break;
     case PathParts::Start::Library:
-        segment = library_.get();
+        segment = m_library.get();
         break;
     case PathParts::Start::Open:
         segment = Current();
         if (!segment)
-            segment = root_.get();
+            segment = m_root.get();
         break;
     }
     int depth = 0;
@@ -156,20 +145,16 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
     int steps = 0;
     for (const auto& step : parts.steps)
         steps += step.second ? -1 : 1;
-    if (create && depth + steps > kMaxDepth) {
-        error = "segments nest deeper than " + std::to_string(kMaxDepth);
-        return nullptr;
-    }
+    if (create && depth + steps > kMaxDepth)
+        return Error("segments nest deeper than " + std::to_string(kMaxDepth));
     if (deepest)
         *deepest = segment;
     for (const auto& [name, up] : parts.steps) {
         if (up) {
             --depth;
-            if (!segment->Parent()) {
-                error =
-                    "'..' above a top segment in " + DorvCore::QuoteForMessage(std::string(path));
-                return nullptr;
-            }
+            if (!segment->Parent())
+                return Error("'..' above a top segment in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             segment = segment->Parent();
             if (deepest)
                 *deepest = segment;
@@ -177,14 +162,10 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         }
         Segment* child = segment->FindChild(name);
         if (!child) {
-            if (!create) {
-                error = "no segment " + DorvCore::QuoteForMessage(std::string(path));
-                return nullptr;
-            }
-            if (depth >= kMaxDepth) {
-                error = "segments nest deeper than " + std::to_string(kMaxDepth);
-                return nullptr;
-            }
+            if (!create)
+                return Error("no segment " + DorvCore::QuoteForMessage(std::string(path)));
+            if (depth >= kMaxDepth)
+                return Error("segments nest deeper than " + std::to_string(kMaxDepth));
             child = &AddSegment(*segment, name);
         }
         segment = child;
@@ -216,18 +197,18 @@ bool Database::Reaches(const Segment& from, const Segment& to) const {
 }
 
 Segment* Database::Current() const {
-    return open_.empty() ? nullptr : FindSegment(open_.back());
+    return m_open.empty() ? nullptr : FindSegment(m_open.back());
 }
 
 bool Database::Pop() {
-    if (open_.empty())
+    if (m_open.empty())
         return false;
-    open_.pop_back();
+    m_open.pop_back();
     return true;
 }
 
 bool Database::IsOpen(const Segment& segment) const {
-    for (Key key : open_)
+    for (Key key : m_open)
         for (const Segment* s = FindSegment(key); s; s = s->Parent())
             if (s == &segment)
                 return true;
@@ -238,7 +219,7 @@ Segment& Database::AddSegment(Segment& parent, const std::string& name) {
     if (!faultpoint::Allow("segment"))
         throw std::bad_alloc();
     Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
-    keys_[child.GetKey()] = KeyEntry{&child, {}, true};
+    m_keys[child.GetKey()] = KeyEntry{&child, {}, true};
     return child;
 }
 
@@ -247,26 +228,26 @@ Item& Database::AddItem(Segment& segment, Geometry geometry) {
         throw std::bad_alloc();
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
-    keys_[it->key] = KeyEntry{&segment, it, false};
+    m_keys[it->key] = KeyEntry{&segment, it, false};
     if (const auto* include = std::get_if<Include>(&it->geometry))
-        includesOf_[include->segment].insert(it->key);
+        m_includesOf[include->segment].insert(it->key);
     return *it;
 }
 
 void Database::Forget(const Item& item) {
-    keys_.erase(item.key);
+    m_keys.erase(item.key);
     if (const auto* include = std::get_if<Include>(&item.geometry)) {
-        auto it = includesOf_.find(include->segment);
-        if (it != includesOf_.end()) {
+        auto it = m_includesOf.find(include->segment);
+        if (it != m_includesOf.end()) {
             it->second.erase(item.key);
             if (it->second.empty())
-                includesOf_.erase(it);
+                m_includesOf.erase(it);
         }
     }
 }
 
 void Database::Unregister(Segment& segment) {
-    keys_.erase(segment.GetKey());
+    m_keys.erase(segment.GetKey());
     for (const Item& item : segment.items)
         Forget(item);
     for (const auto& child : segment.Subsegments())
@@ -276,12 +257,12 @@ void Database::Unregister(Segment& segment) {
 void Database::RemoveIncludesOf(const std::vector<Key>& segments) {
     std::vector<Key> doomed;
     for (Key segment : segments) {
-        auto it = includesOf_.find(segment);
-        if (it == includesOf_.end())
+        auto it = m_includesOf.find(segment);
+        if (it == m_includesOf.end())
             continue;
         doomed.insert(doomed.end(), it->second.begin(), it->second.end());
     }
-    lastDeleteVisits_ += doomed.size();
+    m_lastDeleteVisits += doomed.size();
     for (Key key : doomed)
         Delete(key);
 }
@@ -295,8 +276,8 @@ void CollectKeys(const Segment& segment, std::vector<Key>& keys) {
 } // namespace
 
 void Database::Delete(Key key) {
-    auto it = keys_.find(key);
-    if (it == keys_.end())
+    auto it = m_keys.find(key);
+    if (it == m_keys.end())
         return;
     KeyEntry entry = it->second;
     if (!entry.isSegment) {
@@ -310,7 +291,7 @@ void Database::Delete(Key key) {
         return;
     std::vector<Key> removed;
     CollectKeys(*segment, removed);
-    lastDeleteVisits_ = removed.size();
+    m_lastDeleteVisits = removed.size();
     Unregister(*segment);
     std::unique_ptr<Segment> gone = parent->RemoveChild(*segment);
     RemoveIncludesOf(removed);
@@ -325,16 +306,16 @@ void Database::RemoveSubsegments(Segment& segment) {
 }
 
 void Database::Reset() {
-    for (Segment* top : {root_.get(), library_.get()}) {
+    for (Segment* top : {m_root.get(), m_library.get()}) {
         RemoveSubsegments(*top);
         RemoveItems(*top, [](const Item&) { return true; });
         top->attributes.Clear();
         top->textures.clear();
     }
-    open_.clear();
-    searches_.clear();
-    journal_.Clear();
-    errors_.Clear();
+    m_open.clear();
+    m_searches.clear();
+    m_journal.Clear();
+    m_errors.Clear();
 }
 
 Camera NetCamera(const Segment& segment) {
@@ -375,7 +356,6 @@ std::optional<std::string> NetOption(const Segment& segment, OptionMap Attribute
     return std::nullopt;
 }
 
-namespace {
 bool LocksVisibility(const Segment& segment) {
     auto it = segment.attributes.rendering.find("attribute lock");
     if (it == segment.attributes.rendering.end())
@@ -383,7 +363,6 @@ bool LocksVisibility(const Segment& segment) {
     return it->second == "on" || it->second.find("visibility") != std::string::npos ||
            it->second.find("everything") != std::string::npos;
 }
-} // namespace
 
 bool NetVisible(const Segment& segment, const std::string& kind) {
     std::vector<const Segment*> chain;

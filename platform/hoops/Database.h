@@ -3,6 +3,7 @@
 // The scene database behind the HC_ calls: the segment tree, keys, the open-segment stack,
 // contents searches, the journal and the error log. One instance per process (Instance()).
 
+#include "platform/base/Result.h"
 #include "platform/hoops/Errors.h"
 #include "platform/hoops/Journal.h"
 #include "platform/hoops/Scene.h"
@@ -25,33 +26,32 @@ public:
     Database& operator=(const Database&) = delete;
 
     // "/" and "?include library".
-    Segment& Root() { return *root_; }
-    Segment& IncludeLibrary() { return *library_; }
+    Segment& Root() { return *m_root; }
+    Segment& IncludeLibrary() { return *m_library; }
 
     // Live segments and items by key; null for a bad or stale key.
     Segment* FindSegment(Key key) const;
     Item* FindItem(Key key) const;
     Segment* OwnerOfItem(Key key) const;
-    bool IsValid(Key key) const { return keys_.count(key) != 0; }
+    bool IsValid(Key key) const { return m_keys.count(key) != 0; }
 
     // Resolves a path (see host/hoops/HC.h) from the open segment; with create, missing
-    // segments are made. Null with a message in error otherwise.
+    // segments are made. The segment (never null), or why there is none.
     // deepest, when given, receives the last existing segment on the way.
-    Segment* Resolve(std::string_view path, bool create, std::string& error,
-                     Segment** deepest = nullptr);
+    Result<Segment*> Resolve(std::string_view path, bool create, Segment** deepest = nullptr);
     // A path split into where it starts and its steps: names (unquoted) or ".." for the
-    // parent; false with a message on a malformed path.
+    // parent; an error on a malformed path.
     struct PathParts {
         enum class Start { Open, Root, Library } start = Start::Open;
         std::vector<std::pair<std::string, bool>> steps; // (name, is "..")
     };
-    static bool SplitPath(std::string_view path, PathParts& parts, std::string& error);
+    static Result<PathParts> SplitPath(std::string_view path);
 
     // The open-segment stack, innermost last.
     Segment* Current() const;
-    void Push(Segment& segment) { open_.push_back(segment.GetKey()); }
+    void Push(Segment& segment) { m_open.push_back(segment.GetKey()); }
     bool Pop();
-    const std::vector<Key>& OpenStack() const { return open_; }
+    const std::vector<Key>& OpenStack() const { return m_open; }
     bool IsOpen(const Segment& segment) const; // it or one of its subsegments is open
 
     // Whether drawing from reaches to, through subsegments and includes (an include of from
@@ -60,7 +60,7 @@ public:
     // Segments nest at most this deep below a top segment.
     static constexpr int kMaxDepth = 1000;
 
-    Key NewKey() { return nextKey_--; }
+    Key NewKey() { return m_nextKey--; }
     Segment& AddSegment(Segment& parent, const std::string& name);
     Item& AddItem(Segment& segment, Geometry geometry);
     // Deletes an item, or a segment with everything in it (and includes of it).
@@ -70,13 +70,13 @@ public:
     void RemoveSubsegments(Segment& segment);
     // Keys the last Delete of a segment looked at: those of what it removed and of the
     // includes of them. It does not grow with the rest of the scene.
-    std::size_t LastDeleteVisits() const { return lastDeleteVisits_; }
+    std::size_t LastDeleteVisits() const { return m_lastDeleteVisits; }
 
     // Contents searches, innermost last: (type, key) still to be returned.
-    std::vector<std::deque<std::pair<std::string, Key>>>& Searches() { return searches_; }
+    std::vector<std::deque<std::pair<std::string, Key>>>& Searches() { return m_searches; }
 
-    Journal& GetJournal() { return journal_; }
-    ErrorLog& GetErrors() { return errors_; }
+    Journal& GetJournal() { return m_journal; }
+    ErrorLog& GetErrors() { return m_errors; }
 
     // Empties the scene, the stack, the searches, the journal and the errors. Keys keep
     // counting, so a key from before the reset reads invalid.
@@ -93,17 +93,17 @@ private:
     void Forget(const Item& item); // drops the item from the key table and the include index
     void RemoveIncludesOf(const std::vector<Key>& segments);
 
-    Key nextKey_ = -2;
-    std::unique_ptr<Segment> root_;
-    std::unique_ptr<Segment> library_;
-    std::unordered_map<Key, KeyEntry> keys_;
+    Key m_nextKey = -2;
+    std::unique_ptr<Segment> m_root;
+    std::unique_ptr<Segment> m_library;
+    std::unordered_map<Key, KeyEntry> m_keys;
     // Segment key -> keys of the includes of it.
-    std::unordered_map<Key, std::unordered_set<Key>> includesOf_;
-    std::size_t lastDeleteVisits_ = 0;
-    std::vector<Key> open_;
-    std::vector<std::deque<std::pair<std::string, Key>>> searches_;
-    Journal journal_;
-    ErrorLog errors_;
+    std::unordered_map<Key, std::unordered_set<Key>> m_includesOf;
+    std::size_t m_lastDeleteVisits = 0;
+    std::vector<Key> m_open;
+    std::vector<std::deque<std::pair<std::string, Key>>> m_searches;
+    Journal m_journal;
+    ErrorLog m_errors;
 };
 
 template <class Pred> void Database::RemoveItems(Segment& segment, Pred remove) {
@@ -129,6 +129,9 @@ std::optional<ColorValue> NetColor(const Segment& segment, const std::string& ki
 // segment that sets it.
 std::optional<std::string> NetOption(const Segment& segment, OptionMap Attributes::*attribute,
                                      const std::string& name);
+// Whether the segment's "attribute lock" (on, visibility or everything) fixes the visibility it
+// reaches, so that segments below cannot change it.
+bool LocksVisibility(const Segment& segment);
 // Visibility of a kind ("faces", "text", ...), honouring "attribute lock = (visibility)".
 bool NetVisible(const Segment& segment, const std::string& kind);
 // A texture by name, looked up in the segment and then its ancestors.

@@ -7,24 +7,24 @@
 namespace dorv::scenedb {
 
 void Journal::Record(std::string line) {
-    if (listener_)
-        listener_(line);
-    if (!enabled_)
+    if (m_listener)
+        m_listener(line);
+    if (!m_enabled)
         return;
-    lines_.push_back(std::move(line));
-    while (lines_.size() > capacity_)
-        lines_.pop_front();
+    m_lines.push_back(std::move(line));
+    while (m_lines.size() > m_capacity)
+        m_lines.pop_front();
 }
 
 void Journal::SetCapacity(std::size_t lines) {
-    capacity_ = lines;
-    while (lines_.size() > capacity_)
-        lines_.pop_front();
+    m_capacity = lines;
+    while (m_lines.size() > m_capacity)
+        m_lines.pop_front();
 }
 
 std::string Journal::Text() const {
     std::string text;
-    for (const std::string& line : lines_)
+    for (const std::string& line : m_lines)
         text += line + '\n';
     return text;
 }

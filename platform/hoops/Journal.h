@@ -22,23 +22,23 @@ public:
     using Listener = std::function<void(const std::string&)>;
 
     void Record(std::string line);
-    void Clear() { lines_.clear(); }
-    void Enable(bool on) { enabled_ = on; }
-    bool Enabled() const { return enabled_; }
+    void Clear() { m_lines.clear(); }
+    void Enable(bool on) { m_enabled = on; }
+    bool Enabled() const { return m_enabled; }
     // Whether a line would go anywhere.
-    bool Wanted() const { return enabled_ || listener_; }
+    bool Wanted() const { return m_enabled || m_listener; }
     // Oldest lines are dropped beyond this many (default 100,000).
     void SetCapacity(std::size_t lines);
-    void SetListener(Listener listener) { listener_ = std::move(listener); }
-    const std::deque<std::string>& Lines() const { return lines_; }
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+    const std::deque<std::string>& Lines() const { return m_lines; }
     // All lines, each ended by a line break.
     std::string Text() const;
 
 private:
-    std::deque<std::string> lines_;
-    std::size_t capacity_ = 100000;
-    bool enabled_ = true;
-    Listener listener_;
+    std::deque<std::string> m_lines;
+    std::size_t m_capacity = 100000;
+    bool m_enabled = true;
+    Listener m_listener;
 };
 
 // Argument renderings.

@@ -10,14 +10,14 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(bool dump) : dump_(dump) {}
+    explicit Writer(bool dump) : m_dump(dump) {}
 
-    std::string Take() { return std::move(out_); }
+    std::string Take() { return std::move(m_out); }
 
     void Body(const Segment& segment, int depth) {
         const Attributes& a = segment.attributes;
         auto line = [&](const std::string& text) {
-            out_ += std::string(static_cast<size_t>(depth) * 2, ' ') + text + '\n';
+            m_out += std::string(static_cast<size_t>(depth) * 2, ' ') + text + '\n';
         };
         if (!a.color.empty())
             line("color " + QuoteArg(ColorText(a.color)));
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    std::string KeyNote(Key key) const { return dump_ ? "  # key " + KeyArg(key) : ""; }
+    std::string KeyNote(Key key) const { return m_dump ? "  # key " + KeyArg(key) : ""; }
 
     static std::string Numbers(std::initializer_list<double> values) {
         std::string text;
@@ -116,7 +116,7 @@ private:
                 text += " size " + Numbers({image->size->first, image->size->second});
             else
                 text += " no-size";
-            if (dump_) {
+            if (m_dump) {
                 text += KeyNote(item.key) + ", " + std::to_string(image->pixels.size()) + " bytes";
                 return text;
             }
@@ -135,8 +135,8 @@ private:
         return text + KeyNote(item.key);
     }
 
-    bool dump_;
-    std::string out_;
+    bool m_dump;
+    std::string m_out;
 };
 
 } // namespace

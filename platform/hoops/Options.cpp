@@ -31,60 +31,59 @@ std::string Normalize(std::string_view text) {
 
 class Parser {
 public:
-    Parser(std::string_view text, std::string& error) : text_(text), error_(error) {}
+    explicit Parser(std::string_view text) : m_text(text) {}
 
-    bool ParseAll(std::vector<Option>& out) {
-        if (!ParseList(out))
-            return false;
-        if (pos_ < text_.size())
-            return Fail("unexpected ')'");
-        return true;
+    Result<std::vector<Option>> ParseAll() {
+        std::vector<Option> out;
+        if (!ParseList(out) || (m_pos < m_text.size() && !Fail("unexpected ')'")))
+            return Error(m_error);
+        return out;
     }
 
 private:
     bool Fail(const std::string& message) {
-        error_ = message + " at offset " + std::to_string(pos_);
+        m_error = message + " at offset " + std::to_string(m_pos);
         return false;
     }
 
     void SkipBlanks() {
-        while (pos_ < text_.size() && IsBlank(text_[pos_]))
-            ++pos_;
+        while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
+            ++m_pos;
     }
 
     // Items up to the end or a closing parenthesis (not consumed).
     bool ParseList(std::vector<Option>& out) {
         for (;;) {
             SkipBlanks();
-            if (pos_ >= text_.size() || text_[pos_] == ')')
+            if (m_pos >= m_text.size() || m_text[m_pos] == ')')
                 return true;
-            if (text_[pos_] == ',') {
-                ++pos_;
+            if (m_text[m_pos] == ',') {
+                ++m_pos;
                 continue;
             }
             if (!ParseItem(out))
                 return false;
             SkipBlanks();
-            if (pos_ < text_.size() && text_[pos_] == ',')
-                ++pos_;
-            else if (split_)
-                split_ = false;
-            else if (pos_ < text_.size() && text_[pos_] != ')')
+            if (m_pos < m_text.size() && m_text[m_pos] == ',')
+                ++m_pos;
+            else if (m_split)
+                m_split = false;
+            else if (m_pos < m_text.size() && m_text[m_pos] != ')')
                 return Fail("expected ',' or ')'");
         }
     }
 
     bool ParseItem(std::vector<Option>& out) {
-        if (depth_ > 32)
+        if (m_depth > 32)
             return Fail("lists nested too deeply");
-        size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != '=' && text_[pos_] != ',' &&
-               text_[pos_] != '(' && text_[pos_] != ')' && text_[pos_] != '"' &&
-               text_[pos_] != '\'')
-            ++pos_;
-        std::string name = Normalize(text_.substr(start, pos_ - start));
-        if (pos_ < text_.size() &&
-            (text_[pos_] == '(' || text_[pos_] == '"' || text_[pos_] == '\'')) {
+        size_t start = m_pos;
+        while (m_pos < m_text.size() && m_text[m_pos] != '=' && m_text[m_pos] != ',' &&
+               m_text[m_pos] != '(' && m_text[m_pos] != ')' && m_text[m_pos] != '"' &&
+               m_text[m_pos] != '\'')
+            ++m_pos;
+        std::string name = Normalize(m_text.substr(start, m_pos - start));
+        if (m_pos < m_text.size() &&
+            (m_text[m_pos] == '(' || m_text[m_pos] == '"' || m_text[m_pos] == '\'')) {
             if (!name.empty())
                 return Fail("expected '=' before value");
             // A bare list or quoted word is an item without name.
@@ -105,8 +104,8 @@ private:
         if (name.empty())
             return Fail("missing name");
         option.name = name;
-        if (pos_ < text_.size() && text_[pos_] == '=') {
-            ++pos_;
+        if (m_pos < m_text.size() && m_text[m_pos] == '=') {
+            ++m_pos;
             option.hasValue = true;
             if (option.negated)
                 return Fail("'no " + name + "' takes no value");
@@ -118,31 +117,31 @@ private:
 
     bool ParseValue(Option& option, std::vector<Option>* out = nullptr) {
         SkipBlanks();
-        if (pos_ < text_.size() && text_[pos_] == '(') {
-            ++pos_;
-            ++depth_;
+        if (m_pos < m_text.size() && m_text[m_pos] == '(') {
+            ++m_pos;
+            ++m_depth;
             option.isList = true;
             if (!ParseList(option.list))
                 return false;
-            --depth_;
-            if (pos_ >= text_.size())
+            --m_depth;
+            if (m_pos >= m_text.size())
                 return Fail("missing ')'");
-            ++pos_;
-        } else if (pos_ < text_.size() && (text_[pos_] == '"' || text_[pos_] == '\'')) {
-            char quote = text_[pos_++];
-            size_t end = text_.find(quote, pos_);
+            ++m_pos;
+        } else if (m_pos < m_text.size() && (m_text[m_pos] == '"' || m_text[m_pos] == '\'')) {
+            char quote = m_text[m_pos++];
+            size_t end = m_text.find(quote, m_pos);
             if (end == std::string_view::npos)
                 return Fail("unterminated quoted value");
-            option.value = std::string(text_.substr(pos_, end - pos_));
-            pos_ = end + 1;
+            option.value = std::string(m_text.substr(m_pos, end - m_pos));
+            m_pos = end + 1;
         } else {
-            size_t start = pos_;
-            while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ')' &&
-                   text_[pos_] != '(')
-                ++pos_;
-            if (pos_ < text_.size() && text_[pos_] == '(')
+            size_t start = m_pos;
+            while (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != ')' &&
+                   m_text[m_pos] != '(')
+                ++m_pos;
+            if (m_pos < m_text.size() && m_text[m_pos] == '(')
                 return Fail("unexpected '('");
-            std::string_view raw = text_.substr(start, pos_ - start);
+            std::string_view raw = m_text.substr(start, m_pos - start);
             // "0.9 g=0.9 b=0.9": the value ends before the name of the next item.
             size_t eq = raw.find('=');
             if (eq != std::string_view::npos) {
@@ -151,10 +150,10 @@ private:
                                                     : raw.find_last_of(" \t\r\n", cut);
                 if (cut == std::string_view::npos || Normalize(raw.substr(0, cut)).empty())
                     return Fail("missing value");
-                pos_ = start + cut + 1;
+                m_pos = start + cut + 1;
                 raw = raw.substr(0, cut);
                 option.value = Normalize(raw);
-                split_ = true;
+                m_split = true;
                 if (out)
                     out->push_back(std::move(option));
                 return true;
@@ -168,22 +167,17 @@ private:
         return true;
     }
 
-    std::string_view text_;
-    std::string& error_;
-    size_t pos_ = 0;
-    int depth_ = 0;
-    bool split_ = false; // the last value ended where the next item's name begins
+    std::string_view m_text;
+    std::string m_error;
+    size_t m_pos = 0;
+    int m_depth = 0;
+    bool m_split = false; // the last value ended where the next item's name begins
 };
 
 } // namespace
 
-bool ParseOptions(std::string_view text, std::vector<Option>& options, std::string& error) {
-    std::vector<Option> parsed;
-    Parser parser(text, error);
-    if (!parser.ParseAll(parsed))
-        return false;
-    options = std::move(parsed);
-    return true;
+Result<std::vector<Option>> ParseOptions(std::string_view text) {
+    return Parser(text).ParseAll();
 }
 
 bool ParseNumber(std::string_view text, double& value) {

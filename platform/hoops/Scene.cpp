@@ -73,50 +73,50 @@ const char* TypeName(const Geometry& geometry) {
 }
 
 std::string Segment::Path() const {
-    if (!parent_)
-        return name_;
+    if (!m_parent)
+        return m_name;
     std::string quoted = "'";
-    for (char c : name_) {
+    for (char c : m_name) {
         quoted += c;
         if (c == '\'')
             quoted += '\'';
     }
     quoted += '\'';
-    std::string base = parent_->Path();
+    std::string base = m_parent->Path();
     if (base.empty() || base.back() != '/')
         base += '/';
     return base + quoted;
 }
 
 Segment* Segment::FindChild(const std::string& name) const {
-    auto it = byName_.find(LowerCase(name));
-    return it == byName_.end() ? nullptr : it->second->get();
+    auto it = m_byName.find(LowerCase(name));
+    return it == m_byName.end() ? nullptr : it->second->get();
 }
 
 Segment& Segment::AddChild(std::unique_ptr<Segment> child) {
-    child->parent_ = this;
-    std::string lower = LowerCase(child->name_);
-    children_.push_back(std::move(child));
-    byName_[lower] = std::prev(children_.end());
-    return *children_.back();
+    child->m_parent = this;
+    std::string lower = LowerCase(child->m_name);
+    m_children.push_back(std::move(child));
+    m_byName[lower] = std::prev(m_children.end());
+    return *m_children.back();
 }
 
 std::unique_ptr<Segment> Segment::RemoveChild(const Segment& child) {
-    auto it = byName_.find(LowerCase(child.name_));
-    if (it == byName_.end() || it->second->get() != &child)
+    auto it = m_byName.find(LowerCase(child.m_name));
+    if (it == m_byName.end() || it->second->get() != &child)
         return nullptr;
     std::unique_ptr<Segment> removed = std::move(*it->second);
-    children_.erase(it->second);
-    byName_.erase(it);
-    removed->parent_ = nullptr;
+    m_children.erase(it->second);
+    m_byName.erase(it);
+    removed->m_parent = nullptr;
     return removed;
 }
 
 void Segment::BringToFront(const Segment& child) {
-    auto it = byName_.find(LowerCase(child.name_));
-    if (it == byName_.end() || it->second->get() != &child)
+    auto it = m_byName.find(LowerCase(child.m_name));
+    if (it == m_byName.end() || it->second->get() != &child)
         return;
-    children_.splice(children_.end(), children_, it->second);
+    m_children.splice(m_children.end(), m_children, it->second);
 }
 
 } // namespace dorv::scenedb

@@ -147,13 +147,13 @@ public:
     using Children = std::list<std::unique_ptr<Segment>>;
 
     Segment(Key key, std::string name, Segment* parent)
-        : key_(key), name_(std::move(name)), parent_(parent) {}
+        : m_key(key), m_name(std::move(name)), m_parent(parent) {}
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
 
-    Key GetKey() const { return key_; }
-    const std::string& Name() const { return name_; } // as first given, without quotes
-    Segment* Parent() const { return parent_; }
+    Key GetKey() const { return m_key; }
+    const std::string& Name() const { return m_name; } // as first given, without quotes
+    Segment* Parent() const { return m_parent; }
     // Full path with each name quoted, e.g. "/'tmp'"; the include library is "?include library".
     std::string Path() const;
 
@@ -162,18 +162,18 @@ public:
     std::list<Item> items;                   // insertion order
 
     // Subsegments in drawing order: the last is drawn last (in front).
-    const Children& Subsegments() const { return children_; }
+    const Children& Subsegments() const { return m_children; }
     Segment* FindChild(const std::string& name) const; // case-insensitive
     Segment& AddChild(std::unique_ptr<Segment> child);
     std::unique_ptr<Segment> RemoveChild(const Segment& child);
     void BringToFront(const Segment& child);
 
 private:
-    Key key_;
-    std::string name_;
-    Segment* parent_;
-    Children children_;
-    std::unordered_map<std::string, Children::iterator> byName_;
+    Key m_key;
+    std::string m_name;
+    Segment* m_parent;
+    Children m_children;
+    std::unordered_map<std::string, Children::iterator> m_byName;
 };
 
 std::string LowerCase(std::string text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <cassert>
 #include <cstdint>
@@ -17,13 +17,13 @@ struct RgbaImage {
     RgbaImage() = default;
     RgbaImage(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h * 4, 0) {}
     // Takes the pixels of a picture read as RGBA.
-    explicit RgbaImage(image::Picture&& rgba)
+    explicit RgbaImage(codec::Picture&& rgba)
         : width(rgba.width), height(rgba.height), pixels(std::move(rgba.pixels)) {
-        assert(rgba.channels == image::Channels::Rgba);
+        assert(rgba.channels == codec::Channels::Rgba);
     }
-    // The rows, for image::WritePng.
-    image::PixelRows Rows() const {
-        return {pixels.data(), width, height, image::Channels::Rgba, 0};
+    // The rows, for codec::WritePng.
+    codec::PixelRows Rows() const {
+        return {pixels.data(), width, height, codec::Channels::Rgba, 0};
     }
 
     std::uint8_t* At(int x, int y) { return pixels.data() + (std::size_t(y) * width + x) * 4; }

@@ -1,5 +1,5 @@
 // Pictures of the view through the renderer (not in the Windows build, which has no renderer).
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/view/HostView3D.h"
 
@@ -27,7 +27,12 @@ void HostView3D::WarmUpRenderer() {
 
 bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
     render::RgbaImage frame;
-    return Render(frame, error) && image::WritePng(path, frame.Rows(), error);
+    if (!Render(frame, error))
+        return false;
+    const Result<void> written = codec::WritePng(path, frame.Rows());
+    if (!written)
+        error = written.GetError().Reason();
+    return written.HasValue();
 }
 
 } // namespace dorv::view

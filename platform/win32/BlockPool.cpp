@@ -1,5 +1,7 @@
 #include "platform/win32/BlockPool.h"
 
+#include "platform/base/Sanitizers.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -9,14 +11,6 @@
 #include <cstring>
 #include <list>
 #include <mutex>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DORV_PLAIN_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DORV_PLAIN_BLOCKS 1
-#endif
-#endif
 
 namespace dorv::win32 {
 namespace {
@@ -75,7 +69,7 @@ std::size_t FreeHugePages() {
     return pages;
 }
 
-#ifndef DORV_PLAIN_BLOCKS
+#if !DORV_ADDRESS_SANITIZER
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 
 // Zeros a block its user writes from the start: the head last, so that it is still in the cache
@@ -93,17 +87,17 @@ public:
         if (bytes < kLargeBlock)
             return small(bytes, zero);
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             // The smallest kept block that fits without wasting more than half of it.
-            auto best = kept_.end();
-            for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            auto best = m_kept.end();
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
                 if (it->capacity >= bytes && it->capacity / 2 <= bytes &&
-                    (best == kept_.end() || it->capacity < best->capacity))
+                    (best == m_kept.end() || it->capacity < best->capacity))
                     best = it;
-            if (best != kept_.end()) {
+            if (best != m_kept.end()) {
                 Block block = *best;
-                keptBytes_ -= block.capacity;
-                kept_.erase(best);
+                m_keptBytes -= block.capacity;
+                m_kept.erase(best);
                 if (zero)
                     ZeroHeadLast(block.data, bytes);
                 return block;
@@ -127,20 +121,20 @@ public:
         }
         std::list<Block> evicted;
         {
-            std::lock_guard lock(mutex_);
-            kept_.push_back(block);
-            keptBytes_ += block.capacity;
+            std::lock_guard lock(m_mutex);
+            m_kept.push_back(block);
+            m_keptBytes += block.capacity;
             // Beyond the limit the smallest blocks go first: a large one serves any picture.
             // Of blocks alike the newest goes: an older one has served more requests, so more
             // of its pages are touched already.
             const std::size_t limit = Limit().load();
-            while (keptBytes_ > limit) {
-                auto smallest = kept_.begin();
-                for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            while (m_keptBytes > limit) {
+                auto smallest = m_kept.begin();
+                for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
                     if (it->capacity <= smallest->capacity)
                         smallest = it;
-                keptBytes_ -= smallest->capacity;
-                evicted.splice(evicted.end(), kept_, smallest);
+                m_keptBytes -= smallest->capacity;
+                evicted.splice(evicted.end(), m_kept, smallest);
             }
         }
         for (const Block& b : evicted)
@@ -151,10 +145,10 @@ public:
     void trimTo(std::size_t limit) {
         std::list<Block> evicted;
         {
-            std::lock_guard lock(mutex_);
-            while (!kept_.empty() && keptBytes_ > limit) {
-                keptBytes_ -= kept_.front().capacity;
-                evicted.splice(evicted.end(), kept_, kept_.begin());
+            std::lock_guard lock(m_mutex);
+            while (!m_kept.empty() && m_keptBytes > limit) {
+                m_keptBytes -= m_kept.front().capacity;
+                evicted.splice(evicted.end(), m_kept, m_kept.begin());
             }
         }
         for (const Block& b : evicted)
@@ -162,8 +156,8 @@ public:
     }
 
     std::size_t kept() {
-        std::lock_guard lock(mutex_);
-        return keptBytes_;
+        std::lock_guard lock(m_mutex);
+        return m_keptBytes;
     }
 
     void trim() { trimTo(0); }
@@ -175,9 +169,9 @@ private:
         return {data, data == nullptr ? 0 : capacity};
     }
 
-    std::mutex mutex_;
-    std::list<Block> kept_;
-    std::size_t keptBytes_ = 0;
+    std::mutex m_mutex;
+    std::list<Block> m_kept;
+    std::size_t m_keptBytes = 0;
 };
 
 // Never destroyed: blocks of objects destroyed at exit after it (large arrays of other
@@ -190,7 +184,7 @@ Pool& ThePool() {
 
 } // namespace
 
-#ifdef DORV_PLAIN_BLOCKS
+#if DORV_ADDRESS_SANITIZER
 Block AcquireBlock(std::size_t bytes, bool zero) {
     if (bytes > kMaxBlock)
         return {};

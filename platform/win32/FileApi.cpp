@@ -60,27 +60,27 @@ std::uint64_t CurrentSize(int fd) {
 class ViewTable {
 public:
     void add(const View& view) {
-        std::lock_guard lock(mutex_);
-        views_[view.address] = view;
+        std::lock_guard lock(m_mutex);
+        m_views[view.address] = view;
     }
     bool remove(const void* address) {
         View view;
         {
-            std::lock_guard lock(mutex_);
-            auto it = views_.find(address);
-            if (it == views_.end())
+            std::lock_guard lock(m_mutex);
+            auto it = m_views.find(address);
+            if (it == m_views.end())
                 return false;
             view = it->second;
-            views_.erase(it);
+            m_views.erase(it);
         }
         ReleaseView(view);
         return true;
     }
     // The view holding `address`, if any.
     std::optional<View> containing(const void* address) {
-        std::lock_guard lock(mutex_);
-        auto it = views_.upper_bound(address);
-        if (it == views_.begin())
+        std::lock_guard lock(m_mutex);
+        auto it = m_views.upper_bound(address);
+        if (it == m_views.begin())
             return std::nullopt;
         --it;
         const auto* begin = static_cast<const unsigned char*>(it->second.address);
@@ -89,13 +89,13 @@ public:
         return it->second;
     }
     std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return views_.size();
+        std::lock_guard lock(m_mutex);
+        return m_views.size();
     }
 
 private:
-    std::mutex mutex_;
-    std::map<const void*, View> views_;
+    std::mutex m_mutex;
+    std::map<const void*, View> m_views;
 };
 
 ViewTable& Views() {

@@ -7,21 +7,14 @@
 // blocks come from malloc. Every block carries a 16-byte header saying where it came from; a
 // pool block's header ends a 64-byte slot, so that large arrays start on a cache line.
 // Sanitizer builds keep the sanitizer's operators.
+#include "platform/base/Sanitizers.h"
 #include "platform/win32/BlockPool.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DORV_SANITIZER_OPERATORS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define DORV_SANITIZER_OPERATORS 1
-#endif
-#endif
-
-#ifndef DORV_SANITIZER_OPERATORS
+#if !DORV_ADDRESS_SANITIZER && !DORV_THREAD_SANITIZER
 
 namespace {
 

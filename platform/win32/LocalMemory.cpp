@@ -14,26 +14,26 @@ using dorv::win32::Block;
 class LocalBlocks {
 public:
     void add(Block block) {
-        std::lock_guard lock(mutex_);
-        blocks_[block.data] = block;
+        std::lock_guard lock(m_mutex);
+        m_blocks[block.data] = block;
     }
     bool take(const void* data, Block& block) {
-        std::lock_guard lock(mutex_);
-        auto it = blocks_.find(data);
-        if (it == blocks_.end())
+        std::lock_guard lock(m_mutex);
+        auto it = m_blocks.find(data);
+        if (it == m_blocks.end())
             return false;
         block = it->second;
-        blocks_.erase(it);
+        m_blocks.erase(it);
         return true;
     }
     std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return blocks_.size();
+        std::lock_guard lock(m_mutex);
+        return m_blocks.size();
     }
 
 private:
-    std::mutex mutex_;
-    std::unordered_map<const void*, Block> blocks_;
+    std::mutex m_mutex;
+    std::unordered_map<const void*, Block> m_blocks;
 };
 
 LocalBlocks& TheLocalBlocks() {

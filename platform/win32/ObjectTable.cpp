@@ -5,20 +5,20 @@ namespace dorv::win32 {
 
 void* ObjectTable::add(std::unique_ptr<TableObject> object) {
     void* handle = object.get();
-    std::lock_guard lock(mutex_);
-    objects_.emplace(handle, std::move(object));
+    std::lock_guard lock(m_mutex);
+    m_objects.emplace(handle, std::move(object));
     return handle;
 }
 
 bool ObjectTable::remove(const void* handle) {
     std::unique_ptr<TableObject> doomed;
     {
-        std::lock_guard lock(mutex_);
-        auto it = objects_.find(handle);
-        if (it == objects_.end())
+        std::lock_guard lock(m_mutex);
+        auto it = m_objects.find(handle);
+        if (it == m_objects.end())
             return false;
         doomed = std::move(it->second);
-        objects_.erase(it);
+        m_objects.erase(it);
     }
     return true;
 }

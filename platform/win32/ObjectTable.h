@@ -19,20 +19,20 @@ public:
     void* add(std::unique_ptr<TableObject> object);
     // The object behind a handle if it is live and of type T, else null.
     template <class T> T* find(const void* handle) {
-        std::lock_guard lock(mutex_);
-        auto it = objects_.find(handle);
-        return it == objects_.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+        std::lock_guard lock(m_mutex);
+        auto it = m_objects.find(handle);
+        return it == m_objects.end() ? nullptr : dynamic_cast<T*>(it->second.get());
     }
     // Unregisters and destroys; false when the handle is not live.
     bool remove(const void* handle);
     std::size_t count() {
-        std::lock_guard lock(mutex_);
-        return objects_.size();
+        std::lock_guard lock(m_mutex);
+        return m_objects.size();
     }
 
 private:
-    std::mutex mutex_;
-    std::unordered_map<const void*, std::unique_ptr<TableObject>> objects_;
+    std::mutex m_mutex;
+    std::unordered_map<const void*, std::unique_ptr<TableObject>> m_objects;
 };
 
 ObjectTable& KernelObjects();

@@ -1,15 +1,15 @@
 // SetDIBits into a 32-bit DIB section, converting every format a bitmap header describes.
 #include "host/win32/Gdi.h"
-#include "platform/image/DibFormat.h"
-#include "platform/image/DibRows.h"
-#include "platform/image/RleDecoder.h"
+#include "platform/codec/DibFormat.h"
+#include "platform/codec/DibRows.h"
+#include "platform/codec/RleDecoder.h"
 #include "platform/win32/FileViews.h"
 #include "platform/win32/GdiObjects.h"
 
 #include <algorithm>
 
-using dorv::image::DibEncoding;
-using dorv::image::DibFormat;
+using dorv::codec::DibEncoding;
+using dorv::codec::DibFormat;
 using dorv::win32::BitmapObject;
 
 namespace {
@@ -18,17 +18,17 @@ namespace {
 // orientation, and land on the target row of the same number from the target's top edge.
 class RowMap {
 public:
-    explicit RowMap(const BitmapObject& target) : target_(target) {}
+    explicit RowMap(const BitmapObject& target) : m_target(target) {}
 
     std::uint32_t* rowFromTop(std::int64_t y) const {
-        if (y < 0 || y >= target_.height)
+        if (y < 0 || y >= m_target.height)
             return nullptr;
         const auto row = static_cast<std::int32_t>(y);
-        return target_.row(target_.topDown ? row : target_.height - 1 - row);
+        return m_target.row(m_target.topDown ? row : m_target.height - 1 - row);
     }
 
 private:
-    const BitmapObject& target_;
+    const BitmapObject& m_target;
 };
 
 } // namespace
@@ -39,7 +39,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
     if (target == nullptr || target->stock || lpBits == nullptr || lpbmi == nullptr ||
         ColorUse != DIB_RGB_COLORS)
         return 0;
-    const auto format = dorv::image::ParseDibFormat(*lpbmi);
+    const auto format = dorv::codec::ParseDibFormat(*lpbmi);
     if (!format)
         return 0;
     const std::int64_t rows = format->height;
@@ -51,7 +51,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
     if (format->encoding == DibEncoding::Rle8 || format->encoding == DibEncoding::Rle4) {
         if (cLines == 0 || format->streamBytes == 0)
             return 0;
-        dorv::image::DecodeRle(
+        dorv::codec::DecodeRle(
             *format, bits, format->streamBytes, writeWidth,
             [&map, rows](std::int32_t scan) { return map.rowFromTop(rows - 1 - scan); });
         return dorv::win32::ViewIntact(bits) ? static_cast<int>(rows) : 0;
@@ -71,7 +71,7 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
         const std::int64_t y = format->topDown ? rows - start - placed + k : rows - 1 - (start + k);
         std::uint32_t* row = map.rowFromTop(y);
         if (row != nullptr)
-            dorv::image::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
+            dorv::codec::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
                                     row, writeWidth);
     }
     // Bits read from a file view that has lost pages meanwhile are not the file's.

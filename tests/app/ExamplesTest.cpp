@@ -1,6 +1,6 @@
 // Each example script run through plugin-host as a user runs it: its picture against a
 // committed reference, and lines of its trace.
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 #include "platform/render/RgbaImage.h"
 #include "tests/render/ImageCompare.h"
 #include "tests/support/ShellCommand.h"
@@ -37,11 +37,9 @@ Output runIn(const std::filesystem::path& folder, const std::string& arguments) 
 }
 
 void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
-    dorv::image::Picture read;
-    std::string error;
-    ASSERT_TRUE(dorv::image::ReadPng(png.string(), dorv::image::Channels::Rgba, read, error))
-        << error;
-    const dorv::render::RgbaImage frame(std::move(read));
+    auto read = dorv::codec::ReadPng(png.string(), dorv::codec::Channels::Rgba);
+    ASSERT_TRUE(read) << read.GetError().Reason();
+    const dorv::render::RgbaImage frame(std::move(read).Value());
     EXPECT_EQ(frame.width, 800);
     EXPECT_EQ(frame.height, 600);
     std::string message;

@@ -1,5 +1,5 @@
 // The prompt on a pseudo-terminal, keys as a user types them.
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,11 +102,10 @@ private:
     std::size_t m_seen = 0;
 };
 
-dorv::image::Picture ReadPicture(const std::string& file) {
-    dorv::image::Picture picture;
-    std::string error;
-    EXPECT_TRUE(dorv::image::ReadPng(file, dorv::image::Channels::Rgba, picture, error)) << error;
-    return picture;
+dorv::codec::Picture ReadPicture(const std::string& file) {
+    auto picture = dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba);
+    EXPECT_TRUE(picture) << picture.GetError().Reason();
+    return picture ? std::move(picture).Value() : dorv::codec::Picture{};
 }
 
 class Prompt : public testing::Test {

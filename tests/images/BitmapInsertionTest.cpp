@@ -1,8 +1,8 @@
 // InsertBitmapImage and LoadBitmapIntoSegment against the scene database.
 #include "images/BitmapInsertion.h"
 #include "platform/hoops/Database.h"
-#include "tests/images/BmpFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/images/TempBmp.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ private:
     std::array<std::size_t, 4> before_{};
 };
 
-dorv::test::BmpFile threeByTwo() {
-    dorv::test::BmpFile f;
+dorv::test::BmpFields threeByTwo() {
+    dorv::test::BmpFields f;
     f.width = 3;
     f.height = 2;
     f.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0};
@@ -97,7 +97,7 @@ TEST_F(Insertion, LoadsIntoAnEmptyImageSegmentOnly) {
 }
 
 TEST_F(Insertion, RefusalsCloseEverySegmentAndLeaveNoKey) {
-    dorv::test::BmpFile topDown = threeByTwo();
+    dorv::test::BmpFields topDown = threeByTwo();
     topDown.height = -2;
     dorv::test::TempBmp topDownFile(topDown);
     for (const std::wstring& name : {topDownFile.name(), std::wstring(L"/nonexistent/x.bmp")}) {
@@ -111,6 +111,24 @@ TEST_F(Insertion, RefusalsCloseEverySegmentAndLeaveNoKey) {
     HC_Open_Segment("pic");
     EXPECT_EQ(HC_Show_Existence("image"), 0);
     HC_Close_Segment();
+    HC_Close_Segment();
+}
+
+// A segment name the library refuses opens nothing, so nothing more than "image" is closed: the
+// caller's segment stays open, with nothing loaded.
+TEST_F(Insertion, ARefusedSegmentNameLeavesTheCallersSegmentOpen) {
+    dorv::test::TempBmp file(threeByTwo());
+    for (const std::string name : {"", "'unterminated", "a//b"}) {
+        SCOPED_TRACE(name);
+        HC_KEY key = 5;
+        bool flush = true;
+        EXPECT_FALSE(LoadBitmapIntoSegment(file.name(), name, key, flush));
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(db().OpenStack().size(), 1u) << db().GetJournal().Text();
+        db().GetErrors().Clear();
+    }
+    HC_Open_Segment("image");
+    EXPECT_EQ(HC_Show_Existence("everything"), 0);
     HC_Close_Segment();
 }
 

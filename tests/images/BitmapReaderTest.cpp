@@ -1,8 +1,8 @@
 // ReadBitmapFile and ColorTableSize on small files built in code.
 #include "images/BitmapReader.h"
 #include "host/win32/LocalMemory.h"
-#include "tests/images/BmpFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/images/TempBmp.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 using Dorv::Demo::BitmapBits;
 using Dorv::Demo::ReadBitmapFile;
-using dorv::test::BmpFile;
+using dorv::test::BmpFields;
 using dorv::test::liveObjects;
 using dorv::test::TempBmp;
 using Bytes = std::vector<std::uint8_t>;
@@ -36,8 +36,8 @@ std::optional<Bytes> read(const Bytes& file, BitmapBits* info = nullptr) {
     return read(TempBmp(file), info);
 }
 
-BmpFile rgb24x3x2() {
-    BmpFile f;
+BmpFields rgb24x3x2() {
+    BmpFields f;
     f.width = 3;
     f.height = 2;
     // Bottom row, then top row; each padded to 12 bytes.
@@ -45,8 +45,8 @@ BmpFile rgb24x3x2() {
     return f;
 }
 
-BmpFile Indexed8(std::uint32_t colorsUsed, std::size_t entries) {
-    BmpFile f;
+BmpFields Indexed8(std::uint32_t colorsUsed, std::size_t entries) {
+    BmpFields f;
     f.bitCount = 8;
     f.width = 2;
     f.colorsUsed = colorsUsed;
@@ -77,7 +77,7 @@ TEST_F(Reader, Rgb24WithFileHeaderKeepsStorageOrder) {
 TEST_F(Reader, PackedBitmapsFindTheirPixelsAfterTheTable) {
     const struct {
         std::string name;
-        BmpFile file;
+        BmpFields file;
         Bytes expected;
     } cases[] = {
         {"colours used 16", Indexed8(16, 16), {0x2D, 0x1E, 0x0F, 0x09, 0x06, 0x03}},
@@ -93,7 +93,7 @@ TEST_F(Reader, PackedBitmapsFindTheirPixelsAfterTheTable) {
 }
 
 TEST_F(Reader, CoreHeaderWidensThreeByteEntries) {
-    BmpFile f;
+    BmpFields f;
     f.headerSize = 12;
     f.bitCount = 1;
     f.width = 2;
@@ -107,7 +107,7 @@ TEST_F(Reader, CoreHeaderWidensThreeByteEntries) {
 
 TEST_F(Reader, BitFieldMasksAfterAnInfoHeaderAreUsed) {
     // 5-6-5 masks: without them the conversion would read past the normalised header.
-    BmpFile f;
+    BmpFields f;
     f.bitCount = 16;
     f.width = 2;
     f.compression = 3;
@@ -120,7 +120,7 @@ TEST_F(Reader, BitFieldMasksAfterAnInfoHeaderAreUsed) {
 }
 
 TEST_F(Reader, NegativeHeightGivesEveryRowTopFirst) {
-    BmpFile f = rgb24x3x2();
+    BmpFields f = rgb24x3x2();
     f.height = -2;
     BitmapBits bits;
     auto out = read(f.bytes(), &bits);
@@ -131,7 +131,7 @@ TEST_F(Reader, NegativeHeightGivesEveryRowTopFirst) {
 
 TEST_F(Reader, RefusesWhatItCannotRead) {
     auto with = [](auto change) {
-        BmpFile f = rgb24x3x2();
+        BmpFields f = rgb24x3x2();
         change(f);
         return f.bytes();
     };
@@ -147,20 +147,20 @@ TEST_F(Reader, RefusesWhatItCannotRead) {
         std::string name;
         Bytes file;
     } cases[] = {
-        {"108-byte header", with([](BmpFile& f) { f.headerSize = 108; })},
-        {"124-byte header", with([](BmpFile& f) { f.headerSize = 124; })},
-        {"64-byte header", with([](BmpFile& f) { f.headerSize = 64; })},
-        {"colours used 65536", with([](BmpFile& f) { f.colorsUsed = 65536; })},
-        {"colours used 305402420", with([](BmpFile& f) { f.colorsUsed = 305402420; })},
-        {"3000000 x 2000000", with([](BmpFile& f) {
+        {"108-byte header", with([](BmpFields& f) { f.headerSize = 108; })},
+        {"124-byte header", with([](BmpFields& f) { f.headerSize = 124; })},
+        {"64-byte header", with([](BmpFields& f) { f.headerSize = 64; })},
+        {"colours used 65536", with([](BmpFields& f) { f.colorsUsed = 65536; })},
+        {"colours used 305402420", with([](BmpFields& f) { f.colorsUsed = 305402420; })},
+        {"3000000 x 2000000", with([](BmpFields& f) {
              f.width = 3000000;
              f.height = 2000000;
          })},
-        {"width 0", with([](BmpFile& f) { f.width = 0; })},
-        {"negative width", with([](BmpFile& f) { f.width = -3; })},
-        {"height 0", with([](BmpFile& f) { f.height = 0; })},
-        {"bit count 30000", with([](BmpFile& f) { f.bitCount = 30000; })},
-        {"jpeg", with([](BmpFile& f) { f.compression = 4; })},
+        {"width 0", with([](BmpFields& f) { f.width = 0; })},
+        {"negative width", with([](BmpFields& f) { f.width = -3; })},
+        {"height 0", with([](BmpFields& f) { f.height = 0; })},
+        {"bit count 30000", with([](BmpFields& f) { f.bitCount = 30000; })},
+        {"jpeg", with([](BmpFields& f) { f.compression = 4; })},
         {"pixel offset at the end", withOffset(0)},
         {"pixel offset past the end", withOffset(1)},
         {"pixel offset 0xFFFFFFFF", withOffset(0xFFFFFFFF)},
@@ -173,18 +173,18 @@ TEST_F(Reader, RefusesWhatItCannotRead) {
 }
 
 TEST_F(Reader, EveryTruncationOfAnUncompressedFileFails) {
-    BmpFile core;
+    BmpFields core;
     core.headerSize = 12;
     core.bitCount = 8;
     core.width = 2;
     core.palette.assign(256, 0x123456);
     core.pixels = {1, 2, 0, 0};
-    BmpFile masked;
+    BmpFields masked;
     masked.bitCount = 32;
     masked.compression = 3;
     masked.masks = {0xFF0000, 0xFF00, 0xFF};
     masked.pixels = {1, 2, 3, 4};
-    for (BmpFile f : {rgb24x3x2(), Indexed8(0, 256), core, masked}) {
+    for (BmpFields f : {rgb24x3x2(), Indexed8(0, 256), core, masked}) {
         for (bool header : {true, false}) {
             f.fileHeader = header;
             const Bytes whole = f.bytes();
@@ -201,7 +201,7 @@ TEST_F(Reader, EveryTruncationOfAnUncompressedFileFails) {
 }
 
 TEST_F(Reader, RleStreamIsDecodedOnlyWithinTheFile) {
-    BmpFile f;
+    BmpFields f;
     f.bitCount = 8;
     f.compression = 1;
     f.width = 4;
@@ -246,7 +246,7 @@ void clearVariable(const char* name) {
 // are allocated, by the graphics library's side limit or by the host's maximum of pixels.
 TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
     auto rle = [](std::uint16_t bits, std::int32_t width, std::int32_t height) {
-        BmpFile f;
+        BmpFields f;
         f.bitCount = bits;
         f.compression = bits == 8 ? 1 : 2;
         f.width = width;
@@ -297,7 +297,7 @@ TEST(ColorTableSize, FromColoursUsedOrBitCount) {
                  {40, 16, 0, 0},  {40, 8, 16, 16}, {40, 24, 256, 256}, {40, 8, 65537, 1},
                  {12, 8, 0, 256}, {12, 4, 0, 16},  {12, 24, 0, 0}};
     for (const auto& c : cases) {
-        BmpFile f;
+        BmpFields f;
         f.headerSize = c.headerSize;
         f.bitCount = c.bitCount;
         f.colorsUsed = c.colorsUsed;

@@ -3,7 +3,7 @@
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
-#include "platform/image/PngFile.h"
+#include "platform/codec/PngFile.h"
 #include "tests/images/LeakCheck.h"
 #include "tests/images/PpmPicture.h"
 
@@ -63,7 +63,7 @@ Header headerOf(const fs::path& path) {
 }
 
 // An uncompressed bottom-up 8-bit file with a 40-byte header decoded by hand, top row first.
-std::optional<dorv::image::Picture> rawIndexed8(const fs::path& path) {
+std::optional<dorv::codec::Picture> rawIndexed8(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
     auto u32 = [&b](std::size_t at) {
@@ -71,7 +71,7 @@ std::optional<dorv::image::Picture> rawIndexed8(const fs::path& path) {
         std::memcpy(&v, &b.at(at + 3) - 3, 4);
         return v;
     };
-    dorv::image::Picture p;
+    dorv::codec::Picture p;
     p.width = static_cast<int>(u32(18));
     p.height = static_cast<int>(u32(22));
     const std::size_t offset = u32(10);
@@ -85,16 +85,15 @@ std::optional<dorv::image::Picture> rawIndexed8(const fs::path& path) {
     return p;
 }
 
-std::optional<dorv::image::Picture> referencePicture(const fs::path& path) {
+std::optional<dorv::codec::Picture> referencePicture(const fs::path& path) {
 #if defined(DORV_REFERENCE_PICTURES)
     // Converted at build time where there is no PNG library.
     return dorv::test::ReadPpm(DORV_REFERENCE_PICTURES / path.lexically_relative(suite) += ".ppm");
 #endif
-    dorv::image::Picture picture;
-    std::string error;
-    if (!dorv::image::ReadPng(path.string(), dorv::image::Channels::Rgb, picture, error))
+    auto picture = dorv::codec::ReadPng(path.string(), dorv::codec::Channels::Rgb);
+    if (!picture)
         return std::nullopt;
-    return picture;
+    return std::move(picture).Value();
 }
 
 class BmpSuite : public testing::Test {

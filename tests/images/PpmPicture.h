@@ -2,7 +2,7 @@
 // library) converts them with reference-pictures.py.
 #pragma once
 
-#include "platform/image/PngFile.h"
+#include "platform/codec/Picture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,11 +10,11 @@
 
 namespace dorv::test {
 
-inline std::optional<image::Picture> ReadPpm(const std::filesystem::path& path) {
+inline std::optional<codec::Picture> ReadPpm(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maximum = 0;
-    image::Picture picture;
+    codec::Picture picture;
     if (!(in >> magic >> picture.width >> picture.height >> maximum) || magic != "P6" ||
         maximum != 255 || picture.width <= 0 || picture.height <= 0)
         return std::nullopt;

@@ -1,7 +1,7 @@
 // ConvertToRgbImage and ReadBitmapAsRgb.
 #include "images/RgbImage.h"
-#include "tests/images/BmpFile.h"
 #include "tests/images/LeakCheck.h"
+#include "tests/images/TempBmp.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +96,8 @@ private:
     std::array<std::size_t, 4> before_{};
 };
 
-dorv::test::BmpFile threeByTwo(std::int32_t height) {
-    dorv::test::BmpFile f;
+dorv::test::BmpFields threeByTwo(std::int32_t height) {
+    dorv::test::BmpFields f;
     f.width = 3;
     f.height = height;
     f.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0};

@@ -8,7 +8,7 @@
 
 namespace dorv::test {
 
-struct BmpFile {
+struct BmpFields {
     bool fileHeader = true;
     std::uint32_t headerSize = 40;
     std::int32_t width = 1;

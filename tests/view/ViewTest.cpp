@@ -1,7 +1,7 @@
 #include "host/core/SessionMgr.h"
+#include "platform/codec/PngFile.h"
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Database.h"
-#include "platform/image/PngFile.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/HostView3D.h"
 
@@ -134,9 +134,9 @@ TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
     std::string error;
     ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
-    image::Picture picture;
-    ASSERT_TRUE(image::ReadPng(path.string(), image::Channels::Rgba, picture, error)) << error;
-    const render::RgbaImage read(std::move(picture));
+    auto picture = codec::ReadPng(path.string(), codec::Channels::Rgba);
+    ASSERT_TRUE(picture) << picture.GetError().Reason();
+    const render::RgbaImage read(std::move(picture).Value());
     EXPECT_EQ(read.width, 160);
     EXPECT_EQ(read.height, 120);
     // The model is there: the centre is not the window colour.

@@ -1,5 +1,5 @@
 // SetDIBits into a 32-bit section: every uncompressed format, bit-field masks, refusals.
-#include "platform/image/DibFormat.h"
+#include "platform/codec/DibFormat.h"
 #include "tests/win32/DibHarness.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,9 @@
 namespace {
 
 using dorv::test::convert;
+using dorv::test::Pixel;
+using dorv::test::Pixels;
 using dorv::test::SourceDib;
-using Pixels = std::vector<std::uint32_t>;
 
 struct FormatCase {
     std::string name;
@@ -128,7 +129,7 @@ TEST(SetDIBits, IndexedRowsOfAnyLengthMatchTheirColourTable) {
                     const unsigned byte = source.bits[row * stride + bit / 8];
                     const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
                     // Row 0 of the source is the bottom row: memory row 0 of the section too.
-                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], palette[index])
+                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], Pixel(palette[index]))
                         << "row " << row << ", pixel " << x;
                 }
         }
@@ -142,7 +143,7 @@ TEST(WidenField, MatchesTheOneStepWidening) {
     } cases[] = {{1, 1, 0xC0},  {2, 3, 0xF0}, {3, 7, 0xFC},  {4, 15, 0xFF}, {5, 31, 0xFF},
                  {5, 16, 0x84}, {6, 1, 0x04}, {6, 63, 0xFF}, {7, 64, 0x81}, {8, 0x5A, 0x5A}};
     for (const auto& c : cases)
-        EXPECT_EQ(dorv::image::WidenField(c.value, c.bits), c.expected)
+        EXPECT_EQ(dorv::codec::WidenField(c.value, c.bits), c.expected)
             << c.bits << " bits, value " << c.value;
 }
 

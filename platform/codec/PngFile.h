@@ -1,0 +1,49 @@
+// PNG files read and written through libpng: 8-bit RGB or RGBA pixels, rows top first.
+#pragma once
+
+#include "platform/base/Result.h"
+#include "platform/codec/Picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace dorv::codec {
+
+// Pixels to write: `height` rows of `width` pixels, `rowBytes` apart (0: rows are packed).
+struct PixelRows {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    Channels channels = Channels::Rgba;
+    std::size_t rowBytes = 0;
+};
+
+bool IsPngData(std::span<const std::uint8_t> bytes);
+
+// Read a PNG of any colour type and depth as 8-bit `channels`; alpha dropped for RGB is
+// composited onto black. Pictures beyond kMaxDecodedSide or kMaxDecodedPixels are refused.
+Result<Picture> ReadPng(const std::string& path, Channels channels);
+Result<Picture> ReadPng(std::span<const std::uint8_t> bytes, Channels channels);
+
+// How hard the writer compresses: a zlib level (0 to 9) and strategy (Z_DEFAULT_STRATEGY 0,
+// Z_FILTERED 1, Z_RLE 3) and the row filters libpng may choose from (PNG_FILTER_* bits). The
+// default was chosen by measurement on rendered frames (bench/render, WritePngSettings).
+struct PngCompression {
+    int level = 1;
+    int strategy = 0;
+    int filters = 0x20; // up
+};
+
+// Reading keeps libpng's ancillary chunks to a few megabytes each, so that a small file cannot
+// make it allocate gigabytes.
+
+// "-" writes to standard output. A file is written beside the target (beside the file a
+// symbolic link names) and renamed over it once complete: a failure leaves the target as it
+// was and removes only what the call made. A target that exists and is not a regular file is
+// refused. A failure's reason names the file.
+Result<void> WritePng(const std::string& path, const PixelRows& rows,
+                      const PngCompression& compression = {});
+
+} // namespace dorv::codec
