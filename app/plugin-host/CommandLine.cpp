@@ -103,7 +103,7 @@ void DeclareScriptLimits(CLI::App& app, Options& options) {
         ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
     app.add_option("--memory-limit", options.memoryLimitMb,
                    "stop a script with an out-of-memory error when the process's resident\n"
-                   "memory passes MB megabytes (default " +
+                   "memory passes MB megabytes, or the script heap half of it (default " +
                        std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
         ->type_name("MB")
         ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
