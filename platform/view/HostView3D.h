@@ -12,8 +12,10 @@
 //
 // Picture segment ("/view <n>", key GetPictureKey()):
 //   window -1..1, window colour, perspective camera (field follows the size's aspect)
-//   "dorvlights"      the host's distant lights; the model sits inside, so they light it
-//     "model"         "floor" and one segment per solid ("box", "pyramid", "prism"),
+//   "dorvlights"      the host's key light, and in "fill" its fill light; the model sits
+//     "fill"          inside, so they light it. They follow the camera (see AimLights), as
+//                     a photographer's lights follow the camera round the subject.
+//      "model"        "floor" and one segment per solid ("box", "pyramid", "prism"),
 //                     one per face below ("box/top"): render id {solid, face}
 //                     and one per model file loaded ("file 1", see LoadedModel.h): render
 //                     id {model number from 4, mesh}
@@ -121,6 +123,9 @@ public:
 
 private:
     void BuildPicture(bool model);
+    // Puts the lights where they stand to the camera: the key light above and behind the eye,
+    // the fill from the left; again only when the camera has moved since.
+    void AimLights();
     void ApplyField();
     void FitCamera();
 
@@ -130,6 +135,9 @@ private:
     int m_height;
     double m_fieldHeight = 6.0;
     std::int64_t m_model = 0;
+    std::int64_t m_lightSegments[2] = {0, 0}; // of the key light and the fill light
+    std::int64_t m_lights[2] = {0, 0};
+    std::optional<scenedb::Camera> m_lightsAimed;
     Bounds m_modelBounds;
     std::optional<scenedb::Camera> m_home;
     std::uint64_t m_nextModel = 4;
