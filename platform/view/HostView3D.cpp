@@ -31,6 +31,7 @@ HostView3D::HostView3D(ViewOptions options)
         m_height = 600;
     }
     BuildPicture(options.builtInModel);
+    SetEdges(options.edges);
     // The host's own view objects: the "TextNote" note holder.
     m_objects.AddViewObject(textnote::TextNoteHolder::kName, new textnote::TextNoteHolder(*this));
 }
@@ -160,6 +161,7 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
 
 void HostView3D::Update() {
     AimLights();
+    ShowEdges();
     m_objects.Update();
 }
 

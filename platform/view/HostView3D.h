@@ -19,6 +19,7 @@
 //                     one per face below ("box/top"): render id {solid, face}
 //                     and one per model file loaded ("file 1", see LoadedModel.h): render
 //                     id {model number from 4, mesh}
+//      "feature edges" beside the model: its feature edges as polylines, when shown
 //   "ViewObjects"     made by the view objects (overlays, notes)
 
 #include "host/hoops/View3DHoops.h"
@@ -35,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dorv::render {
@@ -47,6 +49,7 @@ struct ViewOptions {
     int width = 800;
     int height = 600;
     bool builtInModel = true;
+    bool edges = false; // SetEdges
 };
 
 struct LoadOptions {
@@ -109,6 +112,11 @@ public:
     // The camera the view started with, or the one the last load fitted; its height of view
     // kept, its width following the view's aspect.
     void Home();
+    // The model's feature edges (FeatureEdges.h) over its faces, or not; off at first. They
+    // are found when first shown and again after the model changes.
+    void SetEdges(bool on);
+    bool Edges() const { return m_edges; }
+
     // What is drawn at pixel (x, y) from the upper left (see PickFace), or none.
     std::optional<PickHit> Pick(float x, float y) const;
     // The extent of everything in the model, or of one entity's faces (empty for none).
@@ -126,6 +134,9 @@ private:
     // Puts the lights where they stand to the camera: the key light above and behind the eye,
     // the fill from the left; again only when the camera has moved since.
     void AimLights();
+    // Shows or hides the feature edges' segment, finding the edges first where the model has
+    // changed since.
+    void ShowEdges();
     void ApplyField();
     void FitCamera();
 
@@ -138,6 +149,9 @@ private:
     std::int64_t m_lightSegments[2] = {0, 0}; // of the key light and the fill light
     std::int64_t m_lights[2] = {0, 0};
     std::optional<scenedb::Camera> m_lightsAimed;
+    bool m_edges = false;
+    std::int64_t m_edgeSegment = 0;
+    std::pair<int, std::size_t> m_edgesOf{-1, 0}; // the loads and entities the edges are of
     Bounds m_modelBounds;
     std::optional<scenedb::Camera> m_home;
     std::uint64_t m_nextModel = 4;
