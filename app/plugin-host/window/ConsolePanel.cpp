@@ -73,7 +73,9 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
                          ConsoleHistory, &state)) {
         const std::string line = state.consoleInput;
         state.consoleInput[0] = 0;
-        state.focusConsole = true;
+        // Enter leaves the line: it is taken again in this frame, so that what is typed next
+        // goes to it (a frame later the first keys would be lost).
+        ImGui::SetKeyboardFocusHere(-1);
         state.console.push_back(
             {ConsoleEntry::Input, (state.pendingCode.Continuing() ? "... " : "> ") + line});
         std::optional<std::string> code;
