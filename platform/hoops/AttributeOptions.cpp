@@ -429,6 +429,8 @@ bool ApplyRenderingOptions(std::string_view text, OptionMap& rendering, std::str
                              {"display lists", Kind::Flag},
                              {"color interpolation", Kind::FlagOrWord},
                              {"perspective correction", Kind::Flag},
+                             {"alpha cutoff", Kind::Number},
+                             {"point size", Kind::Number},
                          },
                          {}, "rendering option", rendering, error);
 }

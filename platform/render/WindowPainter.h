@@ -37,6 +37,7 @@ private:
     void EndMaterial(GLuint texture);
     void Edges(const WindowPass& window);
     void Lines(const WindowPass& window);
+    void Points(const WindowPass& window);
     // An opaque line loop or strip through points.
     void Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points);
     void Pictures(const WindowPass& window);
