@@ -37,10 +37,9 @@ bool CheckFaces(Call& call, const Shell& shell) {
 } // namespace
 
 HC_KEY InsertShell(Shell&& shell) {
-    Call call("HC_Insert_Shell", {std::to_string(shell.points.size()),
-                                  Counted(shell.points.size(), "points"),
-                                  std::to_string(shell.faces.size()),
-                                  Counted(shell.faces.size(), "ints")});
+    Call call("HC_Insert_Shell",
+              {std::to_string(shell.points.size()), Counted(shell.points.size(), "points"),
+               std::to_string(shell.faces.size()), Counted(shell.faces.size(), "ints")});
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)

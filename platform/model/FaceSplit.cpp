@@ -63,8 +63,7 @@ struct EdgeSlot {
 
 // Pairs of triangles that share an edge, each pair once per edge (a third triangle on an edge
 // pairs with the first): calls meet(first, second, sameDirection).
-template <class Meet>
-void ForEachSharedEdge(const std::uint32_t* t, std::size_t count, Meet meet) {
+template <class Meet> void ForEachSharedEdge(const std::uint32_t* t, std::size_t count, Meet meet) {
     std::size_t capacity = 16;
     while (capacity < count * 4)
         capacity <<= 1;
@@ -72,7 +71,8 @@ void ForEachSharedEdge(const std::uint32_t* t, std::size_t count, Meet meet) {
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = t[3 * i + std::size_t(k)], b = t[3 * i + std::size_t((k + 1) % 3)];
+            const std::uint32_t a = t[3 * i + std::size_t(k)],
+                                b = t[3 * i + std::size_t((k + 1) % 3)];
             if (a == b)
                 continue;
             const std::uint64_t key = ((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b)) + 1;
@@ -115,8 +115,8 @@ FaceSplit SplitOnce(const std::vector<Normal>& normals, const std::uint32_t* t, 
 
 } // namespace
 
-FaceSplit SplitFaces(const float* points, const std::uint32_t* triangles,
-                     std::size_t triangleCount, double creaseDegrees, std::size_t maxFaces) {
+FaceSplit SplitFaces(const float* points, const std::uint32_t* triangles, std::size_t triangleCount,
+                     double creaseDegrees, std::size_t maxFaces) {
     const std::vector<Normal> normals = TriangleNormals(points, triangles, triangleCount);
     maxFaces = std::max<std::size_t>(maxFaces, 1);
     FaceSplit split = SplitOnce(normals, triangles, triangleCount, creaseDegrees);

@@ -25,8 +25,7 @@ struct FaceSplit {
 
 // points: x, y, z per vertex; triangles: three vertex indices each, where vertices of one
 // position share one index (edges are found by index). creaseDegrees from 0 to 180.
-FaceSplit SplitFaces(const float* points, const std::uint32_t* triangles,
-                     std::size_t triangleCount, double creaseDegrees,
-                     std::size_t maxFaces = kMaxFacesPerMesh);
+FaceSplit SplitFaces(const float* points, const std::uint32_t* triangles, std::size_t triangleCount,
+                     double creaseDegrees, std::size_t maxFaces = kMaxFacesPerMesh);
 
 } // namespace dorv::model

@@ -29,11 +29,11 @@ struct Look {
 
 // One entity's geometry: a face of a triangle mesh, or a whole point or line mesh.
 struct MeshPart {
-    std::vector<float> points;           // x, y, z per vertex
-    std::vector<float> normals;          // empty, or x, y, z per vertex
-    std::vector<float> colors;           // empty, or r, g, b per vertex (0 to 1)
-    std::vector<float> uvs;              // empty, or u, v per vertex: (0, 0) the image's top left
-    std::vector<std::uint32_t> indices;  // three a triangle, two a line segment; points: none
+    std::vector<float> points;          // x, y, z per vertex
+    std::vector<float> normals;         // empty, or x, y, z per vertex
+    std::vector<float> colors;          // empty, or r, g, b per vertex (0 to 1)
+    std::vector<float> uvs;             // empty, or u, v per vertex: (0, 0) the image's top left
+    std::vector<std::uint32_t> indices; // three a triangle, two a line segment; points: none
 
     std::size_t VertexCount() const { return points.size() / 3; }
 };

@@ -21,8 +21,8 @@
 
 #include "host/hoops/View3DHoops.h"
 
-#include "platform/render/RgbaImage.h"
 #include "platform/model/FaceSplit.h"
+#include "platform/render/RgbaImage.h"
 #include "platform/view/Entity.h"
 #include "platform/view/LoadedModel.h"
 #include "platform/view/ViewObjectList.h"

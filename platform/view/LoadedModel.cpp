@@ -94,9 +94,9 @@ void DefineTextures(const model::ModelData& model, int load) {
         const std::string name = TextureName(load, i);
         HC_Insert_Image(0, 0, 0, ("rgba, name = " + name).c_str(), int(image.width),
                         int(image.height), image.rgba.data());
-        HC_Define_Texture(name.c_str(), ("source = " + name +
-                                         ", parameterization source = uv, tiling = repeat")
-                                            .c_str());
+        HC_Define_Texture(
+            name.c_str(),
+            ("source = " + name + ", parameterization source = uv, tiling = repeat").c_str());
     }
 }
 
@@ -111,11 +111,12 @@ void SetLook(const model::MeshData& mesh, int load) {
     if (mesh.primitive != model::Primitive::Triangles)
         return;
     if (look.image >= 0)
-        HC_Set_Color(("faces = (diffuse = " + TextureName(load, std::size_t(look.image)) + ")").c_str());
+        HC_Set_Color(
+            ("faces = (diffuse = " + TextureName(load, std::size_t(look.image)) + ")").c_str());
     if (look.alpha == model::AlphaMode::Blend) {
         const std::string clear = Decimal(1 - double(c[3]));
-        HC_Set_Color(("faces = (transmission = (r=" + clear + " g=" + clear + " b=" + clear + "))")
-                         .c_str());
+        HC_Set_Color(
+            ("faces = (transmission = (r=" + clear + " g=" + clear + " b=" + clear + "))").c_str());
         HC_Set_Rendering_Options("transparency");
     } else if (look.alpha == model::AlphaMode::Mask) {
         HC_Set_Rendering_Options(("alpha cutoff = " + Decimal(look.cutoff)).c_str());
@@ -195,8 +196,8 @@ std::vector<Entity> BuildLoadedModel(model::ModelData& model, const std::string&
             entity.name = names[i][std::min(j, names[i].size() - 1)];
             entity.renderId = {options.number, ++next};
             const bool face = mesh.primitive == model::Primitive::Triangles;
-            entity.segment = face ? HC_Open_Segment(("face " + std::to_string(j + 1)).c_str())
-                                  : meshSegment;
+            entity.segment =
+                face ? HC_Open_Segment(("face " + std::to_string(j + 1)).c_str()) : meshSegment;
             inserted = InsertPart(mesh.parts[j], mesh.primitive, options.zUp, own) != 0;
             if (face)
                 HC_Close_Segment();

@@ -246,7 +246,9 @@ bool ConvertMesh(const aiMesh& mesh, const aiMatrix4x4& transform, const Convert
                                                             : 0;
     if (per == 0 || !mesh.mVertices)
         return false;
-    out.primitive = per == 3 ? Primitive::Triangles : per == 2 ? Primitive::Lines : Primitive::Points;
+    out.primitive = per == 3   ? Primitive::Triangles
+                    : per == 2 ? Primitive::Lines
+                               : Primitive::Points;
     Streams s = Gather(mesh, transform, options);
     std::vector<std::uint32_t> indices = Primitives(mesh, per, s, dropped);
     if (indices.empty())

@@ -80,9 +80,8 @@ bool DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& ima
         reason = "has " + std::to_string(w) + " x " + std::to_string(h) + " pixels, too many";
         return false;
     }
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data, size, &w, &h,
-                                                                           &channels, 4),
-                                                     stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(data, size, &w, &h, &channels, 4), stbi_image_free);
     if (!pixels) {
         reason = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
         return false;

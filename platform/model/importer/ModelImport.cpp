@@ -63,6 +63,10 @@ dorv::model::Look LookOf(const aiMaterial& material) {
         float cutoff = 0.5f;
         if (material.Get(AI_MATKEY_GLTF_ALPHACUTOFF, cutoff) == AI_SUCCESS && std::isfinite(cutoff))
             look.cutoff = std::clamp(cutoff, 0.0f, 1.0f);
+    } else if (look.color[3] <= 0) {
+        // Without glTF's explicit mode, an opacity of nothing is an exporter's slip (COLLADA's
+        // transparency is often written the wrong way round), not an invisible mesh.
+        look.color[3] = 1;
     } else if (look.color[3] < 1) {
         look.alpha = dorv::model::AlphaMode::Blend;
     }
@@ -264,7 +268,7 @@ double Degrees(const char* text) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     return end && *end == 0 && value >= 0 && value <= 180 ? value
-                                                         : dorv::model::kDefaultCreaseDegrees;
+                                                          : dorv::model::kDefaultCreaseDegrees;
 }
 
 std::uint64_t Number(const char* text) {

@@ -21,7 +21,8 @@ void OnFault(int signal, siginfo_t* info, void*) {
     if (address < g_stackTop && address >= low) {
         static const char kMessage[] =
             "the file nests deeper than the import library can follow (its stack ran out)\n";
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        [[maybe_unused]] const ssize_t written =
+            write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
         _exit(2);
     }
     std::signal(signal, SIG_DFL);
