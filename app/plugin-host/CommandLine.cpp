@@ -207,7 +207,9 @@ void DeclareDiagnostics(CLI::App& app, Options& options) {
     CLI::Option* window =
         app.add_flag("--window", options.window,
                      "show the view in a desktop window with menus, the output window, a script\n"
-                     "console, the entities and the view objects; the mouse turns the model");
+                     "console, the entities and the view objects; the mouse turns the model. The\n"
+                     "panels' layout is kept in ~/.config/plugin-host/window.ini (in\n"
+                     "$XDG_CONFIG_HOME/plugin-host when that is set)");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")

@@ -1,5 +1,6 @@
 #include "platform/model/Importer.h"
 
+#include "platform/base/Sanitizers.h"
 #include "platform/model/ChildProcess.h"
 #include "platform/model/Wire.h"
 
@@ -13,14 +14,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DORV_MODEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DORV_MODEL_ASAN 1
-#endif
-#endif
 
 namespace dorv::model {
 
@@ -114,7 +107,7 @@ ChildLimits LimitsFor(const ImportLimits& limits) {
     // limits.
     child.maxOutput = static_cast<std::size_t>(limits.maxVertices * 44 + limits.maxTriangles * 12 +
                                                kMaxImageBytes + (1 << 24));
-#ifdef DORV_MODEL_ASAN
+#if DORV_ADDRESS_SANITIZER
     // The sanitizer's shadow memory takes terabytes of address space: its own limits instead.
     const std::string mb = std::to_string(limits.memoryMegabytes);
     const char* own = std::getenv("ASAN_OPTIONS");

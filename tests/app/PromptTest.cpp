@@ -98,10 +98,9 @@ private:
 };
 
 dorv::codec::Picture ReadPicture(const std::string& file) {
-    dorv::codec::Picture picture;
-    std::string error;
-    EXPECT_TRUE(dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba, picture, error)) << error;
-    return picture;
+    auto picture = dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba);
+    EXPECT_TRUE(picture) << picture.GetError().Reason();
+    return picture ? std::move(picture).Value() : dorv::codec::Picture{};
 }
 
 class Prompt : public testing::Test {
