@@ -71,10 +71,9 @@ std::string CheckerPng(const std::filesystem::path& file) {
             std::copy_n(colours[quarter], 3, &pixels[std::size_t(y * 4 + x) * 4]);
             pixels[std::size_t(y * 4 + x) * 4 + 3] = 255;
         }
-    std::string error;
-    EXPECT_TRUE(
-        codec::WritePng(file.string(), {pixels.data(), 4, 4, codec::Channels::Rgba, 16}, error))
-        << error;
+    const auto written =
+        codec::WritePng(file.string(), {pixels.data(), 4, 4, codec::Channels::Rgba, 16});
+    EXPECT_TRUE(written) << (written ? std::string() : written.GetError().Reason());
     std::ifstream in(file, std::ios::binary);
     std::string bytes(std::size_t(std::filesystem::file_size(file)), '\0');
     in.read(bytes.data(), std::streamsize(bytes.size()));
