@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/model/ModelData.h"
+#include "platform/view/CameraChange.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    // --view and --camera: set once the actions have run, before --png and the window.
+    std::string standardView;
+    std::optional<view::CameraChange> camera;
     double timeout = 0;                                // seconds a script may run; 0: no limit
     std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;                    // messages the output window keeps

@@ -67,6 +67,7 @@ struct Line {
     Rgb color;
     int camera = 0;
     bool disjoint = false; // pairs of points
+    bool overModel = false; // under "no hidden surfaces": drawn over what the window shows
 };
 
 // A shell without faces: its points as dots, in their colours or the markers' colour.
