@@ -186,6 +186,11 @@ void DeclareView(CLI::App& app, Options& options) {
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+    app.add_option("--max-picture-pixels", options.maxPicturePixels,
+                   "refuse a BMP picture (setPicture2D) of more pixels, before reading them\n"
+                   "(default 32768^2)")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{32768} * 32768));
 }
 
 // Model files and the limits of their import.

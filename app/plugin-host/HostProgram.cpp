@@ -12,6 +12,7 @@
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
+#include "platform/core/HostLimits.h"
 #include "platform/framework/ModuleDescription.h"
 #include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
@@ -132,6 +133,7 @@ HostProgram::HostProgram(const Options& options)
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);
+    dorv::core::SetMaxPicturePixels(m_options.maxPicturePixels);
     // With the picture on standard output, the output window goes to standard error.
     std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
     session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
