@@ -62,6 +62,8 @@ struct ScriptEngine::Impl {
     std::unique_ptr<Watchdog> watchdog;
     std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
     std::string stoppedAt;             // the stack where a stop happened
+    std::function<void()> busy;        // called at the watchdog's ticks while a run goes on
+    bool inBusy = false;
     bool ownCode = false; // the engine's own script code runs, which no stop interrupts
     int runDepth = 0;     // runs under way, a run inside a host function counting twice
 
