@@ -14,18 +14,23 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // plugin-host -i on a pseudo-terminal, everything it writes kept.
 class Terminal {
 public:
-    Terminal() {
+    explicit Terminal(std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {PLUGIN_HOST, "-i", "-e", "print('ready')"});
+        std::vector<char*> arguments;
+        for (std::string& option : options)
+            arguments.push_back(option.data());
+        arguments.push_back(nullptr);
         m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
             setenv("HOME", testing::TempDir().c_str(), 1);
-            execl(PLUGIN_HOST, PLUGIN_HOST, "-i", "-e", "print('ready')",
-                  static_cast<char*>(nullptr));
+            execv(PLUGIN_HOST, arguments.data());
             _exit(127);
         }
     }
@@ -105,6 +110,8 @@ dorv::codec::Picture ReadPicture(const std::string& file) {
 
 class Prompt : public testing::Test {
 protected:
+    Prompt() = default;
+    explicit Prompt(std::vector<std::string> options) : m_terminal(std::move(options)) {}
     void SetUp() override {
         ASSERT_TRUE(m_terminal.Started());
         ASSERT_TRUE(m_terminal.WaitFor("ready")) << m_terminal.Output();
@@ -117,6 +124,11 @@ protected:
         EXPECT_TRUE(m_terminal.WaitFor(next)) << "after " << line << ":\n" << m_terminal.Output();
     }
     Terminal m_terminal;
+};
+
+class PromptWithSmallMemory : public Prompt {
+protected:
+    PromptWithSmallMemory() : Prompt({"--memory-limit", "800"}) {}
 };
 
 TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
@@ -179,6 +191,19 @@ TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
     const auto after = ReadPicture(folder + "prompt-after.png");
     EXPECT_NE(note.pixels, before.pixels) << "the note drew nothing";
     EXPECT_EQ(after.pixels, note.pixels) << "the interrupted entry changed the scene";
+}
+
+// An entry that fills the script heap fails with one error; the entries after it run, and one
+// that lets go of what fills the heap gets the memory back.
+TEST_F(PromptWithSmallMemory, EntriesAfterRunningOutOfMemoryWork) {
+    Expect("let a = []; for (;;) a.push({a: 1, b: 2, c: 3, d: 4, e: 5, f: 6, g: 7, h: 8, i: 9, "
+           "j: 10, k: 11, l: 12, m: 13, n: 14})",
+           ": out of memory: the script heap reached its limit of 400 MB");
+    Expect("a.length > 1e6", "true\r\n");
+    Expect("a = null", "null\r\n");
+    Expect("const b = []; for (let i = 0; i < 1e6; i++) b.push({i}); b.length", "1000000\r\n");
+    Expect("'still here'", "'still here'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 
 struct ImFont;
 
+namespace dorv::scenedb {
+struct Point;
+}
+
 namespace dorv::view {
 class HostView3D;
 struct Entity;
@@ -61,6 +65,7 @@ struct WindowState {
     bool stopAsked = false; // Esc, Ctrl+C or Stop while busy
     bool sceneChanged = true;
     bool fitRequested = false;
+    std::string viewRequested; // a standard view's name, or "home", for the next frame
     bool quit = false;
     std::vector<std::function<void()>> queued;
 
@@ -72,8 +77,9 @@ struct WindowState {
     void RefuseWhileBusy();
     // Runs one action of the program (script file, code, menu item) and notes its outcome.
     void RunAction(const Action& action);
-    // Selects one entity (or none with -1), or adds and removes it with additive.
-    void Select(int entity, bool additive);
+    // Selects one entity (or none with -1), or adds and removes it with additive; a click
+    // gives the point it hit, printed with the entity.
+    void Select(int entity, bool additive, const scenedb::Point* at = nullptr);
 };
 
 // "[2, 1]"
