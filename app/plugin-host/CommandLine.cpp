@@ -39,8 +39,8 @@ constexpr const char* kFooter =
     "a process of its own, under the --max-vertices, --max-triangles, --import-memory and\n"
     "--import-seconds limits.\n"
     "\n"
-    "Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,\n"
-    "2 for bad command-line use.";
+    "Exit status: 0 when everything ran, 1 when a script failed, a plug-in did not load or\n"
+    "standard output could not be written, 2 for bad command-line use.";
 
 // The options whose every occurrence is one action, by name as CLI11 knows them.
 const std::pair<const char*, Action::Kind> kActionOptions[] = {

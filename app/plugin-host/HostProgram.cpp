@@ -4,6 +4,7 @@
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/ModelFunctions.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
 
@@ -42,13 +43,6 @@ std::filesystem::path DefaultPluginFolder() {
     if (error)
         return "plugins";
     return exe.parent_path().parent_path() / "plugins";
-}
-
-void PrintLine(std::FILE* stream, const std::string& text) {
-    std::fputs(text.c_str(), stream);
-    if (text.empty() || text.back() != '\n')
-        std::fputc('\n', stream);
-    std::fflush(stream);
 }
 
 std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arguments,
@@ -132,9 +126,10 @@ HostProgram::HostProgram(const Options& options)
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);
     // With the picture on standard output, the output window goes to standard error.
-    std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
-    session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
-        PrintLine(type == DorvCore::MessageError ? stderr : messages, Utils::WstringToString(text));
+    m_messages = m_options.pngFile == "-" ? stderr : stdout;
+    session.Output().SetSink([this](const std::wstring& text, DorvCore::MessageType type) {
+        PrintLine(type == DorvCore::MessageError ? stderr : m_messages,
+                  Utils::WstringToString(text));
     });
 
     auto& journal = dorv::scenedb::Database::Instance().GetJournal();
@@ -180,6 +175,14 @@ std::string HostProgram::RenderView(const std::string& file) {
     std::string error;
     if (!m_view)
         return "no view";
+    if (file == "-" && m_messages == stdout) {
+        // The picture takes standard output from here on; what went there before would
+        // spoil it.
+        if (StandardOutputUsed())
+            return "standard output already carries the output window; give a file name, or "
+                   "run with --png - to keep standard output for pictures";
+        m_messages = stderr;
+    }
     if (!m_view->RenderToPng(file, error))
         return error.empty() ? "could not render" : error;
     return {};

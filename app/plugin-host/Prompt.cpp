@@ -3,6 +3,7 @@
 #include "app/plugin-host/window/ConsoleInput.h"
 
 #include "app/plugin-host/InterruptSignal.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 
@@ -104,8 +106,16 @@ char** Complete(const char* text, int, int end) {
 } // namespace
 
 std::string Prompt::HistoryFile() {
-    const char* home = std::getenv("HOME");
-    return home ? std::string(home) + "/.plugin-host_history" : std::string();
+    std::string home;
+    if (const char* set = std::getenv("HOME"))
+        home = set;
+    // HOME unset or empty: the home the password database gives.
+    if (home.empty())
+        if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    if (home.empty())
+        return {};
+    return home + (home.back() == '/' ? "" : "/") + ".plugin-host_history";
 }
 
 Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load)
@@ -119,6 +129,9 @@ bool Prompt::RunCommand(const std::string& line) {
         return false;
     if (command == ".help") {
         std::fputs(kHelp, stdout);
+        const std::string history = HistoryFile();
+        std::printf("The history is %s.\n",
+                    history.empty() ? "not kept (no home folder)" : ("kept in " + history).c_str());
     } else if (command == ".break") {
         m_pending.clear();
     } else if (command == ".render" || command == ".load" || command == ".save") {
@@ -185,7 +198,10 @@ void Prompt::Run() {
     const std::string history = HistoryFile();
     if (!history.empty())
         read_history(history.c_str());
+    NoteStandardOutputUsed();
     std::puts("plugin-host prompt: .help for help, .exit or Ctrl-D to leave");
+    if (history.empty())
+        std::puts("(no home folder: the history of this session is not kept)");
     std::fflush(stdout);
 
     rl_catch_signals = 0;

@@ -25,7 +25,8 @@ public:
     // Reads entries until end of input or .exit.
     void Run();
 
-    // Where the history is kept: ~/.plugin-host_history.
+    // Where the history is kept: ~/.plugin-host_history, the home being the password
+    // database's when HOME is unset or empty; empty when there is none.
     static std::string HistoryFile();
 
 private:

@@ -54,8 +54,9 @@ struct PngCompression {
 
 // "-" writes to standard output. A file is written beside the target (beside the file a
 // symbolic link names) and renamed over it once complete: a failure leaves the target as it
-// was and removes only what the call made. A target that exists and is not a regular file is
-// refused. On failure returns false and says why in error, naming the file.
+// was and removes only what the call made. A target that exists and is not a regular file, or
+// that the user may not write, is refused. On failure returns false and says why in error, naming
+// the file.
 bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
               const PngCompression& compression = {});
 

@@ -10,41 +10,35 @@
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// plugin-host -i on a pseudo-terminal, everything it writes kept.
-class Terminal {
+// What a terminal of the tests runs: plugin-host with these arguments and HOME.
+struct Launch {
+    std::vector<std::string> arguments{"-i", "-e", "print('ready')"};
+    std::string home = testing::TempDir();
+    bool outputToPipe = false; // standard output a pipe instead of the terminal
+};
+
+// What one of plugin-host's outputs brought so far, and how far the test has read it.
+class Received {
 public:
-    Terminal() {
-        m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
-        if (m_pid == 0) {
-            setenv("HOME", testing::TempDir().c_str(), 1);
-            execl(PLUGIN_HOST, PLUGIN_HOST, "-i", "-e", "print('ready')",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Terminal() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+    explicit Received(int fd = -1) : m_fd(fd) {}
+    ~Received() {
         if (m_fd >= 0)
             close(m_fd);
     }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
+    Received(const Received&) = delete;
+    Received& operator=(const Received&) = delete;
+    void Take(int fd) { m_fd = fd; }
+    int Fd() const { return m_fd; }
 
-    bool Started() const { return m_pid > 0; }
-    void Type(const std::string& keys) {
-        const ssize_t written = write(m_fd, keys.data(), keys.size());
-        EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
-    }
     // Reads until `text` appears after what earlier waits consumed; false after a minute.
     bool WaitFor(const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -57,32 +51,13 @@ public:
             if (!Read(100))
                 break;
         }
-        return m_output.find(text, m_seen) != std::string::npos;
+        return false;
     }
-    // Ctrl-D, then the exit status; -1 when it does not end within a minute.
-    int Leave() {
-        Type("\x04");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Read(100) && std::chrono::steady_clock::now() < until) {
-        }
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
-            if (std::chrono::steady_clock::now() > until)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Output() const { return m_output; }
-    std::string Unseen() const { return m_output.substr(m_seen); }
-
-private:
-    // False at the end of output.
+    // Reads what comes within `milliseconds`; false at the end of output.
     bool Read(int milliseconds) {
         pollfd watched{m_fd, POLLIN, 0};
-        if (poll(&watched, 1, milliseconds) <= 0)
-            return true;
+        if (m_fd < 0 || poll(&watched, 1, milliseconds) <= 0)
+            return m_fd >= 0;
         char buffer[4096];
         const ssize_t got = read(m_fd, buffer, sizeof buffer);
         if (got <= 0)
@@ -90,11 +65,84 @@ private:
         m_output.append(buffer, static_cast<std::size_t>(got));
         return true;
     }
+    const std::string& Output() const { return m_output; }
+    std::string Unseen() const { return m_output.substr(m_seen); }
 
-    pid_t m_pid = -1;
-    int m_fd = -1;
+private:
+    int m_fd;
     std::string m_output;
     std::size_t m_seen = 0;
+};
+
+// plugin-host on a pseudo-terminal, everything it writes kept.
+class Terminal {
+public:
+    explicit Terminal(const Launch& launch = {}) {
+        int piped[2] = {-1, -1};
+        if (launch.outputToPipe && pipe(piped) != 0)
+            return;
+        std::vector<char*> argv{const_cast<char*>(PLUGIN_HOST)};
+        for (const std::string& argument : launch.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        int fd = -1;
+        m_pid = forkpty(&fd, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            setenv("HOME", launch.home.c_str(), 1);
+            if (launch.outputToPipe) {
+                dup2(piped[1], STDOUT_FILENO);
+                close(piped[0]);
+                close(piped[1]);
+            }
+            execv(PLUGIN_HOST, argv.data());
+            _exit(127);
+        }
+        m_terminal.Take(fd);
+        if (launch.outputToPipe) {
+            close(piped[1]);
+            m_piped.Take(piped[0]);
+        }
+    }
+    ~Terminal() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Type(const std::string& keys) {
+        const ssize_t written = write(m_terminal.Fd(), keys.data(), keys.size());
+        EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
+    }
+    // What the terminal shows.
+    bool WaitFor(const std::string& text) { return m_terminal.WaitFor(text); }
+    // What standard output brings when it is a pipe.
+    Received& Piped() { return m_piped; }
+    // Ctrl-D, then the exit status; -1 when it does not end within a minute.
+    int Leave() {
+        Type("\x04");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_terminal.Read(100) && std::chrono::steady_clock::now() < until) {
+        }
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            m_piped.Read(10);
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return m_terminal.Output(); }
+    std::string Unseen() const { return m_terminal.Unseen(); }
+
+private:
+    pid_t m_pid = -1;
+    Received m_terminal;
+    Received m_piped;
 };
 
 dorv::codec::Picture ReadPicture(const std::string& file) {
@@ -183,3 +231,20 @@ TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
 }
 
 } // namespace
+
+// With HOME empty the history goes to the home the password database gives, not to "/".
+TEST(PromptHistory, WithHomeEmptyItIsKeptInThePasswordDatabasesHome) {
+    const passwd* entry = getpwuid(geteuid());
+    if (!entry || !entry->pw_dir || !*entry->pw_dir)
+        GTEST_SKIP() << "no home in the password database";
+    Launch launch;
+    launch.home = "";
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    // Left by SIGKILL, the prompt writes nothing into the real home.
+    terminal.Type(".help\r");
+    const std::string home = entry->pw_dir;
+    EXPECT_TRUE(terminal.WaitFor("The history is kept in " + home +
+                                 (home.back() == '/' ? "" : "/") + ".plugin-host_history.\r\n"))
+        << terminal.Output();
+}
