@@ -7,6 +7,7 @@
 #include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
+#include "app/plugin-host/window/Mnemonic.h"
 
 #include "host/core/MessageText.h"
 #include "host/core/Utils.h"
@@ -69,16 +70,21 @@ std::string RefuseUnreadableScript(const std::string& path) {
     return {};
 }
 
-// Chooses the menu item of this label; empty on success, else the error naming the nearest
-// labels.
+// Chooses the menu item of this label, as plug-ins give it ("&Demo action") or as it is shown
+// ("Demo action"); empty on success, else the error naming the nearest labels as shown.
 std::string InvokeMenu(const std::string& label) {
     DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
     if (menu && menu->Invoke(Utils::StringToWstring(label)))
         return {};
     std::vector<std::string> labels;
-    if (menu)
-        for (const auto& item : menu->Items())
-            labels.push_back(Utils::WstringToString(item->Label()));
+    if (menu) {
+        for (const auto& item : menu->Items()) {
+            const std::string shown = ParseMnemonic(Utils::WstringToString(item->Label())).text;
+            if (shown == label && menu->Invoke(item->Label()))
+                return {};
+            labels.push_back(shown);
+        }
+    }
     const std::string suggestion = dorv::text::DidYouMean(label, labels);
     return "no menu item " + DorvCore::QuoteForMessage(label) +
            (suggestion.empty() ? "" : "; " + suggestion);
@@ -361,7 +367,8 @@ int HostProgram::Run() {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (m_options.interactive && !terminal)
         PrintLine(stderr, "plugin-host: -i: standard input is not a terminal, so no prompt");
-    if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
+    // With -i the prompt comes after a failure too, so that the session can be looked into.
+    if (terminal && (m_options.interactive || (ok && m_options.actions.empty()))) {
         const OpenPicture picture(m_view);
         Prompt prompt(
             *m_engine, [this](const std::string& file) { return RenderView(file); },

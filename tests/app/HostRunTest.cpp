@@ -262,12 +262,21 @@ TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
     const struct {
         const char* arguments;
         const char* error;
+        int status = 1;
     } cases[] = {
         {"-e 'Demo.help(\"shownote\")'", "unknown command 'shownote'; did you mean 'ShowNote'?"},
         {"-e 'Demo.help(\"Texture\")'",
          "unknown command 'Texture'; did you mean 'ApplyTexture' or 'CreateTexture'?"},
-        {"--menu 'Demo action'", "no menu item 'Demo action'; did you mean '&Demo action'?"},
-        {"-e 'Host.menu(\"&demo action\")'", "did you mean '&Demo action'?"},
+        {"--menu 'Demo actoin'", "no menu item 'Demo actoin'; did you mean 'Demo action'?"},
+        {"-e 'Host.menu(\"&demo action\")'", "did you mean 'Demo action'?"},
+        {"-e 'Demo.ShowNtoe(1)'", "TypeError: Demo.ShowNtoe is not a function: the module Demo "
+                                  "has no command 'ShowNtoe'; did you mean 'ShowNote'?"},
+        {"-e 'new Demo.ShowNoteOption()'",
+         "the module Demo has no command 'ShowNoteOption'; did you mean 'ShowNoteOptions'"},
+        {"-e 'Demo.Xyzzy()'", "the module Demo has no command 'Xyzzy' (Demo.help() lists them)"},
+        {"--pgn out.png", "plugin-host: unknown option '--pgn'; did you mean '--png'? (see --help)",
+         2},
+        {"--scrolback=5", "unknown option '--scrolback'; did you mean '--scrollback'?", 2},
         {"-e 'Demo.SetNoteProperties(\"f\", {textcolour: 1})'",
          "unknown argument 'textcolour' (takes font, textColor, hasFrame, textDir, textUp, "
          "frameColor), got 1; did you mean 'textColor'?"},
@@ -277,9 +286,13 @@ TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const HostResult run = host(c.arguments);
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_THAT(run.out, HasSubstr(c.error));
     }
+    // A menu label is taken as plug-ins give it and as it is shown.
+    const HostResult shown = host("--menu 'Demo action'");
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_THAT(shown.out, HasSubstr("Output from DemoMenuAction"));
     const HostResult far = host("-e 'Demo.help(\"Xyzzy\")'");
     EXPECT_THAT(far.out, HasSubstr("unknown command 'Xyzzy'"));
     EXPECT_THAT(far.out, Not(HasSubstr("did you mean")));

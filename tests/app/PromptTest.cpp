@@ -248,3 +248,75 @@ TEST(PromptHistory, WithHomeEmptyItIsKeptInThePasswordDatabasesHome) {
                                  (home.back() == '/' ? "" : "/") + ".plugin-host_history.\r\n"))
         << terminal.Output();
 }
+
+TEST_F(Prompt, UnderscoreHoldsTheLastValueAndAwaitWorksAtTheTop) {
+    Expect("6 * 7", "42\r\n");
+    Expect("_ + 1", "43\r\n");
+    Expect("const settled = await new Promise((resolve) => resolve('done'))", "\n");
+    Expect("settled", "'done'\r\n");
+    Expect("async function three() { return 3; }; await three() + _.length", "7\r\n");
+    Expect("await Promise.reject(new RangeError('refused'))", "RangeError: refused");
+    Expect("await new Promise(() => {})", "the entry awaits a promise that never settled");
+    // A script's own `_` is left alone.
+    Expect("_ = 'mine'", "'mine'\r\n");
+    Expect("1", "1\r\n");
+    Expect("_", "'mine'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+// The error's class and message at its place, the line with a caret under the column, then
+// the frames; entries are numbered on, line after line.
+TEST_F(Prompt, AnErrorShowsItsClassItsLineWithACaretAndItsFrames) {
+    Expect("throw new Error('boom')",
+           "<prompt>:1:7: Error: boom\r\nthrow new Error('boom')\r\n      ^\r\n");
+    Expect("function inner() {", "\n", "... ");
+    Expect("  null.x; }", "\n");
+    Expect("inner()", "<prompt>:3:3: TypeError: null has no properties\r\n"
+                      "  null.x; }\r\n"
+                      "  ^\r\n"
+                      "    at inner (<prompt>:3:3)\r\n"
+                      "    at <prompt>:4:1\r\n");
+    // Rewritten for await, the entry keeps its columns.
+    Expect("let q = await 1; null.y",
+           "<prompt>:5:18: TypeError: null has no properties\r\n"
+           "let q = await 1; null.y\r\n"
+           "                 ^\r\n> ",
+           "");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+// Standard output a pipe: the prompt and the typed line stay on the terminal, values go to
+// the pipe.
+TEST(PromptAndPipe, RunsEntriesWithStandardOutputAPipe) {
+    Launch launch;
+    launch.outputToPipe = true;
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    terminal.Type("6 * 7\r");
+    EXPECT_TRUE(terminal.Piped().WaitFor("42\n")) << terminal.Piped().Output();
+    EXPECT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    EXPECT_EQ(terminal.Leave(), 0);
+    EXPECT_EQ(terminal.Piped().Output(), "ready\n42\n");
+}
+
+// As python -i does: the prompt after the file, also after its error; the exit status still
+// says the file failed.
+TEST(PromptAfterAFile, ComesAfterTheFilesErrorWithWhatTheFileDefined) {
+    const std::string script = testing::TempDir() + "prompt-failing.js";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("var defined = 'before the error';\nthrow new Error('the file failed');\n", file);
+    std::fclose(file);
+    Launch launch;
+    launch.arguments = {"-i", script};
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.Started());
+    EXPECT_TRUE(terminal.WaitFor("the file failed")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    terminal.Type("defined\r");
+    EXPECT_TRUE(terminal.WaitFor("'before the error'")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    EXPECT_EQ(terminal.Leave(), 1);
+    std::remove(script.c_str());
+}

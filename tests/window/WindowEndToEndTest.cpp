@@ -30,13 +30,14 @@ using dorv::test::HostWindow;
 using dorv::test::XServer;
 
 const std::string kTour = SOURCE_DIR "/examples/tour.js";
+constexpr const char* kTourDone = "The tour is done"; // its last line
 constexpr const char* kDemoLine =
     "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
 
 using HostRun = dorv::test::CommandRun;
 using dorv::test::RunCommand;
 
-// A scratch folder per test: the tour writes tour.png where it runs.
+// A scratch folder per test.
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -163,7 +164,7 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithStatusTwo) {
 
 TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png")) << window->Output();
+    ASSERT_TRUE(window->WaitForOutput(kTourDone)) << window->Output();
     const int bar = BarHeight(*window, 600);
     EXPECT_GT(bar, 10);
     EXPECT_LT(bar, 40);
@@ -216,7 +217,7 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
 
 TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const int bar = BarHeight(*window, 600);
     const RgbaImage before = Crop(window->HidePanels(), 0, bar, 800, 600);
     const RgbaImage after = Crop(
@@ -227,7 +228,7 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
 
 TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const int bar = BarHeight(*window, 600);
     window->HidePanels();
     window->Resize(640, 420 + bar);

@@ -90,7 +90,8 @@ void WindowState::RunAction(const Action& action) {
         return;
     const bool ok = program->RunAction(action);
     statusError = !ok;
-    status = ok ? (action.kind == Action::Menu ? "Chose " : "Ran ") + action.text
+    status = ok ? (action.kind == Action::Menu ? "Chose " + ParseMnemonic(action.text).text
+                                               : "Ran " + action.text)
                 : program->LastFailure();
 }
 
