@@ -27,14 +27,19 @@ HC_KEY InsertBitmapImage(int width, int height, const unsigned char* source,
 bool LoadBitmapIntoSegment(const std::wstring& fileName, const std::string& segmentName,
                            HC_KEY& imageKey, bool& flush) {
     imageKey = 0;
-    HC_Open_Segment("image");
+    // Only the segments opened here are closed: a name the library refuses opens nothing.
+    if (HC_Open_Segment("image") == 0)
+        return false;
     if (flush)
         HC_Flush_Contents(".", "everything");
     if (HC_Show_Existence("everything") != 0) {
         HC_Close_Segment();
         return false;
     }
-    HC_Open_Segment(segmentName.c_str());
+    if (HC_Open_Segment(segmentName.c_str()) == 0) {
+        HC_Close_Segment();
+        return false;
+    }
     bool result = false;
     BitmapBits bits;
     try {

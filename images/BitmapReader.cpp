@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace Dorv::Demo {
@@ -17,7 +18,7 @@ constexpr std::size_t kMaskBytes = 12;
 constexpr DWORD kMaxColorsUsed = 0xFFFF;
 constexpr std::uint64_t kMaxTargetBytes = 0x7FFFFFFF;
 
-[[noreturn]] void fail(const char* message) {
+[[noreturn]] void Fail(const char* message) {
     throw std::runtime_error(message);
 }
 
@@ -32,7 +33,7 @@ public:
     }
     const unsigned char* at(std::uint64_t offset, std::uint64_t length) const {
         if (!holds(offset, length))
-            fail("file too short");
+            Fail("file too short");
         return m_data + offset;
     }
     template <class T> T read(std::uint64_t offset) const {
@@ -47,7 +48,7 @@ private:
     std::uint64_t m_size;
 };
 
-WORD entriesForBitCount(WORD bitCount) {
+WORD EntriesForBitCount(WORD bitCount) {
     switch (bitCount) {
     case 1:
         return 2;
@@ -94,17 +95,17 @@ struct Resources {
     }
 };
 
-std::uint64_t fileSize(HANDLE file) {
+std::uint64_t FileSize(HANDLE file) {
     DWORD high = 0;
     const DWORD low = GetFileSize(file, &high);
     if (low == INVALID_FILE_SIZE && high == 0)
-        fail("invalid file name");
+        Fail("invalid file name");
     return (std::uint64_t{high} << 32) | low;
 }
 
 // Bytes of pixel data SetDIBits reads for an uncompressed picture: whole rows of four-byte
 // multiples.
-std::uint64_t uncompressedBytes(const BITMAPINFOHEADER& header) {
+std::uint64_t UncompressedBytes(const BITMAPINFOHEADER& header) {
     const std::uint64_t width = static_cast<std::uint32_t>(header.biWidth);
     const std::uint64_t rows =
         header.biHeight < 0 ? 0 - std::int64_t{header.biHeight} : std::uint64_t(header.biHeight);
@@ -117,14 +118,14 @@ MappedBytes MapFile(const std::wstring& fileName, Resources& r) {
     r.file = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                          nullptr);
     if (r.file == INVALID_HANDLE_VALUE)
-        fail("invalid file name");
-    const std::uint64_t size = fileSize(r.file);
+        Fail("invalid file name");
+    const std::uint64_t size = FileSize(r.file);
     r.mapping = CreateFileMappingW(r.file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (r.mapping == nullptr)
-        fail("could not create file mapping");
+        Fail("could not create file mapping");
     r.view = MapViewOfFile(r.mapping, FILE_MAP_READ, 0, 0, 0);
     if (r.view == nullptr)
-        fail("could not map view of file");
+        Fail("could not map view of file");
     return MappedBytes(r.view, size);
 }
 
@@ -149,7 +150,7 @@ SourceLayout NormaliseHeader(const MappedBytes& file, Resources& r) {
     const DWORD headerSize = file.read<DWORD>(source.headerAt);
     source.headerSize = headerSize;
     if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize != sizeof(BITMAPINFOHEADER))
-        fail("unknown case");
+        Fail("unknown case");
     const unsigned char* header = file.at(source.headerAt, headerSize);
 
     BITMAPINFOHEADER& info = source.info;
@@ -157,7 +158,7 @@ SourceLayout NormaliseHeader(const MappedBytes& file, Resources& r) {
         std::memcpy(&info, header, sizeof info);
         // The normalised header holds a 16-bit count of colours.
         if (info.biClrUsed > kMaxColorsUsed)
-            fail("too many colours");
+            Fail("too many colours");
     }
     const WORD count = ColorTableSize(header);
     const bool masks = headerSize == sizeof(BITMAPINFOHEADER) && info.biCompression == BI_BITFIELDS;
@@ -166,7 +167,7 @@ SourceLayout NormaliseHeader(const MappedBytes& file, Resources& r) {
     r.normalised = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT,
                               sizeof(BITMAPINFOHEADER) + maskBytes + 4 * (std::size_t{count} + 1));
     if (r.normalised == nullptr)
-        fail("no source");
+        Fail("no source");
     auto* normalised = static_cast<unsigned char*>(r.normalised);
     auto* table = normalised + sizeof(BITMAPINFOHEADER) + maskBytes;
 
@@ -207,7 +208,7 @@ SourceLayout NormaliseHeader(const MappedBytes& file, Resources& r) {
 // Step 3: the pixel data must lie inside the file; an RLE stream is cut at the file's end.
 void FitPixelData(const MappedBytes& file, SourceLayout& source) {
     if (source.pixelsAt > file.size())
-        fail("file too short");
+        Fail("file too short");
     const std::uint64_t remaining = file.size() - source.pixelsAt;
     BITMAPINFOHEADER& info = source.info;
     switch (info.biCompression) {
@@ -221,11 +222,11 @@ void FitPixelData(const MappedBytes& file, SourceLayout& source) {
     }
     case BI_RGB:
     case BI_BITFIELDS:
-        if (info.biWidth > 0 && uncompressedBytes(info) > remaining)
-            fail("file too short");
+        if (info.biWidth > 0 && UncompressedBytes(info) > remaining)
+            Fail("file too short");
         break;
     default:
-        fail("unsupported compression");
+        Fail("unsupported compression");
     }
 }
 
@@ -241,13 +242,13 @@ void* MakeTarget(const BITMAPINFOHEADER& info, Resources& r) {
     const std::uint64_t targetBytes =
         info.biWidth > 0 ? std::uint64_t(info.biWidth) * std::uint64_t(rows) * 4 : 0;
     if (info.biWidth <= 0 || rows == 0 || targetBytes > kMaxTargetBytes)
-        fail("could not allocate bitmap");
+        Fail("could not allocate bitmap");
     if (info.biWidth > HC_MAX_IMAGE_SIDE || rows > HC_MAX_IMAGE_SIDE ||
         std::uint64_t(info.biWidth) * std::uint64_t(rows) > MaxPicturePixels())
-        fail("picture too large");
+        Fail("picture too large");
     r.target = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + kMaskBytes);
     if (r.target == nullptr)
-        fail("could not allocate bitmap");
+        Fail("could not allocate bitmap");
     BITMAPINFOHEADER target{};
     target.biSize = sizeof(BITMAPINFOHEADER);
     target.biWidth = info.biWidth;
@@ -265,13 +266,13 @@ void* MakeTarget(const BITMAPINFOHEADER& info, Resources& r) {
     r.section = CreateDIBSection(r.dc, static_cast<const BITMAPINFO*>(r.target), DIB_RGB_COLORS,
                                  &sectionBits, nullptr, 0);
     if (r.section == nullptr || sectionBits == nullptr)
-        fail("could not create DIB section");
+        Fail("could not create DIB section");
     if (SelectObject(r.dc, r.section) == nullptr)
-        fail("could not select object from context");
+        Fail("could not select object from context");
     return sectionBits;
 }
 
-void readBitmap(const std::wstring& fileName, BitmapBits& result) {
+BitmapBits ReadOrThrow(const std::wstring& fileName) {
     Resources r;
     const MappedBytes file = MapFile(fileName, r);
     SourceLayout source = NormaliseHeader(file, r);
@@ -281,7 +282,7 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
 
     r.dc = CreateCompatibleDC(nullptr);
     if (r.dc == nullptr)
-        fail("could not create device context");
+        Fail("could not create device context");
     void* sectionBits = MakeTarget(info, r);
 
     // Step 5: the source's pixels converted into the target, then its fourth bytes dropped.
@@ -289,20 +290,22 @@ void readBitmap(const std::wstring& fileName, BitmapBits& result) {
     const unsigned char* pixelData = file.at(source.pixelsAt, 0);
     if (SetDIBits(r.dc, r.section, 0, static_cast<UINT>(rows), pixelData,
                   static_cast<const BITMAPINFO*>(r.normalised), DIB_RGB_COLORS) == 0)
-        fail("could not set bits");
+        Fail("could not set bits");
 
     const std::size_t pixels =
         static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows);
     r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(pixels * 4));
     if (r.output == nullptr)
-        fail("could not allocate bits");
+        Fail("could not allocate bits");
     DropFourthBytes(static_cast<const unsigned char*>(sectionBits),
                     static_cast<unsigned char*>(r.output), pixels);
 
+    BitmapBits result;
     result.width = info.biWidth;
     result.height = info.biHeight;
     result.pixels = static_cast<unsigned char*>(r.output);
     r.output = nullptr;
+    return result;
 }
 
 } // namespace
@@ -313,13 +316,13 @@ WORD ColorTableSize(const void* header) {
     if (size == sizeof(BITMAPCOREHEADER)) {
         BITMAPCOREHEADER core;
         std::memcpy(&core, header, sizeof core);
-        return entriesForBitCount(core.bcBitCount);
+        return EntriesForBitCount(core.bcBitCount);
     }
     BITMAPINFOHEADER info;
     std::memcpy(&info, header, sizeof info);
     if (info.biClrUsed != 0)
         return static_cast<WORD>(info.biClrUsed & 0xFFFF);
-    return entriesForBitCount(info.biBitCount);
+    return EntriesForBitCount(info.biBitCount);
 }
 
 std::uint64_t MaxPicturePixels() {
@@ -334,15 +337,24 @@ std::uint64_t MaxPicturePixels() {
     return value;
 }
 
-bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result) {
+ReadResult<BitmapBits> ReadBitmap(const std::wstring& fileName) {
     try {
-        BitmapBits bits;
-        readBitmap(fileName, bits);
-        result = bits;
-        return true;
+        return ReadOrThrow(fileName);
+    } catch (const std::bad_alloc&) {
+        return ReadFailure{"out of memory"};
+    } catch (const std::exception& e) {
+        return ReadFailure{e.what()};
     } catch (...) {
-        return false;
+        return ReadFailure{"unexpected failure"};
     }
+}
+
+bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result) {
+    ReadResult<BitmapBits> read = ReadBitmap(fileName);
+    if (!read)
+        return false;
+    result = read.Value();
+    return true;
 }
 
 } // namespace Dorv::Demo

@@ -4,6 +4,7 @@
 #include "host/hoops/HC.h"
 #include "host/win32/Types.h"
 #include "images/BitmapBits.h"
+#include "images/ReadResult.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ namespace Dorv::Demo {
 // A picture is refused before anything is allocated for its pixels when a side is longer than
 // the graphics library takes (HC_MAX_IMAGE_SIDE) or when it has more than MaxPicturePixels().
 bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result);
+// The same read, with the reason of a failure: the step's message ("invalid file name",
+// "unknown case", "file too short", "unsupported compression", "picture too large", ...).
+ReadResult<BitmapBits> ReadBitmap(const std::wstring& fileName);
 
 // The most pixels a picture may have: the environment's DORV_MAX_PICTURE_PIXELS when it is a
 // positive decimal integer, else kDefaultMaxPicturePixels (HC_MAX_IMAGE_SIDE squared, the

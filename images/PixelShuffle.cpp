@@ -12,7 +12,7 @@
 namespace Dorv::Demo {
 namespace {
 
-void swapPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
+void SwapPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, s += 3, d += 3) {
         d[0] = s[2];
         d[1] = s[1];
@@ -20,7 +20,7 @@ void swapPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
     }
 }
 
-void dropPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
+void DropPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         std::memcpy(d + 3 * i, s + 4 * i, 3);
 }
@@ -36,7 +36,7 @@ bool HasShuffle() {
 
 // Five pixels a step: one 16-byte load, one shuffle, one 16-byte store whose last byte the
 // next step rewrites.
-__attribute__((target("ssse3"))) void swapShuffle(const unsigned char* s, unsigned char* d,
+__attribute__((target("ssse3"))) void SwapShuffle(const unsigned char* s, unsigned char* d,
                                                   std::size_t n) {
     std::size_t i = 0;
     for (; i + 6 <= n; i += 5, s += 15, d += 15) {
@@ -45,11 +45,11 @@ __attribute__((target("ssse3"))) void swapShuffle(const unsigned char* s, unsign
         v = __builtin_shufflevector(v, v, 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
         std::memcpy(d, &v, 16);
     }
-    swapPlain(s, d, n - i);
+    SwapPlain(s, d, n - i);
 }
 
 // Four pixels a step: 16 bytes in, 12 out, a 16-byte store.
-__attribute__((target("ssse3"))) void dropShuffle(const unsigned char* s, unsigned char* d,
+__attribute__((target("ssse3"))) void DropShuffle(const unsigned char* s, unsigned char* d,
                                                   std::size_t n) {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4, s += 16, d += 12) {
@@ -58,7 +58,7 @@ __attribute__((target("ssse3"))) void dropShuffle(const unsigned char* s, unsign
         v = __builtin_shufflevector(v, v, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
         std::memcpy(d, &v, 16);
     }
-    dropPlain(s, d, n - i);
+    DropPlain(s, d, n - i);
 }
 #endif
 
@@ -87,7 +87,7 @@ bool HasWideStreams() {
 }
 
 // Whole 64-byte lines a store; the target is aligned to a line first.
-__attribute__((target("avx512f"))) void streamLines(const unsigned char* s, unsigned char* d,
+__attribute__((target("avx512f"))) void StreamLines(const unsigned char* s, unsigned char* d,
                                                     std::size_t n) {
     const std::size_t head = std::min(n, (64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64);
     std::memcpy(d, s, head);
@@ -104,7 +104,7 @@ __attribute__((target("avx512f"))) void streamLines(const unsigned char* s, unsi
 void StreamBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
 #ifdef DORV_SHUFFLE
     if (HasWideStreams())
-        return streamLines(source, target, count);
+        return StreamLines(source, target, count);
 #endif
     std::memcpy(target, source, count);
 }
@@ -112,17 +112,17 @@ void StreamBytes(const unsigned char* source, unsigned char* target, std::size_t
 void SwapRedBlue(const unsigned char* source, unsigned char* target, std::size_t count) {
 #ifdef DORV_SHUFFLE
     if (HasShuffle())
-        return swapShuffle(source, target, count);
+        return SwapShuffle(source, target, count);
 #endif
-    swapPlain(source, target, count);
+    SwapPlain(source, target, count);
 }
 
 void DropFourthBytes(const unsigned char* source, unsigned char* target, std::size_t count) {
 #ifdef DORV_SHUFFLE
     if (HasShuffle())
-        return dropShuffle(source, target, count);
+        return DropShuffle(source, target, count);
 #endif
-    dropPlain(source, target, count);
+    DropPlain(source, target, count);
 }
 
 } // namespace Dorv::Demo

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace Dorv::Demo {
@@ -17,7 +18,7 @@ namespace {
 constexpr std::size_t kStreamedBytes = std::size_t{16} << 20;
 
 // One row: blue-green-red to red-green-blue, then the last pixel repeated up to `padded`.
-void swapRow(const unsigned char* s, unsigned char* d, std::size_t width, std::size_t padded) {
+void SwapRow(const unsigned char* s, unsigned char* d, std::size_t width, std::size_t padded) {
     SwapRedBlue(s, d, width);
     for (std::size_t i = width; i < padded; ++i)
         std::memcpy(d + 3 * i, d + 3 * (width - 1), 3);
@@ -42,7 +43,7 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
 
     pixels = new unsigned char[rowBytes * rows];
     for (std::size_t y = 0; y < rows; ++y)
-        swapRow(source + y * sourceRowBytes, pixels + y * rowBytes, std::size_t(width),
+        SwapRow(source + y * sourceRowBytes, pixels + y * rowBytes, std::size_t(width),
                 std::size_t(padded));
 
     // Top row first.
@@ -56,34 +57,51 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
     heightOut = height;
 }
 
-bool ReadBitmapAsRgb(const std::wstring& fileName, unsigned char*& pixels, int& width,
-                     int& height) {
-    BitmapBits bits;
-    if (!ReadBitmapFile(fileName, bits))
-        return false;
+ReadResult<RgbPicture> ReadRgbPicture(const std::wstring& fileName) {
+    ReadResult<BitmapBits> read = ReadBitmap(fileName);
+    if (!read)
+        return read.Failure();
+    BitmapBits bits = read.Value();
+    // The reader's block is released once the conversion is over, whatever its outcome.
+    const std::unique_ptr<unsigned char, decltype(&LocalFree)> block(bits.pixels, LocalFree);
     // Rows stored top row first are refused.
-    if (bits.height < 0) {
-        LocalFree(bits.pixels);
-        return false;
-    }
-    bool converted = false;
+    if (bits.height < 0)
+        return ReadFailure{"rows stored top row first"};
     unsigned char* made = nullptr;
-    int madeWidth = 0;
-    int madeHeight = 0;
+    RgbPicture picture;
     try {
-        ConvertToRgbImage(bits.width, bits.height, bits.pixels, made, madeWidth, madeHeight);
-        converted = true;
+        ConvertToRgbImage(bits.width, bits.height, bits.pixels, made, picture.width,
+                          picture.height);
+        picture.pixels.reset(made);
+        return picture;
+    } catch (const std::bad_alloc&) {
+        delete[] made;
+        return ReadFailure{"out of memory", true};
+    } catch (const std::exception& e) {
+        delete[] made;
+        return ReadFailure{e.what(), true};
     } catch (...) {
         delete[] made;
-        made = nullptr;
-        madeWidth = 0;
-        madeHeight = 0;
+        return ReadFailure{"unexpected failure", true};
     }
-    pixels = made;
-    width = madeWidth;
-    height = madeHeight;
-    LocalFree(bits.pixels);
-    return converted;
+}
+
+bool ReadBitmapAsRgb(const std::wstring& fileName, unsigned char*& pixels, int& width,
+                     int& height) {
+    ReadResult<RgbPicture> read = ReadRgbPicture(fileName);
+    if (!read) {
+        // A failed conversion leaves no buffer and no size; a file not read leaves them alone.
+        if (read.Failure().converting) {
+            pixels = nullptr;
+            width = 0;
+            height = 0;
+        }
+        return false;
+    }
+    pixels = read->pixels.release();
+    width = read->width;
+    height = read->height;
+    return true;
 }
 
 } // namespace Dorv::Demo

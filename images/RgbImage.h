@@ -3,6 +3,9 @@
 // each row's last pixel.
 #pragma once
 
+#include "images/ReadResult.h"
+
+#include <memory>
 #include <string>
 
 namespace Dorv::Demo {
@@ -21,5 +24,16 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
 // width × height × 3 bytes (width padded). False when the file cannot be read or is stored top
 // row first (outputs untouched), or when the conversion fails (pixels null, sizes 0).
 bool ReadBitmapAsRgb(const std::wstring& fileName, unsigned char*& pixels, int& width, int& height);
+
+// An RGB image buffer as ReadBitmapAsRgb hands it over: `width` (padded) × `height` pixels.
+struct RgbPicture {
+    std::unique_ptr<unsigned char[]> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// ReadBitmapAsRgb with the reason of a failure: the reader's, "rows stored top row first", or
+// the conversion's ("out of memory"), marked as converting.
+ReadResult<RgbPicture> ReadRgbPicture(const std::wstring& fileName);
 
 } // namespace Dorv::Demo

@@ -2,6 +2,7 @@
 
 #include "host/hoops/View3DHoops.h"
 #include "overlays/LiveKey.h"
+#include "overlays/OpenSegments.h"
 #include "overlays/OptionText.h"
 #include "overlays/Output3DCb.h"
 #include "overlays/OverlaySegment.h"
@@ -65,39 +66,16 @@ bool OutputViewObjectHoops::DoRender() {
         m_isBuilt = false;
         return false;
     }
-    HC_Open_Segment_By_Key(picture);
-    // A segment the library could not make is not open: only what did open is closed.
-    int opened = 1; // the picture
-    const auto open = [&opened](const char* name) {
-        const HC_KEY key = HC_Open_Segment(name);
-        opened += key != 0 ? 1 : 0;
-        return key;
-    };
-    const bool made = open("ViewObjects") != 0 && (m_segmentKey = open(m_name.c_str())) != 0 &&
-                      open("extra layer") != 0;
-    if (!made) {
-        for (; opened > 0; --opened)
-            HC_Close_Segment();
+    OpenSegments open;
+    if (!OpenViewObjectSegment(open, picture, m_name, m_segmentKey) ||
+        open.Open("extra layer") == 0) {
         m_isBuilt = false;
         return false;
     }
 
     const WindowPlacement window = ComputeWindow(true);
-    HC_Set_Window(window.left, window.right, window.bottom, window.top);
-
-    HC_Set_Window_Pattern("clear");
-    HC_Set_Window_Frame("off");
-    HC_Set_Rendering_Options("hsra = hardware z-buffer, technology = standard, no lod");
-    HC_Set_Color("light = white");
-    for (const char* visibility :
-         {"text", "lights", "no markers", "faces", "polygons", "no edges", "no lines"})
-        HC_Set_Visibility(visibility);
-    HC_Set_Rendering_Options("attribute lock=(visibility)");
-    HC_Set_Heuristics("no polygon handedness, hidden surfaces");
-    HC_Set_Heuristics("culling = off");
-    HC_Set_Selectability("everything=off");
-    HC_Set_Camera_Projection("orthographic");
-    HC_Set_Text_Font("name=stroked");
+    SetOverlayWindow(window.left, window.right, window.bottom, window.top,
+                     {"text", "lights", "no markers", "faces", "polygons", "no edges", "no lines"});
     HC_Set_Camera_Target(0, 0, 0);
     HC_Set_Camera_Position(0, 0, 100);
     HC_Set_Camera_Up_Vector(0, 1, 0);
@@ -109,10 +87,7 @@ bool OutputViewObjectHoops::DoRender() {
     if (m_background)
         DrawBackground();
 
-    HC_Close_Segment(); // extra layer
-    HC_Close_Segment(); // the object's segment
-    HC_Close_Segment(); // ViewObjects
-    HC_Close_Segment(); // picture
+    open.Close(); // extra layer, the object's segment, ViewObjects, picture
     m_isBuilt = true;
     return true;
 }
@@ -176,11 +151,10 @@ void OutputViewObjectHoops::DoDisplay() {
     if (text == m_lastText && m_textKey != 0)
         return;
 
-    HC_Open_Segment_By_Key(m_segmentKey);
-    if (HC_Open_Segment("extra layer") == 0) {
-        HC_Close_Segment();
+    OpenSegments open;
+    open.OpenByKey(m_segmentKey);
+    if (open.Open("extra layer") == 0)
         return;
-    }
     const WindowPlacement window = ComputeWindow(false);
     if (window.apply) {
         HC_Set_Window(window.left, window.right, window.bottom, window.top);
@@ -195,9 +169,9 @@ void OutputViewObjectHoops::DoDisplay() {
     HC_Compute_Coordinates(".", "local window", &corner, "world", &anchor);
     m_textKey = HC_Insert_Text_With_Encoding(anchor.x, anchor.y, 0, "wcs", text.c_str());
     m_lastText = text;
-    HC_Close_Segment(); // extra layer
+    open.CloseInnermost(); // extra layer
     HC_Bring_To_Front(".");
-    HC_Close_Segment();
+    open.Close();
 }
 
 void OutputViewObjectHoops::DoClear() {

@@ -3,6 +3,7 @@
 #include "host/hoops/View3DHoops.h"
 #include "images/RgbImage.h"
 #include "overlays/LiveKey.h"
+#include "overlays/OpenSegments.h"
 #include "overlays/OptionText.h"
 #include "overlays/OverlaySegment.h"
 #include "overlays/Placement.h"
@@ -78,38 +79,16 @@ bool Picture2DViewObjectHoops::DoRender() {
         m_isBuilt = false;
         return false;
     }
-    HC_Open_Segment_By_Key(picture);
-    // A segment the library could not make is not open: only what did open is closed.
-    if (HC_Open_Segment("ViewObjects") == 0) {
-        HC_Close_Segment(); // picture
-        m_isBuilt = false;
-        return false;
-    }
+    OpenSegments open;
     // The name comes from a script: quoted, it is one segment name, never a path.
-    m_segmentKey = HC_Open_Segment(OneSegmentName(m_name).c_str());
-    if (m_segmentKey == 0) {
-        HC_Close_Segment(); // ViewObjects
-        HC_Close_Segment(); // picture
+    if (!OpenViewObjectSegment(open, picture, OneSegmentName(m_name), m_segmentKey)) {
         m_isBuilt = false;
         return false;
     }
 
     ComputeWindow();
-    HC_Set_Window(m_left, m_right, m_bottom, m_top);
-
-    HC_Set_Window_Pattern("clear");
-    HC_Set_Window_Frame("off");
-    HC_Set_Rendering_Options("hsra = hardware z-buffer, technology = standard, no lod");
-    HC_Set_Color("light = white");
-    for (const char* visibility :
-         {"no text", "no markers", "faces", "polygons", "no edges", "no lines"})
-        HC_Set_Visibility(visibility);
-    HC_Set_Rendering_Options("attribute lock=(visibility)");
-    HC_Set_Heuristics("no polygon handedness, hidden surfaces");
-    HC_Set_Heuristics("culling = off");
-    HC_Set_Selectability("everything=off");
-    HC_Set_Camera_Projection("orthographic");
-    HC_Set_Text_Font("name=stroked");
+    SetOverlayWindow(m_left, m_right, m_bottom, m_top,
+                     {"no text", "no markers", "faces", "polygons", "no edges", "no lines"});
 
     if (!m_bitmapFile.empty()) {
         unsigned char* raw = nullptr;
@@ -124,9 +103,7 @@ bool Picture2DViewObjectHoops::DoRender() {
         UpdateImageSize();
     }
 
-    HC_Close_Segment(); // the object's segment
-    HC_Close_Segment(); // ViewObjects
-    HC_Close_Segment(); // picture
+    open.Close(); // the object's segment, ViewObjects, picture
     m_changed = true;
     m_isBuilt = true;
     return true;

@@ -18,13 +18,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-(cd "$work" && "$OLDPWD/$build/bin/plugin-host" --window --size 1280x720 >/dev/null 2>&1) &
+# The layout as it starts, not the user's.
+(cd "$work" && XDG_CONFIG_HOME="$work" "$OLDPWD/$build/bin/plugin-host" --window --size 1280x720 \
+    >/dev/null 2>&1) &
 host=$!
 window=$(xdotool search --sync --onlyvisible --name '^plugin-host$' | head -1)
 sleep 1
 move() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.3; }
-move 600 440 && xdotool click 1 # the pyramid's front face
-move 600 712 && xdotool click 1 # the console's input line
+move 856 440 && xdotool click 1 # the pyramid's front face
+move 100 922 && xdotool click 1 # the console's input line
 for line in 'Host.selection()[0].name' 'Host.entities().length' '[1, 2, 3].map(x => x * x)'; do
     xdotool type --delay 15 "$line"
     xdotool key Return

@@ -9,6 +9,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -42,13 +46,24 @@ dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
     return dorv::cli::Parse(*app, std::vector<std::string>(argv + 1, argv + argc));
 }
 
-// The system's reason when the file cannot be opened for reading; empty when it can.
+// The system's reason when the file is not a regular file that can be read; empty when it is.
+// Opened without blocking, so that a FIFO or a device is refused rather than waited on.
 std::string OpenFailure(const std::string& file) {
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
-    if (!stream)
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::strerror(errno);
-    std::fclose(stream);
-    return {};
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    const int cause = errno;
+    ::close(fd);
+    if (!known)
+        return std::strerror(cause);
+    if (S_ISREG(info.st_mode))
+        return {};
+    return S_ISDIR(info.st_mode)    ? "is a folder, not a BMP file"
+           : S_ISFIFO(info.st_mode) ? "is a FIFO, not a regular file"
+           : S_ISSOCK(info.st_mode) ? "is a socket, not a regular file"
+                                    : "is a device, not a regular file";
 }
 
 // A UTF-8 argument as a wide string; false for malformed text.
@@ -82,17 +97,38 @@ struct LocalBlock {
     void operator()(unsigned char* p) const { LocalFree(p); }
 };
 
-} // namespace
+// The reader's block as stored, rows back to back.
+bool WriteBgr(const std::string& path, const Dorv::Demo::BitmapBits& bits, std::size_t rows) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bits.pixels),
+              static_cast<std::streamsize>(std::size_t(bits.width) * rows * 3));
+    if (!out) {
+        std::cerr << "bmpread: " << path << ": cannot write the file: " << std::strerror(errno)
+                  << "\n";
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
-    // A file past the size limit is a failed write, reported, rather than the end of bmpread.
-    std::signal(SIGXFSZ, SIG_IGN);
-    Arguments arguments;
-    if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments); parsed.finished)
-        return dorv::cli::Report(parsed, "bmpread");
+// The RGB conversion of the file, its padding left out, as a PNG file.
+bool WriteRgbPng(const Arguments& arguments, const std::wstring& wide, int width) {
+    const Dorv::Demo::ReadResult<Dorv::Demo::RgbPicture> rgb = Dorv::Demo::ReadRgbPicture(wide);
+    if (!rgb) {
+        std::cerr << "bmpread: " << arguments.file
+                  << ": the plug-in's RGB conversion refuses this file: " << rgb.Reason() << "\n";
+        return false;
+    }
+    const dorv::codec::PixelRows picture{rgb->pixels.get(), width, rgb->height,
+                                         dorv::codec::Channels::Rgb, std::size_t(rgb->width) * 3};
+    if (const auto written = dorv::codec::WritePng(arguments.pngOut, picture); !written) {
+        std::cerr << "bmpread: " << written.GetError().Reason() << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Run(const Arguments& arguments) {
     const std::string& file = arguments.file;
-    const std::string& pngOut = arguments.pngOut;
-    const std::string& bgrOut = arguments.bgrOut;
     if (const std::string failure = OpenFailure(file); !failure.empty()) {
         std::cerr << "bmpread: " << file << ": " << failure << "\n";
         return 1;
@@ -102,45 +138,38 @@ int main(int argc, char** argv) {
         std::cerr << "bmpread: " << file << ": the name is not valid UTF-8\n";
         return 1;
     }
-
-    Dorv::Demo::BitmapBits bits;
-    if (!Dorv::Demo::ReadBitmapFile(wide, bits)) {
-        std::cerr << "bmpread: " << file << ": the plug-in's reader refuses this file\n";
+    const Dorv::Demo::ReadResult<Dorv::Demo::BitmapBits> read = Dorv::Demo::ReadBitmap(wide);
+    if (!read) {
+        std::cerr << "bmpread: " << file
+                  << ": the plug-in's reader refuses this file: " << read.Reason() << "\n";
         return 1;
     }
+    const Dorv::Demo::BitmapBits& bits = read.Value();
     const std::unique_ptr<unsigned char, LocalBlock> block(bits.pixels);
     const std::size_t rows =
         std::size_t(bits.height < 0 ? -std::int64_t{bits.height} : bits.height);
     std::cout << bits.width << "x" << rows
               << (bits.height < 0 ? " (rows stored top row first)" : "") << "\n";
-
-    if (!bgrOut.empty()) {
-        std::ofstream out(bgrOut, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bits.pixels),
-                  static_cast<std::streamsize>(std::size_t(bits.width) * rows * 3));
-        if (!out) {
-            std::cerr << "bmpread: " << bgrOut
-                      << ": cannot write the file: " << std::strerror(errno) << "\n";
-            return 1;
-        }
-    }
-    if (!pngOut.empty()) {
-        unsigned char* raw = nullptr;
-        int width = 0;
-        int height = 0;
-        if (!Dorv::Demo::ReadBitmapAsRgb(wide, raw, width, height)) {
-            std::cerr << "bmpread: " << file << ": the plug-in's RGB conversion refuses this file"
-                      << (bits.height < 0 ? " (rows stored top row first)" : "") << "\n";
-            return 1;
-        }
-        const std::unique_ptr<unsigned char[]> rgb(raw);
-        const dorv::codec::PixelRows picture{rgb.get(), bits.width, height,
-                                             dorv::codec::Channels::Rgb, std::size_t(width) * 3};
-        std::string error;
-        if (!dorv::codec::WritePng(pngOut, picture, error)) {
-            std::cerr << "bmpread: " << error << "\n";
-            return 1;
-        }
-    }
+    if (!arguments.bgrOut.empty() && !WriteBgr(arguments.bgrOut, bits, rows))
+        return 1;
+    if (!arguments.pngOut.empty() && !WriteRgbPng(arguments, wide, bits.width))
+        return 1;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A file past the size limit is a failed write, reported, rather than the end of bmpread.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        Arguments arguments;
+        if (const dorv::cli::Outcome parsed = ParseArguments(argc, argv, arguments);
+            parsed.finished)
+            return dorv::cli::Report(parsed, "bmpread");
+        return Run(arguments);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bmpread: %s\n", e.what());
+        return 1;
+    }
 }

@@ -100,7 +100,7 @@ void DeclareScriptLimits(CLI::App& app, Options& options) {
         ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
     app.add_option("--memory-limit", options.memoryLimitMb,
                    "stop a script with an out-of-memory error when the process's resident\n"
-                   "memory passes MB megabytes (default " +
+                   "memory passes MB megabytes, or the script heap half of it (default " +
                        std::to_string(kDefaultMemoryLimitMb) + "; 0: no limit)")
         ->type_name("MB")
         ->check(NumberAtLeast(0, true, "a whole number of megabytes"), "");
@@ -202,7 +202,9 @@ void DeclareDiagnostics(CLI::App& app, Options& options) {
     CLI::Option* window =
         app.add_flag("--window", options.window,
                      "show the view in a desktop window with menus, the output window, a script\n"
-                     "console, the entities and the view objects; the mouse turns the model");
+                     "console, the entities and the view objects; the mouse turns the model. The\n"
+                     "panels' layout is kept in ~/.config/plugin-host/window.ini (in\n"
+                     "$XDG_CONFIG_HOME/plugin-host when that is set)");
     app.add_flag("--watch", options.watch,
                  "with --window: run the scripts again, on a fresh scene and script\n"
                  "engine, whenever one of them changes")

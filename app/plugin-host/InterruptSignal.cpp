@@ -1,5 +1,6 @@
 #include "app/plugin-host/InterruptSignal.h"
 
+#include "platform/model/Importer.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <atomic>
@@ -20,12 +21,15 @@ struct sigaction g_previous {};
 void OnInterrupt(int signal) {
     const int saved = errno;
     dorv::script::ScriptEngine* engine = g_engine.load();
+    // A model import in progress ends at once, whether a script or --model started it.
+    const bool importing = dorv::model::ImportInProgress();
+    dorv::model::CancelImport();
     if (engine && engine->IsRunning()) {
         engine->Interrupt();
     } else if (g_promptActive.load() && g_pipe[1] >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
-    } else {
+    } else if (!importing) {
         sigaction(SIGINT, &g_previous, nullptr);
         raise(signal);
     }

@@ -6,9 +6,10 @@ class ScriptEngine;
 
 namespace dorv::pluginhost {
 
-// Ctrl-C (SIGINT): while a script runs it stops the script (the engine's interrupt); else,
-// while the prompt is on, it is passed to the prompt through a pipe; otherwise the process
-// ends as without the handler.
+// Ctrl-C (SIGINT): a model import in progress stops at once ("interrupted"); while a script
+// runs it stops the script (the engine's interrupt); else, while the prompt is on, it is passed
+// to the prompt through a pipe; otherwise, with no import stopped, the process ends as without
+// the handler.
 class InterruptSignal {
 public:
     explicit InterruptSignal(dorv::script::ScriptEngine& engine);

@@ -2,6 +2,8 @@
 
 #include "app/plugin-host/EntityValues.h"
 
+#include "host/core/Session.h"
+#include "host/core/SessionMgr.h"
 #include "host/core/Utils.h"
 #include "platform/model/Importer.h"
 
@@ -10,7 +12,19 @@
 namespace dorv::pluginhost {
 
 namespace {
+
 using VELCommandsNamespace::WeakValue;
+
+// What a load left out goes to the output window, as warnings.
+void PrintWarnings(const view::HostView3D& view, const std::string& prefix) {
+    DorvCore::ASession* session = DorvCore::SessionMgr::Instance().GetCurrentSession();
+    for (const std::string& warning : view.LoadWarnings()) {
+        const std::wstring line = DorvCore::Utils::StringToWstring(prefix + warning);
+        if (session)
+            session->PrintMessage(line, DorvCore::MessageWarning);
+    }
+}
+
 } // namespace
 
 const char* const kLoadModelScript = R"js((function (load) {
@@ -67,6 +81,7 @@ dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSet
     std::string error;
     if (!view || !view->LoadModel(file, options, added, error))
         throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
+    PrintWarnings(*view, "Host.loadModel: ");
     return EntitiesValue(added);
 }
 
@@ -91,6 +106,7 @@ bool LoadModels(view::HostView3D* view, const Options& options, std::string& err
             error = "--model " + (view ? error : "'" + file + "': no view");
             return false;
         }
+        PrintWarnings(*view, "--model ");
     }
     return true;
 }

@@ -55,7 +55,6 @@ void WritePng(benchmark::State& state) {
     dorv::render::RgbaImage frame;
     if (!FirstFrame(state, frame))
         return;
-    std::string error;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("dorv-bench-" + std::to_string(getpid()) + ".png"))
                                  .string();
@@ -66,8 +65,8 @@ void WritePng(benchmark::State& state) {
         compression.strategy = static_cast<int>(state.range(4));
     }
     for (auto _ : state)
-        if (!dorv::codec::WritePng(path, frame.Rows(), error, compression)) {
-            state.SkipWithError(error.c_str());
+        if (const auto written = dorv::codec::WritePng(path, frame.Rows(), compression); !written) {
+            state.SkipWithError(written.GetError().Reason().c_str());
             break;
         }
     std::error_code ignored;

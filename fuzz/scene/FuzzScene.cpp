@@ -53,17 +53,16 @@ void Path(const std::string& text) {
 
 void Metafile(const std::string& text) {
     Database& db = Database::Instance();
-    std::string error;
     dorv::scenedb::Segment* root = &db.Root();
-    dorv::scenedb::ReadMetafileText(
-        db, text, [root](const std::vector<dorv::scenedb::Key>&, std::string&) { return root; },
-        error);
+    (void)dorv::scenedb::ReadMetafileText(
+        db, text,
+        [root](const std::vector<dorv::scenedb::Key>&) -> dorv::Result<dorv::scenedb::Segment*> {
+            return root;
+        });
 }
 
 void Bitmap(const std::uint8_t* data, std::size_t size) {
-    dorv::codec::Picture picture;
-    std::string error;
-    dorv::codec::DecodeBmp({data, size}, picture, error);
+    (void)dorv::codec::DecodeBmp({data, size});
 }
 
 } // namespace

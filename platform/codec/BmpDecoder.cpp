@@ -51,43 +51,34 @@ bool IsBmpData(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-bool DecodeBmp(std::span<const std::uint8_t> bytes, Picture& picture, std::string& error) {
-    if (bytes.size() < kFileHeaderSize + 12 || !IsBmpData(bytes)) {
-        error = "not a BMP file";
-        return false;
-    }
+Result<Picture> DecodeBmp(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kFileHeaderSize + 12 || !IsBmpData(bytes))
+        return Error("not a BMP file");
     // The header and colour table, copied where a BITMAPINFO may lie.
     const std::size_t available = std::min(bytes.size() - kFileHeaderSize, kInfoRoom);
     std::vector<std::uint32_t> info((kInfoRoom + 3) / 4, 0);
     std::memcpy(info.data(), bytes.data() + kFileHeaderSize, available);
     const auto format =
         ParseDibFormat(*reinterpret_cast<const BITMAPINFO*>(info.data()), available);
-    if (!format) {
-        error = "unsupported or damaged BMP header";
-        return false;
-    }
-    if (format->width > kMaxPngSide || format->height > kMaxPngSide ||
-        std::uint64_t(format->width) * std::uint64_t(format->height) > kMaxPngPixels) {
-        error = "BMP size out of range";
-        return false;
-    }
+    if (!format)
+        return Error("unsupported or damaged BMP header");
+    if (format->width > kMaxDecodedSide || format->height > kMaxDecodedSide ||
+        std::uint64_t(format->width) * std::uint64_t(format->height) > kMaxDecodedPixels)
+        return Error("BMP size out of range");
     const std::uint32_t offset = Le32(bytes, 10);
     std::vector<std::uint32_t> canvas;
-    if (offset > bytes.size() || !DecodePixels(*format, bytes.subspan(offset), canvas)) {
-        error = "BMP pixel data truncated";
-        return false;
-    }
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(canvas.size() * 3);
+    if (offset > bytes.size() || !DecodePixels(*format, bytes.subspan(offset), canvas))
+        return Error("BMP pixel data truncated");
+    Picture picture;
+    picture.pixels.reserve(canvas.size() * 3);
     for (const std::uint32_t pixel : canvas)
-        rgb.insert(rgb.end(),
-                   {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-                    static_cast<std::uint8_t>(pixel)});
+        picture.pixels.insert(picture.pixels.end(), {static_cast<std::uint8_t>(pixel >> 16),
+                                                     static_cast<std::uint8_t>(pixel >> 8),
+                                                     static_cast<std::uint8_t>(pixel)});
     picture.width = format->width;
     picture.height = format->height;
     picture.channels = Channels::Rgb;
-    picture.pixels = std::move(rgb);
-    return true;
+    return picture;
 }
 
 } // namespace dorv::codec

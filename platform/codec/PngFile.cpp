@@ -125,35 +125,29 @@ std::vector<std::uint8_t> OntoBlack(const std::vector<std::uint8_t>& rgba) {
     return rgb;
 }
 
-bool Read(std::span<const std::uint8_t> bytes, const std::string& what, Channels channels,
-          Picture& picture, std::string& error) {
+Result<Picture> Read(std::span<const std::uint8_t> bytes, const std::string& what,
+                     Channels channels) {
     ReadSource source{bytes, 0, {}};
     PngReader reader(source);
-    if (!reader.Valid()) {
-        error = what + ": out of memory";
-        return false;
-    }
+    if (!reader.Valid())
+        return Error(what + ": out of memory");
     png_structp png = reader.Png();
     png_infop info = reader.Info();
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     const bool headerRead = reader.Run([&] {
-        png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+        png_set_user_limits(png, kMaxDecodedSide, kMaxDecodedSide);
         png_set_chunk_malloc_max(png, kMaxChunkBytes);
         png_set_chunk_cache_max(png, kMaxCachedChunks);
         png_read_info(png, info);
         width = png_get_image_width(png, info);
         height = png_get_image_height(png, info);
     });
-    if (!headerRead) {
-        error = what + ": " + source.message;
-        return false;
-    }
-    if (width < 1 || height < 1 || width > kMaxPngSide || height > kMaxPngSide ||
-        std::uint64_t{width} * height > kMaxPngPixels) {
-        error = what + ": PNG size out of range";
-        return false;
-    }
+    if (!headerRead)
+        return Error(what + ": " + source.message);
+    if (width < 1 || height < 1 || width > kMaxDecodedSide || height > kMaxDecodedSide ||
+        std::uint64_t{width} * height > kMaxDecodedPixels)
+        return Error(what + ": PNG size out of range");
     // Every colour type and depth as 8-bit red, green, blue and alpha.
     std::size_t rowBytes = 0;
     const bool transformed = reader.Run([&] {
@@ -168,10 +162,8 @@ bool Read(std::span<const std::uint8_t> bytes, const std::string& what, Channels
         png_read_update_info(png, info);
         rowBytes = png_get_rowbytes(png, info);
     });
-    if (!transformed || rowBytes != std::size_t{width} * 4) {
-        error = what + ": " + (transformed ? "unexpected row layout" : source.message);
-        return false;
-    }
+    if (!transformed || rowBytes != std::size_t{width} * 4)
+        return Error(what + ": " + (transformed ? "unexpected row layout" : source.message));
     std::vector<std::uint8_t> rgba(rowBytes * height);
     std::vector<png_bytep> rows(height);
     for (std::size_t y = 0; y < height; ++y)
@@ -179,15 +171,14 @@ bool Read(std::span<const std::uint8_t> bytes, const std::string& what, Channels
     if (!reader.Run([&] {
             png_read_image(png, rows.data());
             png_read_end(png, nullptr);
-        })) {
-        error = what + ": " + source.message;
-        return false;
-    }
+        }))
+        return Error(what + ": " + source.message);
+    Picture picture;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.channels = channels;
     picture.pixels = channels == Channels::Rgb ? OntoBlack(rgba) : std::move(rgba);
-    return true;
+    return picture;
 }
 
 std::string Reason(int error) {
@@ -326,44 +317,36 @@ bool IsPngData(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
-bool ReadPng(const std::string& path, Channels channels, Picture& picture, std::string& error) {
+Result<Picture> ReadPng(const std::string& path, Channels channels) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (!in && !in.eof()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return Read(bytes, "cannot read " + path, channels, picture, error);
+    if (!in && !in.eof())
+        return Error("cannot read " + path);
+    return Read(bytes, "cannot read " + path, channels);
 }
 
-bool ReadPng(std::span<const std::uint8_t> bytes, Channels channels, Picture& picture,
-             std::string& error) {
-    return Read(bytes, "bad PNG", channels, picture, error);
+Result<Picture> ReadPng(std::span<const std::uint8_t> bytes, Channels channels) {
+    return Read(bytes, "bad PNG", channels);
 }
 
-bool WritePng(const std::string& path, const PixelRows& rows, std::string& error,
-              const PngCompression& compression) {
+Result<void> WritePng(const std::string& path, const PixelRows& rows,
+                      const PngCompression& compression) {
     const std::string quoted = DorvCore::QuoteForMessage(path);
     const std::size_t packed =
         static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.channels);
     if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
-        (rows.rowBytes != 0 && rows.rowBytes < packed)) {
-        error = "cannot write " + quoted + ": no pixels, or rows shorter than the width";
-        return false;
-    }
-    if (path.empty()) {
-        error = "cannot write a picture without a file name";
-        return false;
-    }
+        (rows.rowBytes != 0 && rows.rowBytes < packed))
+        return Error("cannot write " + quoted + ": no pixels, or rows shorter than the width");
+    if (path.empty())
+        return Error("cannot write a picture without a file name");
     const std::size_t stride = rows.rowBytes == 0 ? packed : rows.rowBytes;
     WriteState state;
 
     if (path == "-") {
-        if (!WriteRows(stdout, rows, stride, compression, state) || std::fflush(stdout) != 0) {
-            error = std::string("cannot write the picture to standard output: ") + state.message;
-            return false;
-        }
-        return true;
+        if (!WriteRows(stdout, rows, stride, compression, state) || std::fflush(stdout) != 0)
+            return Error(std::string("cannot write the picture to standard output: ") +
+                         state.message);
+        return {};
     }
 
     // Written beside the file (the one a link names) and renamed over it once complete,
@@ -371,31 +354,22 @@ bool WritePng(const std::string& path, const PixelRows& rows, std::string& error
     const std::filesystem::path target = FollowLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        error = "cannot write " + quoted + ": not a regular file";
-        return false;
-    }
-    if (const int refusal = exists ? WriteRefusal(target, existing) : 0; refusal != 0) {
-        error = "cannot write " + quoted + ": " + Reason(refusal);
-        return false;
-    }
+    if (exists && !S_ISREG(existing.st_mode))
+        return Error("cannot write " + quoted + ": not a regular file");
+    if (const int refusal = exists ? WriteRefusal(target, existing) : 0; refusal != 0)
+        return Error("cannot write " + quoted + ": " + Reason(refusal));
     TemporaryFile temporary(target);
-    if (!temporary.Stream()) {
-        error = "cannot write " + quoted + ": " + Reason(temporary.Error());
-        return false;
-    }
+    if (!temporary.Stream())
+        return Error("cannot write " + quoted + ": " + Reason(temporary.Error()));
     errno = 0;
     if (!WriteRows(temporary.Stream(), rows, stride, compression, state)) {
         const int cause = errno;
-        error = "cannot write " + quoted + ": " +
-                (cause != 0 ? Reason(cause) : std::string(state.message));
-        return false;
+        return Error("cannot write " + quoted + ": " +
+                     (cause != 0 ? Reason(cause) : std::string(state.message)));
     }
-    if (!temporary.Commit(exists ? existing.st_mode & 07777 : NewFileMode())) {
-        error = "cannot write " + quoted + ": " + Reason(temporary.Error());
-        return false;
-    }
-    return true;
+    if (!temporary.Commit(exists ? existing.st_mode & 07777 : NewFileMode()))
+        return Error("cannot write " + quoted + ": " + Reason(temporary.Error()));
+    return {};
 }
 
 } // namespace dorv::codec

@@ -7,9 +7,8 @@ namespace dorv::codec {
 
 namespace {
 
-bool Unavailable(const std::string& what, std::string& error) {
-    error = what + ": PNG files cannot be read or written in this build";
-    return false;
+Error Unavailable(const std::string& what) {
+    return Error(what + ": PNG files cannot be read or written in this build");
 }
 
 } // namespace
@@ -19,16 +18,16 @@ bool IsPngData(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
-bool ReadPng(const std::string& path, Channels, Picture&, std::string& error) {
-    return Unavailable("cannot read " + path, error);
+Result<Picture> ReadPng(const std::string& path, Channels) {
+    return Unavailable("cannot read " + path);
 }
 
-bool ReadPng(std::span<const std::uint8_t>, Channels, Picture&, std::string& error) {
-    return Unavailable("bad PNG", error);
+Result<Picture> ReadPng(std::span<const std::uint8_t>, Channels) {
+    return Unavailable("bad PNG");
 }
 
-bool WritePng(const std::string& path, const PixelRows&, std::string& error) {
-    return Unavailable("cannot write " + path, error);
+Result<void> WritePng(const std::string& path, const PixelRows&, const PngCompression&) {
+    return Unavailable("cannot write " + path);
 }
 
 } // namespace dorv::codec

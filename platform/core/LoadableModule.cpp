@@ -33,26 +33,35 @@ std::string SystemMessage(DWORD code) {
 
 } // namespace
 
-LoadableModule::LoadableModule(const std::filesystem::path& path, std::string& error) {
+dorv::Result<LoadableModule> LoadableModule::Open(const std::filesystem::path& path) {
 #if defined(_WIN32)
     // No message box for a missing dependency: the failure is reported as a line.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    m_handle = LoadLibraryW(path.c_str());
+    void* handle = LoadLibraryW(path.c_str());
     const DWORD code = GetLastError();
     SetErrorMode(previous);
-    if (!m_handle)
-        error = SystemMessage(code);
+    if (!handle)
+        return dorv::Error(SystemMessage(code));
 #else
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
         const char* reason = dlerror();
-        error = reason ? reason : "unknown";
+        return dorv::Error(reason ? reason : "unknown");
     }
 #endif
+    return LoadableModule(handle);
 }
 
 LoadableModule::~LoadableModule() {
     Close(m_handle);
+}
+
+LoadableModule& LoadableModule::operator=(LoadableModule&& other) noexcept {
+    if (this != &other) {
+        Close(m_handle);
+        m_handle = other.Release();
+    }
+    return *this;
 }
 
 void* LoadableModule::ExportOf(void* handle, const char* name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Result.h"
+
 #include <filesystem>
 #include <string>
 
@@ -8,11 +10,11 @@ namespace DorvCore {
 // A loaded shared library: dlopen on POSIX, LoadLibraryW on Windows. Closes it unless released.
 class LoadableModule {
 public:
-    // Loads the library at path; on failure the module is empty and error says why, in one line.
-    LoadableModule(const std::filesystem::path& path, std::string& error);
+    // Loads the library at path; a failure says why, in one line.
+    static dorv::Result<LoadableModule> Open(const std::filesystem::path& path);
     ~LoadableModule();
-    LoadableModule(const LoadableModule&) = delete;
-    LoadableModule& operator=(const LoadableModule&) = delete;
+    LoadableModule(LoadableModule&& other) noexcept : m_handle(other.Release()) {}
+    LoadableModule& operator=(LoadableModule&& other) noexcept;
 
     explicit operator bool() const { return m_handle != nullptr; }
     // The address of the exported function name, or null.
@@ -23,6 +25,8 @@ public:
     static void Close(void* handle);
 
 private:
+    explicit LoadableModule(void* handle) : m_handle(handle) {}
+
     void* m_handle = nullptr;
 };
 

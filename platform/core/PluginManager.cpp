@@ -56,22 +56,23 @@ std::vector<std::string> PluginManager::LoadAll() {
 
     std::vector<std::string> failures;
     for (const auto& name : names)
-        if (std::string failure = Load(name); !failure.empty())
-            failures.push_back(std::move(failure));
+        if (dorv::Result<void> loaded = Load(name); !loaded)
+            failures.push_back(loaded.GetError().Reason());
     return failures;
 }
 
-std::string PluginManager::Load(const std::string& name) {
+dorv::Result<void> PluginManager::Load(const std::string& name) {
     std::vector<std::string> chain;
     return LoadWithDependencies(name, chain);
 }
 
-std::string PluginManager::LoadWithDependencies(const std::string& name,
-                                                std::vector<std::string>& chain) {
+dorv::Result<void> PluginManager::LoadWithDependencies(const std::string& name,
+                                                       std::vector<std::string>& chain) {
     if (Find(name))
         return {};
     if (std::find(chain.begin(), chain.end(), name) != chain.end())
-        return "plug-in dependency cycle: " + JoinChain(chain, name);
+        return dorv::Error(PluginFailure::DependencyCycle,
+                           "plug-in dependency cycle: " + JoinChain(chain, name));
 
     const std::string file = name + kSuffix;
     const std::filesystem::path path = m_folder / std::u8string(file.begin(), file.end());
@@ -80,40 +81,44 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error == std::errc::too_many_symbolic_link_levels)
-        return prefix + DorvCore::QuoteForMessage(PathText(path)) + " is a loop of symbolic links";
+        return dorv::Error(prefix + DorvCore::QuoteForMessage(PathText(path)) +
+                           " is a loop of symbolic links");
     if (error && error != std::errc::no_such_file_or_directory)
-        return prefix + "cannot open " + DorvCore::QuoteForMessage(PathText(path)) + ": " +
-               error.message();
+        return dorv::Error(prefix + "cannot open " + DorvCore::QuoteForMessage(PathText(path)) +
+                           ": " + error.message());
     if (!std::filesystem::exists(status))
-        return prefix + "no such file " + DorvCore::QuoteForMessage(PathText(path));
+        return dorv::Error(prefix + "no such file " + DorvCore::QuoteForMessage(PathText(path)));
     if (!std::filesystem::is_regular_file(status))
-        return prefix + DorvCore::QuoteForMessage(PathText(path)) + " is not a regular file";
+        return dorv::Error(prefix + DorvCore::QuoteForMessage(PathText(path)) +
+                           " is not a regular file");
 
-    std::string reason;
-    LoadableModule module(path, reason);
-    if (!module)
-        return prefix + "cannot load " + DorvCore::QuoteForMessage(PathText(path)) + ": " + reason;
+    dorv::Result<LoadableModule> opened = LoadableModule::Open(path);
+    if (!opened)
+        return std::move(opened).GetError().Within(prefix + "cannot load " +
+                                                   DorvCore::QuoteForMessage(PathText(path)));
+    LoadableModule module = std::move(opened).Value();
     auto* registerPlugin = reinterpret_cast<RegisterPluginFn>(module.Export("RegisterPlugin"));
     if (!registerPlugin)
-        return prefix + DorvCore::QuoteForMessage(PathText(path)) +
-               " has no export 'RegisterPlugin'";
+        return dorv::Error(prefix + DorvCore::QuoteForMessage(PathText(path)) +
+                           " has no export 'RegisterPlugin'");
 
     bool menuTouched = false;
     try {
         std::unique_ptr<AScriptModulePluginFactory> factory(registerPlugin());
         if (!factory)
-            return prefix + "RegisterPlugin returned no factory";
+            return dorv::Error(prefix + "RegisterPlugin returned no factory");
         factory->DescribePlugin();
 
         chain.push_back(name);
         for (const std::wstring& dependency : factory->GetDependencies()) {
             const std::string dependencyName = Utils::WstringToString(dependency);
-            std::string failure = LoadWithDependencies(dependencyName, chain);
-            if (failure.starts_with("plug-in dependency cycle"))
-                return failure;
-            if (!failure.empty())
-                return prefix + "needs plug-in " + DorvCore::QuoteForMessage(dependencyName) +
-                       ", which failed: " + failure;
+            dorv::Result<void> loaded = LoadWithDependencies(dependencyName, chain);
+            if (!loaded && loaded.GetError().Is(PluginFailure::DependencyCycle))
+                return loaded;
+            if (!loaded)
+                return dorv::Error(prefix + "needs plug-in " +
+                                   DorvCore::QuoteForMessage(dependencyName) +
+                                   ", which failed: " + loaded.GetError().Reason());
         }
         chain.pop_back();
 
@@ -132,11 +137,11 @@ std::string PluginManager::LoadWithDependencies(const std::string& name,
     } catch (const std::exception& e) {
         if (menuTouched)
             m_resident.push_back(module.Release());
-        return prefix + e.what();
+        return dorv::Error(prefix + e.what());
     } catch (...) {
         if (menuTouched)
             m_resident.push_back(module.Release());
-        return prefix + "unknown exception while loading";
+        return dorv::Error(prefix + "unknown exception while loading");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/PluginFactory.h"
+#include "platform/base/Result.h"
 
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace DorvCore {
+
+// The kinds of plug-in failure that callers tell apart.
+enum class PluginFailure { DependencyCycle = 1 };
 
 // Loads plug-in modules (NAME.Plugin.so, NAME.Plugin.dll on Windows) from one folder and drives
 // their factories: RegisterPlugin, DescribePlugin, dependencies first, AddMenuItems, doPreLoad,
@@ -35,8 +39,8 @@ public:
     // Loads every plug-in of the folder, in name order. Returns one line per failure;
     // a failed plug-in leaves the others loading.
     std::vector<std::string> LoadAll();
-    // Loads one plug-in by name, with its dependencies. Empty on success, else one line.
-    std::string Load(const std::string& name);
+    // Loads one plug-in by name, with its dependencies; a failure is one line.
+    dorv::Result<void> Load(const std::string& name);
 
     const std::vector<std::unique_ptr<Plugin>>& Plugins() const {
         return m_plugins;
@@ -47,7 +51,8 @@ public:
     }
 
 private:
-    std::string LoadWithDependencies(const std::string& name, std::vector<std::string>& chain);
+    dorv::Result<void> LoadWithDependencies(const std::string& name,
+                                            std::vector<std::string>& chain);
 
     std::filesystem::path m_folder;
     std::vector<std::unique_ptr<Plugin>> m_plugins;

@@ -15,32 +15,6 @@ bool IsIntegral(double v) {
     return std::isfinite(v) && std::trunc(v) == v;
 }
 
-template <class Type>
-WeakValue CallGetter(const Type& type, AccessorFn wrapper, std::shared_ptr<CommandBase>* command) {
-    using T = typename Type::ValueType;
-    if (!wrapper)
-        return WeakValue();
-    auto typed = reinterpret_cast<typename AccessorTypes<T>::GetterWrapper>(wrapper);
-    if constexpr (IsPrimitiveValue<T>) {
-        return type.CreateWeakValue(typed(command));
-    } else {
-        std::unique_ptr<T> copy(typed(command));
-        return copy ? type.CreateWeakValue(*copy) : WeakValue();
-    }
-}
-
-template <class Type>
-bool CallSetter(const Type& type, AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                const WeakValue& value) {
-    using T = typename Type::ValueType;
-    T converted{};
-    if (!wrapper || !type.Extract(value, converted))
-        return false;
-    auto typed = reinterpret_cast<typename AccessorTypes<T>::SetterWrapper>(wrapper);
-    typed(command, converted);
-    return true;
-}
-
 // A non-negative integer from a decimal string of digits only.
 bool ParseUInt64(const std::wstring& s, std::uint64_t& out) {
     if (s.empty() || s.size() > 20)
@@ -80,21 +54,6 @@ const char* BoolType::GetTypeName() const {
 const char* BoolType::GetExpectation() const {
     return "a bool";
 }
-bool BoolType::IsESPrimitive() const {
-    return true;
-}
-bool BoolType::Accepts(const WeakValue& value) const {
-    bool ignored = false;
-    return Extract(value, ignored);
-}
-WeakValue BoolType::CallGetterWrapper(AccessorFn wrapper,
-                                      std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool BoolType::CallSetterWrapper(AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                                 const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
-}
 
 // int
 
@@ -120,21 +79,6 @@ const char* IntType::GetTypeName() const {
 const char* IntType::GetExpectation() const {
     return "an int";
 }
-bool IntType::IsESPrimitive() const {
-    return true;
-}
-bool IntType::Accepts(const WeakValue& value) const {
-    int ignored = 0;
-    return Extract(value, ignored);
-}
-WeakValue IntType::CallGetterWrapper(AccessorFn wrapper,
-                                     std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool IntType::CallSetterWrapper(AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                                const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
-}
 
 // double
 
@@ -156,21 +100,6 @@ const char* DoubleType::GetTypeName() const {
 }
 const char* DoubleType::GetExpectation() const {
     return "a finite number";
-}
-bool DoubleType::IsESPrimitive() const {
-    return true;
-}
-bool DoubleType::Accepts(const WeakValue& value) const {
-    double ignored = 0;
-    return Extract(value, ignored);
-}
-WeakValue DoubleType::CallGetterWrapper(AccessorFn wrapper,
-                                        std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool DoubleType::CallSetterWrapper(AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                                   const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
 }
 
 // wide string
@@ -194,20 +123,6 @@ const char* WStringType::GetTypeName() const {
 }
 const char* WStringType::GetExpectation() const {
     return "a string";
-}
-bool WStringType::IsESPrimitive() const {
-    return false;
-}
-bool WStringType::Accepts(const WeakValue& value) const {
-    return value.IsString();
-}
-WeakValue WStringType::CallGetterWrapper(AccessorFn wrapper,
-                                         std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool WStringType::CallSetterWrapper(AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                                    const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
 }
 
 // Nullable<int>
@@ -239,21 +154,6 @@ const char* NullableIntType::GetTypeName() const {
 }
 const char* NullableIntType::GetExpectation() const {
     return "an int, a number up to 0xFFFFFFFF or null";
-}
-bool NullableIntType::IsESPrimitive() const {
-    return false;
-}
-bool NullableIntType::Accepts(const WeakValue& value) const {
-    Nullable<int> ignored;
-    return Extract(value, ignored);
-}
-WeakValue NullableIntType::CallGetterWrapper(AccessorFn wrapper,
-                                             std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool NullableIntType::CallSetterWrapper(AccessorFn wrapper, std::shared_ptr<CommandBase>* command,
-                                        const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
 }
 
 // vector of unsigned 64-bit integers
@@ -305,22 +205,6 @@ const char* VectorOfUIntPtrType::GetTypeName() const {
 }
 const char* VectorOfUIntPtrType::GetExpectation() const {
     return "an array of non-negative integers";
-}
-bool VectorOfUIntPtrType::IsESPrimitive() const {
-    return false;
-}
-bool VectorOfUIntPtrType::Accepts(const WeakValue& value) const {
-    std::vector<std::uint64_t> ignored;
-    return Extract(value, ignored);
-}
-WeakValue VectorOfUIntPtrType::CallGetterWrapper(AccessorFn wrapper,
-                                                 std::shared_ptr<CommandBase>* command) const {
-    return CallGetter(*this, wrapper, command);
-}
-bool VectorOfUIntPtrType::CallSetterWrapper(AccessorFn wrapper,
-                                            std::shared_ptr<CommandBase>* command,
-                                            const WeakValue& value) const {
-    return CallSetter(*this, wrapper, command, value);
 }
 
 } // namespace VELCommandsNamespace

@@ -27,25 +27,16 @@ struct Setting {
     std::initializer_list<std::string_view> words = {}; // allowed values, empty: any
 };
 
-bool Parse(std::string_view text, std::vector<Option>& options, std::string& error) {
-    return ParseOptions(text, options, error);
+Result<std::string> OnOff(const Option& option) {
+    if (!option.hasValue)
+        return std::string(option.negated ? "off" : "on");
+    if (!option.isList && (option.value == "on" || option.value == "off"))
+        return option.value;
+    return Error(DorvCore::QuoteForMessage(option.name) + " takes on or off, not " +
+                 DorvCore::QuoteForMessage(ValueText(option)));
 }
 
-bool OnOff(const Option& option, std::string& value, std::string& error) {
-    if (!option.hasValue) {
-        value = option.negated ? "off" : "on";
-        return true;
-    }
-    if (!option.isList && (option.value == "on" || option.value == "off")) {
-        value = option.value;
-        return true;
-    }
-    error = DorvCore::QuoteForMessage(option.name) + " takes on or off, not " +
-            DorvCore::QuoteForMessage(ValueText(option));
-    return false;
-}
-
-bool SizeValue(const Option& option, std::string& value, std::string& error) {
+Result<std::string> SizeValue(const Option& option) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUnits = {{
         {"px", "px"},
         {"pixel", "px"},
@@ -65,28 +56,21 @@ bool SizeValue(const Option& option, std::string& value, std::string& error) {
     while (!unit.empty() && unit.front() == ' ')
         unit.erase(0, 1);
     double parsed = 0;
-    if (option.isList || !ParseNumber(number, parsed) || parsed < 0) {
-        error = DorvCore::QuoteForMessage(option.name) + " takes a size such as 10 px, not " +
-                DorvCore::QuoteForMessage(ValueText(option));
-        return false;
-    }
+    if (option.isList || !ParseNumber(number, parsed) || parsed < 0)
+        return Error(DorvCore::QuoteForMessage(option.name) + " takes a size such as 10 px, not " +
+                     DorvCore::QuoteForMessage(ValueText(option)));
     for (const auto& [word, canonical] : kUnits)
-        if (word == unit) {
-            value = FormatNumber(parsed) + " " + std::string(canonical);
-            return true;
-        }
-    error = "unknown unit " + DorvCore::QuoteForMessage(unit) + " in " +
-            DorvCore::QuoteForMessage(option.name);
-    return false;
+        if (word == unit)
+            return FormatNumber(parsed) + " " + std::string(canonical);
+    return Error("unknown unit " + DorvCore::QuoteForMessage(unit) + " in " +
+                 DorvCore::QuoteForMessage(option.name));
 }
 
 // Applies options described by a table of settings; groups name several settings at once.
-bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
-                   const std::map<std::string, std::vector<std::string>>& groups,
-                   std::string_view what, OptionMap& target, std::string& error) {
-    std::vector<Option> options;
-    if (!Parse(text, options, error))
-        return false;
+Result<void> ApplySettings(std::string_view text, std::initializer_list<Setting> table,
+                           const std::map<std::string, std::vector<std::string>>& groups,
+                           std::string_view what, OptionMap& target) {
+    const std::vector<Option> options = TRY(ParseOptions(text));
     OptionMap result = target;
     for (const Option& option : options) {
         auto group = groups.find(option.name);
@@ -95,28 +79,23 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
             if (candidate.name == option.name)
                 setting = &candidate;
         if (group != groups.end()) {
-            std::string value;
-            if (!OnOff(option, value, error))
-                return false;
+            const std::string value = TRY(OnOff(option));
             for (const std::string& member : group->second)
                 result[member] = value;
             continue;
         }
-        if (!setting) {
-            error = "unknown " + std::string(what) + " " + DorvCore::QuoteForMessage(option.name);
-            return false;
-        }
+        if (!setting)
+            return Error("unknown " + std::string(what) + " " +
+                         DorvCore::QuoteForMessage(option.name));
         std::string value;
         switch (setting->kind) {
         case Kind::Flag:
-            if (!OnOff(option, value, error))
-                return false;
+            value = TRY(OnOff(option));
             break;
         case Kind::FlagOrWord:
             if (!option.hasValue ||
                 (!option.isList && (option.value == "on" || option.value == "off"))) {
-                if (!OnOff(option, value, error))
-                    return false;
+                value = TRY(OnOff(option));
                 break;
             }
             [[fallthrough]];
@@ -125,40 +104,31 @@ bool ApplySettings(std::string_view text, std::initializer_list<Setting> table,
                 value = "off";
                 break;
             }
-            if (!option.hasValue) {
-                error = DorvCore::QuoteForMessage(option.name) + " needs a value";
-                return false;
-            }
+            if (!option.hasValue)
+                return Error(DorvCore::QuoteForMessage(option.name) + " needs a value");
             value = ValueText(option);
             if (setting->words.size() && std::find(setting->words.begin(), setting->words.end(),
-                                                   value) == setting->words.end()) {
-                error = "unknown value " + DorvCore::QuoteForMessage(value) + " for " +
-                        DorvCore::QuoteForMessage(option.name);
-                return false;
-            }
+                                                   value) == setting->words.end())
+                return Error("unknown value " + DorvCore::QuoteForMessage(value) + " for " +
+                             DorvCore::QuoteForMessage(option.name));
             break;
         case Kind::Number: {
             double number = 0;
-            if (!option.hasValue || option.isList || !ParseNumber(option.value, number)) {
-                error = DorvCore::QuoteForMessage(option.name) + " takes a number";
-                return false;
-            }
+            if (!option.hasValue || option.isList || !ParseNumber(option.value, number))
+                return Error(DorvCore::QuoteForMessage(option.name) + " takes a number");
             value = FormatNumber(number);
             break;
         }
         case Kind::Size:
-            if (!option.hasValue) {
-                error = DorvCore::QuoteForMessage(option.name) + " takes a size";
-                return false;
-            }
-            if (!SizeValue(option, value, error))
-                return false;
+            if (!option.hasValue)
+                return Error(DorvCore::QuoteForMessage(option.name) + " takes a size");
+            value = TRY(SizeValue(option));
             break;
         }
         result[option.name] = value;
     }
     target = std::move(result);
-    return true;
+    return {};
 }
 
 const std::vector<std::string> kGeometryKinds = {"faces", "edges",  "lines",   "markers",
@@ -237,55 +207,46 @@ bool ColorKinds(const std::string& name, std::vector<std::string>& kinds) {
     return true;
 }
 
-bool ComponentValue(const Option& item, float& out, std::string& error) {
+Result<float> ComponentValue(const Option& item) {
     double value = 0;
-    if (!item.hasValue || item.isList || !ParseNumber(item.value, value) || value < 0 ||
-        value > 1) {
-        error = "colour component " + DorvCore::QuoteForMessage(item.name) +
-                " takes a number from 0 to 1";
-        return false;
-    }
-    out = static_cast<float>(value);
-    return true;
+    if (!item.hasValue || item.isList || !ParseNumber(item.value, value) || value < 0 || value > 1)
+        return Error("colour component " + DorvCore::QuoteForMessage(item.name) +
+                     " takes a number from 0 to 1");
+    return static_cast<float>(value);
 }
 
 // (r=.. g=.. b=..) or (red=.., green=.., blue=..).
-bool RgbList(const Option& option, Rgb& rgb, std::string& error) {
+Result<Rgb> RgbList(const Option& option) {
+    Rgb rgb;
     bool seen[3] = {false, false, false};
     for (const Option& item : option.list) {
         int index = item.name == "r" || item.name == "red"     ? 0
                     : item.name == "g" || item.name == "green" ? 1
                     : item.name == "b" || item.name == "blue"  ? 2
                                                                : -1;
-        if (index < 0) {
-            error = "unknown colour component " + DorvCore::QuoteForMessage(item.name);
-            return false;
-        }
+        if (index < 0)
+            return Error("unknown colour component " + DorvCore::QuoteForMessage(item.name));
         float* target = index == 0 ? &rgb.r : index == 1 ? &rgb.g : &rgb.b;
-        if (!ComponentValue(item, *target, error))
-            return false;
+        *target = TRY(ComponentValue(item));
         seen[index] = true;
     }
-    if (!seen[0] || !seen[1] || !seen[2]) {
-        error = "a colour value needs r, g and b";
-        return false;
-    }
-    return true;
+    if (!seen[0] || !seen[1] || !seen[2])
+        return Error("a colour value needs r, g and b");
+    return rgb;
 }
 
 // A colour: a name, a value list, or else the name of a texture ('quoted' is always one).
-bool ColorOf(const Option& option, ColorValue& color, std::string& error) {
-    color = ColorValue{};
-    if (option.isList)
-        return RgbList(option, color.rgb, error);
-    if (option.value.empty()) {
-        error = "missing colour";
-        return false;
+Result<ColorValue> ColorOf(const Option& option) {
+    ColorValue color;
+    if (option.isList) {
+        color.rgb = TRY(RgbList(option));
+        return color;
     }
-    if (ColorByName(option.value, color.rgb))
-        return true;
-    color.texture = option.value;
-    return true;
+    if (option.value.empty())
+        return Error("missing colour");
+    if (!ColorByName(option.value, color.rgb))
+        color.texture = option.value;
+    return color;
 }
 
 bool IsChannelList(const Option& option) {
@@ -313,103 +274,80 @@ std::string ColorValueText(const ColorValue& value) {
 
 } // namespace
 
-bool ApplyColor(std::string_view text, ColorAttribute& color, std::string& error) {
-    std::vector<Option> options;
-    if (!Parse(text, options, error))
-        return false;
+Result<void> ApplyColor(std::string_view text, ColorAttribute& color) {
+    const std::vector<Option> options = TRY(ParseOptions(text));
     ColorAttribute result = color;
     for (const Option& option : options) {
-        if (option.negated) {
-            error = "'no " + option.name + "' is not a colour setting";
-            return false;
-        }
+        if (option.negated)
+            return Error("'no " + option.name + "' is not a colour setting");
         std::vector<std::string> kinds;
         if (!option.hasValue) {
             // A bare colour name colours all geometry.
             ColorValue value;
-            if (!ColorByName(option.name, value.rgb)) {
-                error = "unknown colour " + DorvCore::QuoteForMessage(option.name);
-                return false;
-            }
+            if (!ColorByName(option.name, value.rgb))
+                return Error("unknown colour " + DorvCore::QuoteForMessage(option.name));
             for (const char* kind : {"faces", "edges", "lines", "markers", "text"})
                 result[kind]["diffuse"] = value;
             continue;
         }
-        if (!ColorKinds(option.name, kinds)) {
-            error = "unknown colour target " + DorvCore::QuoteForMessage(option.name);
-            return false;
-        }
+        if (!ColorKinds(option.name, kinds))
+            return Error("unknown colour target " + DorvCore::QuoteForMessage(option.name));
         ChannelColors channels;
         if (IsChannelList(option)) {
             for (const Option& item : option.list) {
                 std::string channel;
-                if (!ColorChannel(item.name, channel)) {
-                    error = "unknown colour channel " + DorvCore::QuoteForMessage(item.name);
-                    return false;
-                }
-                if (!item.hasValue) {
-                    error = "colour channel " + DorvCore::QuoteForMessage(item.name) +
-                            " needs a colour";
-                    return false;
-                }
-                if (!ColorOf(item, channels[channel], error))
-                    return false;
+                if (!ColorChannel(item.name, channel))
+                    return Error("unknown colour channel " + DorvCore::QuoteForMessage(item.name));
+                if (!item.hasValue)
+                    return Error("colour channel " + DorvCore::QuoteForMessage(item.name) +
+                                 " needs a colour");
+                channels[channel] = TRY(ColorOf(item));
             }
-        } else if (!ColorOf(option, channels["diffuse"], error)) {
-            return false;
+        } else {
+            channels["diffuse"] = TRY(ColorOf(option));
         }
         for (const std::string& kind : kinds)
             for (const auto& [channel, value] : channels)
                 result[kind][channel] = value;
     }
     color = std::move(result);
-    return true;
+    return {};
 }
 
-bool ApplyColorByValue(std::string_view which, std::string_view space, double a, double b, double c,
-                       ColorAttribute& color, std::string& error) {
-    std::vector<Option> options;
-    if (!Parse(which, options, error))
-        return false;
+Result<void> ApplyColorByValue(std::string_view which, std::string_view space, double a, double b,
+                               double c, ColorAttribute& color) {
+    const std::vector<Option> options = TRY(ParseOptions(which));
     std::string spaceName = LowerCase(std::string(space));
-    if (spaceName != "rgb") {
-        error = "unknown colour space " + DorvCore::QuoteForMessage(std::string(space));
-        return false;
-    }
+    if (spaceName != "rgb")
+        return Error("unknown colour space " + DorvCore::QuoteForMessage(std::string(space)));
     for (double v : {a, b, c})
-        if (!(v >= 0 && v <= 1)) {
-            error = "colour components must be from 0 to 1";
-            return false;
-        }
+        if (!(v >= 0 && v <= 1))
+            return Error("colour components must be from 0 to 1");
     ColorAttribute result = color;
     ColorValue value;
     value.rgb = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
-    if (options.empty()) {
-        error = "no geometry named";
-        return false;
-    }
+    if (options.empty())
+        return Error("no geometry named");
     for (const Option& option : options) {
         std::vector<std::string> kinds;
-        if (option.hasValue || option.negated || !ColorKinds(option.name, kinds)) {
-            error = "unknown colour target " + DorvCore::QuoteForMessage(option.name);
-            return false;
-        }
+        if (option.hasValue || option.negated || !ColorKinds(option.name, kinds))
+            return Error("unknown colour target " + DorvCore::QuoteForMessage(option.name));
         for (const std::string& kind : kinds)
             result[kind]["diffuse"] = value;
     }
     color = std::move(result);
-    return true;
+    return {};
 }
 
-bool ApplyVisibility(std::string_view text, OptionMap& visibility, std::string& error) {
-    return ApplySettings(text, {}, KindGroups(), "visibility", visibility, error);
+Result<void> ApplyVisibility(std::string_view text, OptionMap& visibility) {
+    return ApplySettings(text, {}, KindGroups(), "visibility", visibility);
 }
 
-bool ApplySelectability(std::string_view text, OptionMap& selectability, std::string& error) {
-    return ApplySettings(text, {}, KindGroups(), "selectability", selectability, error);
+Result<void> ApplySelectability(std::string_view text, OptionMap& selectability) {
+    return ApplySettings(text, {}, KindGroups(), "selectability", selectability);
 }
 
-bool ApplyRenderingOptions(std::string_view text, OptionMap& rendering, std::string& error) {
+Result<void> ApplyRenderingOptions(std::string_view text, OptionMap& rendering) {
     return ApplySettings(text,
                          {
                              {"hsra",
@@ -430,35 +368,33 @@ bool ApplyRenderingOptions(std::string_view text, OptionMap& rendering, std::str
                              {"color interpolation", Kind::FlagOrWord},
                              {"perspective correction", Kind::Flag},
                          },
-                         {}, "rendering option", rendering, error);
+                         {}, "rendering option", rendering);
 }
 
-bool ApplyHeuristics(std::string_view text, OptionMap& heuristics, std::string& error) {
-    return ApplySettings(text,
-                         {
-                             {"polygon handedness", Kind::FlagOrWord},
-                             {"hidden surfaces", Kind::Flag},
-                             {"culling", Kind::FlagOrWord},
-                             {"backplane cull", Kind::Flag},
-                             {"concave polygons", Kind::Flag},
-                             {"quick moves", Kind::FlagOrWord},
-                             {"exclude bounding", Kind::Flag},
-                             {"static model", Kind::Flag},
-                             {"visual selection", Kind::Flag},
-                         },
-                         {}, "heuristic", heuristics, error) &&
-           [&] {
-               auto it = heuristics.find("polygon handedness");
-               if (it != heuristics.end() && it->second != "left" && it->second != "right" &&
-                   it->second != "off") {
-                   error = "polygon handedness is left or right";
-                   return false;
-               }
-               return true;
-           }();
+Result<void> ApplyHeuristics(std::string_view text, OptionMap& heuristics) {
+    OptionMap result = heuristics;
+    TRY(ApplySettings(text,
+                      {
+                          {"polygon handedness", Kind::FlagOrWord},
+                          {"hidden surfaces", Kind::Flag},
+                          {"culling", Kind::FlagOrWord},
+                          {"backplane cull", Kind::Flag},
+                          {"concave polygons", Kind::Flag},
+                          {"quick moves", Kind::FlagOrWord},
+                          {"exclude bounding", Kind::Flag},
+                          {"static model", Kind::Flag},
+                          {"visual selection", Kind::Flag},
+                      },
+                      {}, "heuristic", result));
+    // Checked before anything is stored, so that a refused value changes nothing.
+    auto it = result.find("polygon handedness");
+    if (it != result.end() && it->second != "left" && it->second != "right" && it->second != "off")
+        return Error("polygon handedness is left or right");
+    heuristics = std::move(result);
+    return {};
 }
 
-bool ApplyTextFont(std::string_view text, OptionMap& font, std::string& error) {
+Result<void> ApplyTextFont(std::string_view text, OptionMap& font) {
     return ApplySettings(text,
                          {
                              {"name", Kind::Word},
@@ -472,10 +408,10 @@ bool ApplyTextFont(std::string_view text, OptionMap& font, std::string& error) {
                              {"bold", Kind::Flag},
                              {"italic", Kind::Flag},
                          },
-                         {}, "text font option", font, error);
+                         {}, "text font option", font);
 }
 
-bool ApplyTextureOptions(std::string_view text, OptionMap& texture, std::string& error) {
+Result<void> ApplyTextureOptions(std::string_view text, OptionMap& texture) {
     return ApplySettings(text,
                          {
                              {"tiling", Kind::Word, {"repeat", "clamp", "mirror", "drop", "trim"}},
@@ -492,13 +428,11 @@ bool ApplyTextureOptions(std::string_view text, OptionMap& texture, std::string&
                              {"modulate", Kind::Flag},
                              {"down-sample", Kind::Flag},
                          },
-                         {}, "texture option", texture, error);
+                         {}, "texture option", texture);
 }
 
-bool ApplyImageOptions(std::string_view text, bool allowFormat, Image& image, std::string& error) {
-    std::vector<Option> options;
-    if (!Parse(text, options, error))
-        return false;
+Result<void> ApplyImageOptions(std::string_view text, bool allowFormat, Image& image) {
+    const std::vector<Option> options = TRY(ParseOptions(text));
     Image result;
     result.format = image.format;
     result.name = image.name;
@@ -508,10 +442,8 @@ bool ApplyImageOptions(std::string_view text, bool allowFormat, Image& image, st
         if (allowFormat && !option.hasValue && !option.negated &&
             (option.name == "rgb" || option.name == "rgba" || option.name == "grey" ||
              option.name == "gray")) {
-            if (formatSeen) {
-                error = "more than one image format";
-                return false;
-            }
+            if (formatSeen)
+                return Error("more than one image format");
             formatSeen = true;
             result.format = option.name == "rgb"    ? ImageFormat::Rgb
                             : option.name == "rgba" ? ImageFormat::Rgba
@@ -527,28 +459,23 @@ bool ApplyImageOptions(std::string_view text, bool allowFormat, Image& image, st
             double h = 0;
             if (option.list[0].hasValue || option.list[1].hasValue ||
                 !ParseNumber(option.list[0].name, w) || !ParseNumber(option.list[1].name, h) ||
-                w <= 0 || h <= 0) {
-                error = "image size takes two positive numbers: size = (w, h)";
-                return false;
-            }
+                w <= 0 || h <= 0)
+                return Error("image size takes two positive numbers: size = (w, h)");
             result.size = std::make_pair(static_cast<float>(w), static_cast<float>(h));
         } else {
-            error = std::string("unknown image option '") + (option.negated ? "no " : "") +
-                    option.name + (option.hasValue ? " = " + ValueText(option) : "") + "'";
-            return false;
+            return Error(std::string("unknown image option '") + (option.negated ? "no " : "") +
+                         option.name + (option.hasValue ? " = " + ValueText(option) : "") + "'");
         }
     }
-    if (allowFormat && !formatSeen) {
-        error = "image format missing (rgb, rgba or grey)";
-        return false;
-    }
+    if (allowFormat && !formatSeen)
+        return Error("image format missing (rgb, rgba or grey)");
     image.format = result.format;
     image.name = result.name;
     image.size = result.size;
-    return true;
+    return {};
 }
 
-bool ParseTextAlignment(std::string_view text, std::string& alignment, std::string& error) {
+Result<std::string> ParseTextAlignment(std::string_view text) {
     std::string result;
     bool horizontal = false;
     bool vertical = false;
@@ -563,49 +490,36 @@ bool ParseTextAlignment(std::string_view text, std::string& alignment, std::stri
             result += c == 'V' ? 'v' : c;
             continue;
         }
-        error = "bad text alignment " + DorvCore::QuoteForMessage(std::string(text));
-        return false;
+        return Error("bad text alignment " + DorvCore::QuoteForMessage(std::string(text)));
     }
-    if (result.empty() || result.size() > 2) {
-        error = "bad text alignment " + DorvCore::QuoteForMessage(std::string(text));
-        return false;
-    }
-    alignment = result;
-    return true;
+    if (result.empty() || result.size() > 2)
+        return Error("bad text alignment " + DorvCore::QuoteForMessage(std::string(text)));
+    return result;
 }
 
 namespace {
-bool OneWord(std::string_view text, std::initializer_list<std::string_view> words,
-             std::string_view what, std::string& out, std::string& error) {
-    std::vector<Option> options;
-    if (!Parse(text, options, error))
-        return false;
+Result<std::string> OneWord(std::string_view text, std::initializer_list<std::string_view> words,
+                            std::string_view what) {
+    const std::vector<Option> options = TRY(ParseOptions(text));
     if (options.size() == 1 && !options[0].hasValue && !options[0].negated)
         for (std::string_view word : words)
-            if (options[0].name == word) {
-                out = options[0].name;
-                return true;
-            }
-    error = "unknown " + std::string(what) + " " + DorvCore::QuoteForMessage(std::string(text));
-    return false;
+            if (options[0].name == word)
+                return options[0].name;
+    return Error("unknown " + std::string(what) + " " +
+                 DorvCore::QuoteForMessage(std::string(text)));
 }
 } // namespace
 
-bool ParseWindowPattern(std::string_view text, std::string& pattern, std::string& error) {
-    return OneWord(text, {"clear", "solid"}, "window pattern", pattern, error);
+Result<std::string> ParseWindowPattern(std::string_view text) {
+    return OneWord(text, {"clear", "solid"}, "window pattern");
 }
 
-bool ParseWindowFrame(std::string_view text, bool& frame, std::string& error) {
-    std::string word;
-    if (!OneWord(text, {"on", "off"}, "window frame", word, error))
-        return false;
-    frame = word == "on";
-    return true;
+Result<bool> ParseWindowFrame(std::string_view text) {
+    return TRY(OneWord(text, {"on", "off"}, "window frame")) == "on";
 }
 
-bool ParseProjection(std::string_view text, std::string& projection, std::string& error) {
-    return OneWord(text, {"perspective", "orthographic", "stretched"}, "camera projection",
-                   projection, error);
+Result<std::string> ParseProjection(std::string_view text) {
+    return OneWord(text, {"perspective", "orthographic", "stretched"}, "camera projection");
 }
 
 std::string ColorText(const ColorAttribute& color) {

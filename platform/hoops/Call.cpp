@@ -44,4 +44,13 @@ Segment* Call::SegmentByKey(long long key) {
     return segment;
 }
 
+Segment* Call::SegmentByPath(const char* path) {
+    if (!path) {
+        Fail("no segment name");
+        return nullptr;
+    }
+    const Result<Segment*> segment = db.Resolve(path, false);
+    return Succeeded(segment) ? segment.Value() : nullptr;
+}
+
 } // namespace dorv::scenedb

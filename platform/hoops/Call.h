@@ -3,6 +3,7 @@
 // What every HC_ entry point does first: record itself in the journal, then run its body with
 // errors reported under its name and no exception leaving the C interface.
 
+#include "platform/base/Result.h"
 #include "platform/hoops/Database.h"
 
 #include <initializer_list>
@@ -19,10 +20,19 @@ public:
     const char* function;
 
     void Fail(const std::string& message) { db.GetErrors().Report(function, message); }
+    void Fail(const dorv::Error& error) { Fail(error.Reason()); }
+    // Whether result holds a value; reports its error under the call's name otherwise.
+    template <class T> bool Succeeded(const Result<T>& result) {
+        if (!result)
+            Fail(result.GetError());
+        return result.HasValue();
+    }
     // The open segment, or null after reporting that none is open.
     Segment* Open();
     // A live segment by key, or null after reporting a bad key.
     Segment* SegmentByKey(long long key);
+    // The existing segment a path names, or null after reporting why there is none.
+    Segment* SegmentByPath(const char* path);
 
     // Runs body, turning exceptions into error reports; returns fallback after a failure.
     template <class Body, class R = decltype(std::declval<Body>()())>

@@ -8,7 +8,7 @@
 
 namespace dorv::scenedb {
 
-bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::string& error) {
+Result<ContentFilter> ParseContentFilter(std::string_view text) {
     static const std::vector<std::string> kGeometry = {"polygon", "polyline", "shell",
                                                        "text",    "image",    "distant light"};
     static const std::map<std::string, std::string> kTypes = {
@@ -31,19 +31,13 @@ bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::strin
         {"include", "include"},
         {"includes", "include"},
     };
-    std::vector<Option> options;
-    if (!ParseOptions(text, options, error))
-        return false;
+    const std::vector<Option> options = TRY(ParseOptions(text));
+    if (options.empty())
+        return Error("empty filter");
     ContentFilter result;
-    if (options.empty()) {
-        error = "empty filter";
-        return false;
-    }
     for (const Option& option : options) {
-        if (option.hasValue || option.negated) {
-            error = "unknown filter " + DorvCore::QuoteForMessage(option.name);
-            return false;
-        }
+        if (option.hasValue || option.negated)
+            return Error("unknown filter " + DorvCore::QuoteForMessage(option.name));
         const std::string& name = option.name;
         if (name == "everything") {
             result.itemTypes.insert(kGeometry.begin(), kGeometry.end());
@@ -60,12 +54,10 @@ bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::strin
         } else if (auto it = kTypes.find(name); it != kTypes.end()) {
             result.itemTypes.insert(it->second);
         } else {
-            error = "unknown filter " + DorvCore::QuoteForMessage(name);
-            return false;
+            return Error("unknown filter " + DorvCore::QuoteForMessage(name));
         }
     }
-    filter = std::move(result);
-    return true;
+    return result;
 }
 
 } // namespace dorv::scenedb

@@ -4,6 +4,7 @@
 // "geometry", "segments", "attributes", "textures", "includes" and the item types ("images",
 // "text", "polygons", "polylines", "shells", "distant lights"), singular or plural.
 
+#include "platform/base/Result.h"
 #include "platform/hoops/Scene.h"
 
 #include <set>
@@ -21,6 +22,6 @@ struct ContentFilter {
     bool Matches(const Item& item) const { return itemTypes.count(TypeName(item.geometry)) != 0; }
 };
 
-bool ParseContentFilter(std::string_view text, ContentFilter& filter, std::string& error);
+Result<ContentFilter> ParseContentFilter(std::string_view text);
 
 } // namespace dorv::scenedb

@@ -50,23 +50,19 @@ std::string_view Trim(std::string_view text) {
 }
 } // namespace
 
-bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& error) {
-    parts = PathParts{};
+Result<Database::PathParts> Database::SplitPath(std::string_view path) {
+    PathParts parts;
     std::string_view rest = Trim(path);
-    if (rest.empty()) {
-        error = "empty segment name";
-        return false;
-    }
+    if (rest.empty())
+        return Error("empty segment name");
     if (rest.front() == '/') {
         parts.start = PathParts::Start::Root;
         rest.remove_prefix(1);
     } else if (rest.front() == '?') {
         size_t slash = rest.find('/');
         std::string alias = LowerCase(std::string(Trim(rest.substr(0, slash))));
-        if (alias != "?include library" && alias != "?include_library") {
-            error = "unknown segment alias " + DorvCore::QuoteForMessage(alias);
-            return false;
-        }
+        if (alias != "?include library" && alias != "?include_library")
+            return Error("unknown segment alias " + DorvCore::QuoteForMessage(alias));
         parts.start = PathParts::Start::Library;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
@@ -91,21 +87,17 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                 }
                 name += rest[pos++];
             }
-            if (!closed) {
-                error = "unterminated quote in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
+            if (!closed)
+                return Error("unterminated quote in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             while (pos < rest.size() && IsBlank(rest[pos]))
                 ++pos;
-            if (pos < rest.size() && rest[pos] != '/') {
-                error =
-                    "text after a quoted name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
-            if (name.empty()) {
-                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
-            }
+            if (pos < rest.size() && rest[pos] != '/')
+                return Error("text after a quoted name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
+            if (name.empty())
+                return Error("empty segment name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             parts.steps.emplace_back(name, false);
         } else {
             size_t end = rest.find('/', pos);
@@ -117,8 +109,8 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
                     break; // a trailing '/'
                 if (pos >= rest.size() && parts.start != PathParts::Start::Open)
                     break;
-                error = "empty segment name in " + DorvCore::QuoteForMessage(std::string(path));
-                return false;
+                return Error("empty segment name in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             }
             if (raw == "..")
                 parts.steps.emplace_back("..", true);
@@ -128,14 +120,11 @@ bool Database::SplitPath(std::string_view path, PathParts& parts, std::string& e
         if (pos < rest.size() && rest[pos] == '/')
             ++pos;
     }
-    return true;
+    return parts;
 }
 
-Segment* Database::Resolve(std::string_view path, bool create, std::string& error,
-                           Segment** deepest) {
-    PathParts parts;
-    if (!SplitPath(path, parts, error))
-        return nullptr;
+Result<Segment*> Database::Resolve(std::string_view path, bool create, Segment** deepest) {
+    const PathParts parts = TRY(SplitPath(path));
     Segment* segment = nullptr;
     switch (parts.start) {
     case PathParts::Start::Root:
@@ -156,20 +145,16 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
     int steps = 0;
     for (const auto& step : parts.steps)
         steps += step.second ? -1 : 1;
-    if (create && depth + steps > kMaxDepth) {
-        error = "segments nest deeper than " + std::to_string(kMaxDepth);
-        return nullptr;
-    }
+    if (create && depth + steps > kMaxDepth)
+        return Error("segments nest deeper than " + std::to_string(kMaxDepth));
     if (deepest)
         *deepest = segment;
     for (const auto& [name, up] : parts.steps) {
         if (up) {
             --depth;
-            if (!segment->Parent()) {
-                error =
-                    "'..' above a top segment in " + DorvCore::QuoteForMessage(std::string(path));
-                return nullptr;
-            }
+            if (!segment->Parent())
+                return Error("'..' above a top segment in " +
+                             DorvCore::QuoteForMessage(std::string(path)));
             segment = segment->Parent();
             if (deepest)
                 *deepest = segment;
@@ -177,14 +162,10 @@ Segment* Database::Resolve(std::string_view path, bool create, std::string& erro
         }
         Segment* child = segment->FindChild(name);
         if (!child) {
-            if (!create) {
-                error = "no segment " + DorvCore::QuoteForMessage(std::string(path));
-                return nullptr;
-            }
-            if (depth >= kMaxDepth) {
-                error = "segments nest deeper than " + std::to_string(kMaxDepth);
-                return nullptr;
-            }
+            if (!create)
+                return Error("no segment " + DorvCore::QuoteForMessage(std::string(path)));
+            if (depth >= kMaxDepth)
+                return Error("segments nest deeper than " + std::to_string(kMaxDepth));
             child = &AddSegment(*segment, name);
         }
         segment = child;
@@ -375,7 +356,6 @@ std::optional<std::string> NetOption(const Segment& segment, OptionMap Attribute
     return std::nullopt;
 }
 
-namespace {
 bool LocksVisibility(const Segment& segment) {
     auto it = segment.attributes.rendering.find("attribute lock");
     if (it == segment.attributes.rendering.end())
@@ -383,7 +363,6 @@ bool LocksVisibility(const Segment& segment) {
     return it->second == "on" || it->second.find("visibility") != std::string::npos ||
            it->second.find("everything") != std::string::npos;
 }
-} // namespace
 
 bool NetVisible(const Segment& segment, const std::string& kind) {
     std::vector<const Segment*> chain;

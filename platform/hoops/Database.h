@@ -3,6 +3,7 @@
 // The scene database behind the HC_ calls: the segment tree, keys, the open-segment stack,
 // contents searches, the journal and the error log. One instance per process (Instance()).
 
+#include "platform/base/Result.h"
 #include "platform/hoops/Errors.h"
 #include "platform/hoops/Journal.h"
 #include "platform/hoops/Scene.h"
@@ -35,17 +36,16 @@ public:
     bool IsValid(Key key) const { return m_keys.count(key) != 0; }
 
     // Resolves a path (see host/hoops/HC.h) from the open segment; with create, missing
-    // segments are made. Null with a message in error otherwise.
+    // segments are made. The segment (never null), or why there is none.
     // deepest, when given, receives the last existing segment on the way.
-    Segment* Resolve(std::string_view path, bool create, std::string& error,
-                     Segment** deepest = nullptr);
+    Result<Segment*> Resolve(std::string_view path, bool create, Segment** deepest = nullptr);
     // A path split into where it starts and its steps: names (unquoted) or ".." for the
-    // parent; false with a message on a malformed path.
+    // parent; an error on a malformed path.
     struct PathParts {
         enum class Start { Open, Root, Library } start = Start::Open;
         std::vector<std::pair<std::string, bool>> steps; // (name, is "..")
     };
-    static bool SplitPath(std::string_view path, PathParts& parts, std::string& error);
+    static Result<PathParts> SplitPath(std::string_view path);
 
     // The open-segment stack, innermost last.
     Segment* Current() const;
@@ -129,6 +129,9 @@ std::optional<ColorValue> NetColor(const Segment& segment, const std::string& ki
 // segment that sets it.
 std::optional<std::string> NetOption(const Segment& segment, OptionMap Attributes::*attribute,
                                      const std::string& name);
+// Whether the segment's "attribute lock" (on, visibility or everything) fixes the visibility it
+// reaches, so that segments below cannot change it.
+bool LocksVisibility(const Segment& segment);
 // Visibility of a kind ("faces", "text", ...), honouring "attribute lock = (visibility)".
 bool NetVisible(const Segment& segment, const std::string& kind);
 // A texture by name, looked up in the segment and then its ancestors.

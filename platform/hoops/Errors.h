@@ -10,7 +10,8 @@
 
 namespace dorv::scenedb {
 
-struct Error {
+// One reported failure: the call and its message.
+struct ReportedError {
     std::string function;
     std::string message;
 };
@@ -20,7 +21,7 @@ public:
     using Printer = std::function<void(const std::string& line)>;
 
     void Report(std::string function, std::string message);
-    const std::vector<Error>& Errors() const { return m_errors; }
+    const std::vector<ReportedError>& Errors() const { return m_errors; }
     void Clear() { m_errors.clear(); }
     // Printing to standard error, on by default.
     void SetPrinting(bool on) { m_printing = on; }
@@ -37,7 +38,7 @@ public:
     void Print(const std::string& line) const;
 
 private:
-    std::vector<Error> m_errors;
+    std::vector<ReportedError> m_errors;
     bool m_printing = true;
     Printer m_printer;
     Printer m_observer;

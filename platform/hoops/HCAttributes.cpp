@@ -8,6 +8,7 @@
 #include <cmath>
 
 using namespace dorv::scenedb;
+using dorv::Result;
 
 namespace {
 
@@ -22,9 +23,7 @@ template <class Apply> void SetWith(const char* function, const char* options, A
             call.Fail("no options");
             return;
         }
-        std::string error;
-        if (!apply(open->attributes, options, error))
-            call.Fail(error);
+        call.Succeeded(apply(open->attributes, options));
     });
 }
 
@@ -58,9 +57,8 @@ void SetCamera(const char* function, double x, double y, double z, Change change
 extern "C" {
 
 void HC_Set_Color(const char* options) {
-    SetWith("HC_Set_Color", options, [](Attributes& a, const char* text, std::string& error) {
-        return ApplyColor(text, a.color, error);
-    });
+    SetWith("HC_Set_Color", options,
+            [](Attributes& a, const char* text) { return ApplyColor(text, a.color); });
 }
 
 void HC_Set_Color_By_Value(const char* which, const char* color_space, double a, double b,
@@ -71,73 +69,59 @@ void HC_Set_Color_By_Value(const char* which, const char* color_space, double a,
         Segment* open = call.Open();
         if (!open)
             return;
-        std::string error;
         if (!which || !color_space)
             call.Fail("no geometry or colour space");
-        else if (!ApplyColorByValue(which, color_space, a, b, c, open->attributes.color, error))
-            call.Fail(error);
+        else
+            call.Succeeded(ApplyColorByValue(which, color_space, a, b, c, open->attributes.color));
     });
 }
 
 void HC_Set_Visibility(const char* options) {
-    SetWith("HC_Set_Visibility", options, [](Attributes& a, const char* text, std::string& e) {
-        return ApplyVisibility(text, a.visibility, e);
-    });
+    SetWith("HC_Set_Visibility", options,
+            [](Attributes& a, const char* text) { return ApplyVisibility(text, a.visibility); });
 }
 
 void HC_Set_Rendering_Options(const char* options) {
-    SetWith("HC_Set_Rendering_Options", options,
-            [](Attributes& a, const char* text, std::string& e) {
-                return ApplyRenderingOptions(text, a.rendering, e);
-            });
-}
-
-void HC_Set_Heuristics(const char* options) {
-    SetWith("HC_Set_Heuristics", options, [](Attributes& a, const char* text, std::string& e) {
-        return ApplyHeuristics(text, a.heuristics, e);
+    SetWith("HC_Set_Rendering_Options", options, [](Attributes& a, const char* text) {
+        return ApplyRenderingOptions(text, a.rendering);
     });
 }
 
+void HC_Set_Heuristics(const char* options) {
+    SetWith("HC_Set_Heuristics", options,
+            [](Attributes& a, const char* text) { return ApplyHeuristics(text, a.heuristics); });
+}
+
 void HC_Set_Selectability(const char* options) {
-    SetWith("HC_Set_Selectability", options, [](Attributes& a, const char* text, std::string& e) {
-        return ApplySelectability(text, a.selectability, e);
+    SetWith("HC_Set_Selectability", options, [](Attributes& a, const char* text) {
+        return ApplySelectability(text, a.selectability);
     });
 }
 
 void HC_Set_Text_Font(const char* options) {
-    SetWith("HC_Set_Text_Font", options, [](Attributes& a, const char* text, std::string& e) {
-        return ApplyTextFont(text, a.textFont, e);
-    });
+    SetWith("HC_Set_Text_Font", options,
+            [](Attributes& a, const char* text) { return ApplyTextFont(text, a.textFont); });
 }
 
 void HC_Set_Text_Alignment(const char* alignment) {
     SetWith("HC_Set_Text_Alignment", alignment,
-            [](Attributes& a, const char* text, std::string& e) {
-                std::string value;
-                if (!ParseTextAlignment(text, value, e))
-                    return false;
-                a.textAlignment = value;
-                return true;
+            [](Attributes& a, const char* text) -> Result<void> {
+                a.textAlignment = TRY(ParseTextAlignment(text));
+                return {};
             });
 }
 
 void HC_Set_Window_Pattern(const char* pattern) {
-    SetWith("HC_Set_Window_Pattern", pattern, [](Attributes& a, const char* text, std::string& e) {
-        std::string value;
-        if (!ParseWindowPattern(text, value, e))
-            return false;
-        a.windowPattern = value;
-        return true;
+    SetWith("HC_Set_Window_Pattern", pattern, [](Attributes& a, const char* text) -> Result<void> {
+        a.windowPattern = TRY(ParseWindowPattern(text));
+        return {};
     });
 }
 
 void HC_Set_Window_Frame(const char* frame) {
-    SetWith("HC_Set_Window_Frame", frame, [](Attributes& a, const char* text, std::string& e) {
-        bool value = false;
-        if (!ParseWindowFrame(text, value, e))
-            return false;
-        a.windowFrame = value;
-        return true;
+    SetWith("HC_Set_Window_Frame", frame, [](Attributes& a, const char* text) -> Result<void> {
+        a.windowFrame = TRY(ParseWindowFrame(text));
+        return {};
     });
 }
 
@@ -147,14 +131,15 @@ void HC_Set_Camera_Projection(const char* projection) {
         Segment* open = call.Open();
         if (!open)
             return;
-        std::string value;
-        std::string error;
-        if (!projection || !ParseProjection(projection, value, error)) {
-            call.Fail(projection ? error : "no projection");
+        if (!projection) {
+            call.Fail("no projection");
             return;
         }
+        Result<std::string> value = ParseProjection(projection);
+        if (!call.Succeeded(value))
+            return;
         Camera camera = NetCamera(*open);
-        camera.projection = value;
+        camera.projection = std::move(value).Value();
         open->attributes.camera = camera;
     });
 }

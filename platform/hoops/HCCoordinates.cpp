@@ -33,12 +33,9 @@ void HC_Compute_Coordinates(const char* segment, const char* in_system, const HC
     Call call("HC_Compute_Coordinates", {QuoteArg(segment), QuoteArg(in_system),
                                          PointArg(in_position), QuoteArg(out_system), "out"});
     RunVoid(call, [&] {
-        std::string error;
-        Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
-        if (!target) {
-            call.Fail(segment ? error : "no segment name");
+        Segment* target = call.SegmentByPath(segment);
+        if (!target)
             return;
-        }
         System from = SystemOf(in_system);
         System to = SystemOf(out_system);
         if (from == System::Unknown || to == System::Unknown) {

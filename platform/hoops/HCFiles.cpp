@@ -22,6 +22,8 @@
 #include <fstream>
 
 using namespace dorv::scenedb;
+using dorv::Error;
+using dorv::Result;
 namespace codec = dorv::codec;
 
 namespace {
@@ -30,31 +32,23 @@ constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 
 #if defined(_WIN32)
 // Reads a whole regular file, named in UTF-8; anything else is refused before it is opened.
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+Result<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
     const std::filesystem::path name = dorv::text::PathFromUtf8(path);
     std::error_code code;
     const auto status = std::filesystem::status(name, code);
-    if (!std::filesystem::exists(status)) {
-        error = "cannot open '" + path + "'";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "'" + path + "' is not a regular file";
-        return false;
-    }
+    if (!std::filesystem::exists(status))
+        return Error("cannot open '" + path + "'");
+    if (!std::filesystem::is_regular_file(status))
+        return Error("'" + path + "' is not a regular file");
     std::ifstream in(name, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0 || size > kMaxFileBytes) {
-        error = size < 0 ? "cannot open '" + path + "'" : "cannot read '" + path + "'";
-        return false;
-    }
+    if (size < 0 || size > kMaxFileBytes)
+        return Error(size < 0 ? "cannot open '" + path + "'" : "cannot read '" + path + "'");
     in.seekg(0);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    return true;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return Error("cannot read '" + path + "'");
+    return bytes;
 }
 #else
 struct Descriptor {
@@ -70,48 +64,42 @@ struct Descriptor {
 
 // Reads a whole regular file. It is opened without blocking, so that a FIFO or a device is
 // refused rather than waited on.
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+Result<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const int fd = file.fd;
-    if (fd < 0) {
-        error = "cannot open " + DorvCore::QuoteForMessage(path) + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Error("cannot open " + DorvCore::QuoteForMessage(path) + ": " +
+                     std::strerror(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = DorvCore::QuoteForMessage(path) + " is not a regular file";
-        return false;
-    }
-    if (info.st_size > kMaxFileBytes) {
-        error = "cannot read " + DorvCore::QuoteForMessage(path);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return Error(DorvCore::QuoteForMessage(path) + " is not a regular file");
+    if (info.st_size > kMaxFileBytes)
+        return Error("cannot read " + DorvCore::QuoteForMessage(path));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            error = "cannot read " + DorvCore::QuoteForMessage(path) +
-                    (got < 0 ? ": " + std::string(std::strerror(errno)) : "");
-            return false;
-        }
+        if (got <= 0)
+            return Error("cannot read " + DorvCore::QuoteForMessage(path) +
+                         (got < 0 ? ": " + std::string(std::strerror(errno)) : ""));
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return bytes;
 }
 #endif
 
 bool NoOptions(Call& call, const char* options) {
-    std::vector<Option> parsed;
-    std::string error;
-    if (!options || !ParseOptions(options, parsed, error)) {
-        call.Fail(options ? error : "no options");
+    if (!options) {
+        call.Fail("no options");
         return false;
     }
-    if (!parsed.empty()) {
-        call.Fail("unknown option " + DorvCore::QuoteForMessage(parsed[0].name));
+    const Result<std::vector<Option>> parsed = ParseOptions(options);
+    if (!call.Succeeded(parsed))
+        return false;
+    if (!parsed->empty()) {
+        call.Fail("unknown option " + DorvCore::QuoteForMessage(parsed->front().name));
         return false;
     }
     return true;
@@ -139,51 +127,50 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
             return;
         // The target segment is made only once the file has been read in full. An include of
         // a segment that reaches the target, or lies inside it, could make a cycle.
-        auto target = [&](const std::vector<Key>& includes, std::string& error) -> Segment* {
+        auto target = [&](const std::vector<Key>& includes) -> Result<Segment*> {
             Segment* existing = nullptr;
-            std::string ignored;
-            bool complete = call.db.Resolve(segment, false, ignored, &existing) != nullptr;
+            const bool complete = call.db.Resolve(segment, false, &existing).HasValue();
             for (Key key : includes) {
                 const Segment* included = call.db.FindSegment(key);
                 bool inside = false;
                 for (const Segment* s = included; complete && s; s = s->Parent())
                     inside |= s == existing;
-                if (!included || inside || (existing && call.db.Reaches(*included, *existing))) {
-                    error = "an include would make a cycle";
-                    return nullptr;
-                }
+                if (!included || inside || (existing && call.db.Reaches(*included, *existing)))
+                    return Error("an include would make a cycle");
             }
-            return call.db.Resolve(segment, true, error);
+            return call.db.Resolve(segment, true);
         };
         if (std::string(segment) == "." && !call.Open())
             return;
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        if (!ReadFile(file, bytes, error)) {
-            call.Fail(error);
+        Result<std::vector<std::uint8_t>> read = ReadFile(file);
+        if (!call.Succeeded(read))
             return;
-        }
+        const std::vector<std::uint8_t>& bytes = read.Value();
         if (codec::IsPngData(bytes) || codec::IsBmpData(bytes)) {
-            codec::Picture picture;
-            const bool ok = codec::IsPngData(bytes)
-                                ? codec::ReadPng(bytes, codec::Channels::Rgb, picture, error)
-                                : codec::DecodeBmp(bytes, picture, error);
-            Segment* into = ok ? target({}, error) : nullptr;
-            if (!into) {
-                call.Fail(std::string(file) + ": " + error);
+            Result<codec::Picture> decoded = codec::IsPngData(bytes)
+                                                 ? codec::ReadPng(bytes, codec::Channels::Rgb)
+                                                 : codec::DecodeBmp(bytes);
+            if (!decoded) {
+                call.Fail(std::string(file) + ": " + decoded.GetError().Reason());
                 return;
             }
+            Result<Segment*> into = target({});
+            if (!into) {
+                call.Fail(std::string(file) + ": " + into.GetError().Reason());
+                return;
+            }
+            codec::Picture& picture = decoded.Value();
             Image image;
             image.width = picture.width;
             image.height = picture.height;
             image.name = Stem(file);
             image.pixels = std::move(picture.pixels);
-            call.db.AddItem(*into, std::move(image));
+            call.db.AddItem(*into.Value(), std::move(image));
             return;
         }
-        std::string text(bytes.begin(), bytes.end());
-        if (!ReadMetafileText(call.db, text, target, error))
-            call.Fail(std::string(file) + ": " + error);
+        const std::string text(bytes.begin(), bytes.end());
+        if (Result<void> merged = ReadMetafileText(call.db, text, target); !merged)
+            call.Fail(std::string(file) + ": " + merged.GetError().Reason());
     });
 }
 
@@ -196,18 +183,15 @@ void HC_Write_Metafile(const char* segment, const char* file, const char* option
         }
         if (!NoOptions(call, options))
             return;
-        std::string error;
-        Segment* source = call.db.Resolve(segment, false, error);
-        if (!source) {
-            call.Fail(error);
+        const Segment* source = call.SegmentByPath(segment);
+        if (!source)
             return;
-        }
         // A failed write leaves the old file as it was.
         const std::string text = WriteMetafileText(*source);
-        std::string reason;
-        if (!ReplaceFileContents(dorv::text::PathFromUtf8(file), text, reason))
-            call.Fail("cannot write " + DorvCore::QuoteForMessage(std::string(file)) + ": " +
-                      reason);
+        if (Result<void> written = ReplaceFileContents(dorv::text::PathFromUtf8(file), text);
+            !written)
+            call.Fail(std::move(written).GetError().Within(
+                "cannot write " + DorvCore::QuoteForMessage(std::string(file))));
     });
 }
 

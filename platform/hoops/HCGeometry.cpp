@@ -12,6 +12,7 @@
 #include <cstring>
 
 using namespace dorv::scenedb;
+using dorv::Result;
 
 namespace {
 
@@ -233,27 +234,25 @@ void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
 
 HC_KEY HC_Insert_Text_With_Encoding(double x, double y, double z, const char* encoding,
                                     const void* text) {
-    std::u16string units;
-    std::string error;
-    bool decoded = encoding && text && DecodeText(encoding, text, units, error);
+    Result<std::u16string> units = encoding && text
+                                       ? DecodeText(encoding, text)
+                                       : dorv::Error(!encoding ? "no encoding" : "no text");
     Call call("HC_Insert_Text_With_Encoding",
               {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(encoding),
-               decoded ? "u" + QuoteArg(Utf8Of(units))
-               : text  ? "<text>"
-                       : "NULL"});
+               units  ? "u" + QuoteArg(Utf8Of(units.Value()))
+               : text ? "<text>"
+                      : "NULL"});
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
             return 0;
-        if (!decoded) {
-            call.Fail(!encoding ? "no encoding" : !text ? "no text" : error);
+        if (!call.Succeeded(units))
             return 0;
-        }
         if (!FiniteAll(x, y, z)) {
             call.Fail("coordinates must be finite");
             return 0;
         }
-        return call.db.AddItem(*open, Text{At(x, y, z), std::move(units)}).key;
+        return call.db.AddItem(*open, Text{At(x, y, z), std::move(units).Value()}).key;
     });
 }
 
@@ -261,15 +260,13 @@ HC_KEY HC_Insert_Text(double x, double y, double z, const char* text) {
     Call call("HC_Insert_Text", {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(text)});
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
-        std::u16string units;
-        std::string error;
         if (!open)
             return 0;
-        if (!text || !DecodeText("utf8", text, units, error) || !FiniteAll(x, y, z)) {
+        if (!text || !FiniteAll(x, y, z)) {
             call.Fail(text ? "bad text or position" : "no text");
             return 0;
         }
-        return call.db.AddItem(*open, Text{At(x, y, z), std::move(units)}).key;
+        return call.db.AddItem(*open, Text{At(x, y, z), Utf16Of(text)}).key;
     });
 }
 
@@ -283,11 +280,12 @@ HC_KEY HC_Insert_Image(double x, double y, double z, const char* format, int wid
         if (!open)
             return 0;
         Image image;
-        std::string error;
-        if (!format || !ApplyImageOptions(format, true, image, error)) {
-            call.Fail(format ? error : "no format");
+        if (!format) {
+            call.Fail("no format");
             return 0;
         }
+        if (!call.Succeeded(ApplyImageOptions(format, true, image)))
+            return 0;
         if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
             call.Fail("image size " + std::to_string(width) + " x " + std::to_string(height) +
                       " out of range");
@@ -334,9 +332,10 @@ void HC_Edit_Image_Options(HC_KEY key, const char* options) {
                            : "invalid key " + std::to_string(key));
             return;
         }
-        std::string error;
-        if (!options || !ApplyImageOptions(options, false, *image, error))
-            call.Fail(options ? error : "no options");
+        if (!options)
+            call.Fail("no options");
+        else
+            call.Succeeded(ApplyImageOptions(options, false, *image));
     });
 }
 
@@ -357,11 +356,12 @@ void HC_Define_Texture(const char* name, const char* definition) {
         }
         Texture texture;
         texture.name = texName;
-        std::string error;
-        if (!definition || !ApplyTextureOptions(definition, texture.options, error)) {
-            call.Fail(definition ? error : "no definition");
+        if (!definition) {
+            call.Fail("no definition");
             return;
         }
+        if (!call.Succeeded(ApplyTextureOptions(definition, texture.options)))
+            return;
         std::string source = texture.Source();
         if (source.empty()) {
             call.Fail("texture " + DorvCore::QuoteForMessage(texName) + " has no source");

@@ -11,28 +11,23 @@ using namespace dorv::scenedb;
 
 namespace {
 
-// The existing segment `segment` names; null, with the call failed, when there is none.
-Segment* ExistingSegment(Call& call, const char* segment) {
-    std::string error;
-    Segment* target = segment ? call.db.Resolve(segment, false, error) : nullptr;
-    if (!target)
-        call.Fail(segment ? error : "no segment name");
-    return target;
-}
-
 // False, with the call failed, when the filter is missing or does not parse.
 bool ParseFilter(Call& call, const char* filter, ContentFilter& parsed) {
-    std::string error;
-    if (filter && ParseContentFilter(filter, parsed, error))
-        return true;
-    call.Fail(filter ? error : "no filter");
-    return false;
+    if (!filter) {
+        call.Fail("no filter");
+        return false;
+    }
+    dorv::Result<ContentFilter> result = ParseContentFilter(filter);
+    if (!call.Succeeded(result))
+        return false;
+    parsed = std::move(result).Value();
+    return true;
 }
 
 // The existing segment and the parsed filter of a contents call; null when either fails.
 Segment* SegmentAndFilter(Call& call, const char* segment, const char* filter,
                           ContentFilter& parsed) {
-    Segment* target = ExistingSegment(call, segment);
+    Segment* target = call.SegmentByPath(segment);
     return target && ParseFilter(call, filter, parsed) ? target : nullptr;
 }
 
@@ -47,14 +42,11 @@ HC_KEY HC_Open_Segment(const char* segment) {
             call.Fail("no segment name");
             return 0;
         }
-        std::string error;
-        Segment* found = call.db.Resolve(segment, true, error);
-        if (!found) {
-            call.Fail(error);
+        const dorv::Result<Segment*> found = call.db.Resolve(segment, true);
+        if (!call.Succeeded(found))
             return 0;
-        }
-        call.db.Push(*found);
-        return found->GetKey();
+        call.db.Push(*found.Value());
+        return found.Value()->GetKey();
     });
 }
 
@@ -166,7 +158,7 @@ HC_KEY HC_Include_Segment_By_Key(HC_KEY key) {
 void HC_Bring_To_Front(const char* segment) {
     Call call("HC_Bring_To_Front", {QuoteArg(segment)});
     RunVoid(call, [&] {
-        Segment* target = ExistingSegment(call, segment);
+        Segment* target = call.SegmentByPath(segment);
         if (!target)
             return;
         if (!target->Parent()) {

@@ -14,12 +14,10 @@ namespace dorv::scenedb {
 // The metafile text of a segment and everything below it.
 std::string WriteMetafileText(const Segment& segment);
 // Parses text and, once it has all been read, merges it into the segment that target gives
-// (null: fail); target is told the segments the file includes, to refuse cycles. On failure
-// nothing changes and error says where and why.
-using MetafileTarget =
-    std::function<Segment*(const std::vector<Key>& includes, std::string& error)>;
-bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target,
-                      std::string& error);
+// (or fails with target's error); target is told the segments the file includes, to refuse
+// cycles. On failure nothing changes and the error says where and why.
+using MetafileTarget = std::function<Result<Segment*>(const std::vector<Key>& includes)>;
+Result<void> ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target);
 // A readable dump of the whole database (both top segments) with keys, for --dump-scene.
 std::string DumpScene(Database& db);
 

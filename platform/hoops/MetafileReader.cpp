@@ -18,7 +18,8 @@ struct Token {
     int line = 0;
 };
 
-bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& error) {
+Result<std::vector<Token>> Tokenize(const std::string& text) {
+    std::vector<Token> tokens;
     int line = 1;
     size_t i = 0;
     while (i < text.size()) {
@@ -35,10 +36,8 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
             Token token{"", true, line};
             ++i;
             for (;;) {
-                if (i >= text.size() || text[i] == '\n') {
-                    error = "line " + std::to_string(line) + ": unterminated string";
-                    return false;
-                }
+                if (i >= text.size() || text[i] == '\n')
+                    return Error("line " + std::to_string(line) + ": unterminated string");
                 char d = text[i++];
                 if (d == '"')
                     break;
@@ -46,10 +45,8 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
                     token.text += d;
                     continue;
                 }
-                if (i >= text.size()) {
-                    error = "line " + std::to_string(line) + ": bad escape";
-                    return false;
-                }
+                if (i >= text.size())
+                    return Error("line " + std::to_string(line) + ": bad escape");
                 char e = text[i++];
                 if (e == 'n')
                     token.text += '\n';
@@ -62,10 +59,8 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
                          std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
                     token.text += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
                     i += 2;
-                } else {
-                    error = "line " + std::to_string(line) + ": bad escape";
-                    return false;
-                }
+                } else
+                    return Error("line " + std::to_string(line) + ": bad escape");
             }
             tokens.push_back(std::move(token));
         } else {
@@ -76,25 +71,24 @@ bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& 
             tokens.push_back({text.substr(start, i - start), false, line});
         }
     }
-    return true;
+    return tokens;
 }
 
 class Reader {
 public:
     Reader(Database& db, std::vector<Token> tokens) : m_db(db), m_tokens(std::move(tokens)) {}
 
-    bool Read(Segment& staged, std::string& error) {
+    Result<void> Read(Segment& staged) {
         try {
             if (Word() != "dorv-metafile" || Word() != "1")
                 throw Failure("not a metafile (expected 'dorv-metafile 1')");
             Body(staged, 0);
             if (m_pos < m_tokens.size())
                 throw Failure("unexpected '}'");
-            return true;
+            return {};
         } catch (const Failure& failure) {
             int line = m_pos ? m_tokens[std::min(m_pos, m_tokens.size()) - 1].line : 1;
-            error = "line " + std::to_string(line) + ": " + failure.message;
-            return false;
+            return Error("line " + std::to_string(line) + ": " + failure.message);
         }
     }
 
@@ -151,6 +145,12 @@ private:
         if (!ok)
             throw Failure(error);
     }
+    // The value of a result; its reason ends the reading otherwise.
+    template <class T> static T Checked(Result<T> result) {
+        if (!result)
+            throw Failure(result.GetError().Reason());
+        return result.ReleaseValue();
+    }
 
     void Body(Segment& segment, int depth) {
         if (depth > 200)
@@ -179,41 +179,34 @@ private:
     // False when `word` starts no attribute statement.
     bool AttributeStatement(const std::string& word, Segment& segment) {
         Attributes& a = segment.attributes;
-        std::string error;
         if (word == "color") {
-            Check(ApplyColor(String(), a.color, error), error);
+            Checked(ApplyColor(String(), a.color));
         } else if (word == "visibility") {
-            Check(ApplyVisibility(String(), a.visibility, error), error);
+            Checked(ApplyVisibility(String(), a.visibility));
         } else if (word == "rendering-options") {
-            Check(ApplyRenderingOptions(String(), a.rendering, error), error);
+            Checked(ApplyRenderingOptions(String(), a.rendering));
         } else if (word == "heuristics") {
-            Check(ApplyHeuristics(String(), a.heuristics, error), error);
+            Checked(ApplyHeuristics(String(), a.heuristics));
         } else if (word == "selectability") {
-            Check(ApplySelectability(String(), a.selectability, error), error);
+            Checked(ApplySelectability(String(), a.selectability));
         } else if (word == "text-font") {
-            Check(ApplyTextFont(String(), a.textFont, error), error);
+            Checked(ApplyTextFont(String(), a.textFont));
         } else if (word == "text-alignment") {
-            std::string value;
-            Check(ParseTextAlignment(String(), value, error), error);
-            a.textAlignment = value;
+            a.textAlignment = Checked(ParseTextAlignment(String()));
         } else if (word == "window") {
             Window w{Number(), Number(), Number(), Number()};
             Check(w.left <= w.right && w.bottom <= w.top, "inverted window");
             a.window = w;
         } else if (word == "window-pattern") {
-            std::string value;
-            Check(ParseWindowPattern(String(), value, error), error);
-            a.windowPattern = value;
+            a.windowPattern = Checked(ParseWindowPattern(String()));
         } else if (word == "window-frame") {
-            bool frame = false;
-            Check(ParseWindowFrame(String(), frame, error), error);
-            a.windowFrame = frame;
+            a.windowFrame = Checked(ParseWindowFrame(String()));
         } else if (word == "camera") {
             a.camera = ReadCamera();
         } else if (word == "texture") {
             Texture texture;
             texture.name = LowerCase(String());
-            Check(ApplyTextureOptions(String(), texture.options, error), error);
+            Checked(ApplyTextureOptions(String(), texture.options));
             Check(!texture.name.empty() && !texture.Source().empty(), "bad texture");
             segment.textures[texture.name] = texture;
         } else {
@@ -254,9 +247,7 @@ private:
         } else if (word == "include") {
             std::string path = String();
             Check(!path.empty() && (path[0] == '/' || path[0] == '?'), "include needs a full path");
-            std::string error;
-            Segment* target = m_db.Resolve(path, false, error);
-            Check(target != nullptr, error);
+            const Segment* target = Checked(m_db.Resolve(path, false));
             segment.items.push_back({0, Include{target->GetKey()}});
         } else if (word == "image") {
             segment.items.push_back({0, ReadImage()});
@@ -268,8 +259,7 @@ private:
 
     Camera ReadCamera() {
         Camera c;
-        std::string error;
-        Check(ParseProjection(String(), c.projection, error), error);
+        c.projection = Checked(ParseProjection(String()));
         c.position = ReadPoint();
         c.target = ReadPoint();
         c.up = ReadPoint();
@@ -400,22 +390,15 @@ void CollectIncludes(const Segment& segment, std::vector<Key>& includes) {
 
 } // namespace
 
-bool ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target,
-                      std::string& error) {
-    std::vector<Token> tokens;
-    if (!Tokenize(text, tokens, error))
-        return false;
+Result<void> ReadMetafileText(Database& db, const std::string& text, const MetafileTarget& target) {
     Segment staged(0, "staged", nullptr);
-    Reader reader(db, std::move(tokens));
-    if (!reader.Read(staged, error))
-        return false;
+    Reader reader(db, TRY(Tokenize(text)));
+    TRY(reader.Read(staged));
     std::vector<Key> includes;
     CollectIncludes(staged, includes);
-    Segment* segment = target(includes, error);
-    if (!segment)
-        return false;
+    Segment* segment = TRY(target(includes));
     Merge(db, *segment, staged);
-    return true;
+    return {};
 }
 
 } // namespace dorv::scenedb

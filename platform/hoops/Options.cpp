@@ -31,14 +31,13 @@ std::string Normalize(std::string_view text) {
 
 class Parser {
 public:
-    Parser(std::string_view text, std::string& error) : m_text(text), m_error(error) {}
+    explicit Parser(std::string_view text) : m_text(text) {}
 
-    bool ParseAll(std::vector<Option>& out) {
-        if (!ParseList(out))
-            return false;
-        if (m_pos < m_text.size())
-            return Fail("unexpected ')'");
-        return true;
+    Result<std::vector<Option>> ParseAll() {
+        std::vector<Option> out;
+        if (!ParseList(out) || (m_pos < m_text.size() && !Fail("unexpected ')'")))
+            return Error(m_error);
+        return out;
     }
 
 private:
@@ -169,7 +168,7 @@ private:
     }
 
     std::string_view m_text;
-    std::string& m_error;
+    std::string m_error;
     size_t m_pos = 0;
     int m_depth = 0;
     bool m_split = false; // the last value ended where the next item's name begins
@@ -177,13 +176,8 @@ private:
 
 } // namespace
 
-bool ParseOptions(std::string_view text, std::vector<Option>& options, std::string& error) {
-    std::vector<Option> parsed;
-    Parser parser(text, error);
-    if (!parser.ParseAll(parsed))
-        return false;
-    options = std::move(parsed);
-    return true;
+Result<std::vector<Option>> ParseOptions(std::string_view text) {
+    return Parser(text).ParseAll();
 }
 
 bool ParseNumber(std::string_view text, double& value) {

@@ -8,6 +8,8 @@
 // Items may also be separated by blanks when the next one has its own "=", so that
 // "(r=0.9 g=0.9 b=0.9)" is a list of three items.
 
+#include "platform/base/Result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,8 @@ struct Option {
     std::vector<Option> list;
 };
 
-// False with a message in error when the text does not follow the grammar.
-bool ParseOptions(std::string_view text, std::vector<Option>& options, std::string& error);
+// The items of text; an error saying where when it does not follow the grammar.
+Result<std::vector<Option>> ParseOptions(std::string_view text);
 
 // A number written with a point, whatever the process locale; the whole text must be used.
 bool ParseNumber(std::string_view text, double& value);

@@ -31,38 +31,33 @@ fs::path TemporaryBeside(const fs::path& target) {
     return name;
 }
 
-bool MoveOver(const fs::path& from, const fs::path& to, std::string& reason) {
+Result<void> MoveOver(const fs::path& from, const fs::path& to) {
 #if defined(_WIN32)
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0)
-        return true;
-    reason = std::system_category().message(static_cast<int>(GetLastError()));
-    return false;
+        return {};
+    return Error(std::system_category().message(static_cast<int>(GetLastError())));
 #else
     std::error_code error;
     fs::rename(from, to, error);
     if (error)
-        reason = error.message();
-    return !error;
+        return Error(error.message());
+    return {};
 #endif
 }
 
 } // namespace
 
-bool ReplaceFileContents(const fs::path& target, std::string_view bytes, std::string& reason) {
+Result<void> ReplaceFileContents(const fs::path& target, std::string_view bytes) {
     std::error_code error;
     fs::path file = target;
     if (fs::is_symlink(target, error)) {
         file = fs::canonical(target, error);
-        if (error) {
-            reason = error.message();
-            return false;
-        }
+        if (error)
+            return Error(error.message());
     }
     const fs::file_status status = fs::status(file, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        reason = "not a regular file";
-        return false;
-    }
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return Error("not a regular file");
     const fs::path temporary = TemporaryBeside(file);
     errno = 0;
     bool written = false;
@@ -76,12 +71,12 @@ bool ReplaceFileContents(const fs::path& target, std::string_view bytes, std::st
     // The new file keeps the old one's permissions.
     if (written && fs::exists(status))
         fs::permissions(temporary, status.permissions(), error);
-    if (!written)
-        reason = errno != 0 ? std::strerror(errno) : "the file could not be written";
-    if (written && MoveOver(temporary, file, reason))
-        return true;
-    fs::remove(temporary, error);
-    return false;
+    Result<void> moved =
+        written ? MoveOver(temporary, file)
+                : Error(errno != 0 ? std::strerror(errno) : "the file could not be written");
+    if (!moved)
+        fs::remove(temporary, error);
+    return moved;
 }
 
 } // namespace dorv::scenedb

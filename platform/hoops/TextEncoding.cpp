@@ -26,10 +26,9 @@ std::string Utf8Of(const std::u16string& units) {
     return out;
 }
 
-bool DecodeText(const std::string& encoding, const void* text, std::u16string& units,
-                std::string& error) {
+Result<std::u16string> DecodeText(const std::string& encoding, const void* text) {
     std::string name = LowerCase(encoding);
-    units.clear();
+    std::u16string units;
     if (name == "wcs") {
         const wchar_t* w = static_cast<const wchar_t*>(text);
         for (size_t i = 0; w[i] && i < kMaxUnits; ++i) {
@@ -37,26 +36,23 @@ bool DecodeText(const std::string& encoding, const void* text, std::u16string& u
             const auto c = static_cast<char32_t>(w[i]);
             text::AppendUtf16(units, c > text::kMaxCodePoint ? text::kReplacement : c);
         }
-        return true;
+        return units;
     }
     if (name == "utf16" || name == "unicode") {
         const char16_t* u = static_cast<const char16_t*>(text);
         for (size_t i = 0; u[i] && i < kMaxUnits; ++i)
             units += u[i];
-        return true;
+        return units;
     }
-    if (name == "utf8") {
-        units = Utf16Of(static_cast<const char*>(text));
-        return true;
-    }
+    if (name == "utf8")
+        return Utf16Of(static_cast<const char*>(text));
     if (name == "iso latin one" || name == "iso_latin_one" || name == "ascii") {
         const auto* b = static_cast<const unsigned char*>(text);
         for (size_t i = 0; b[i] && i < kMaxUnits; ++i)
             units += static_cast<char16_t>(b[i]);
-        return true;
+        return units;
     }
-    error = "unknown text encoding " + DorvCore::QuoteForMessage(encoding);
-    return false;
+    return Error("unknown text encoding " + DorvCore::QuoteForMessage(encoding));
 }
 
 } // namespace dorv::scenedb

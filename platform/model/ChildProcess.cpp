@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +53,15 @@ bool MakePipe(Fd& readEnd, Fd& writeEnd) {
 
 // Between fork and exec: only calls that are safe in a child of a threaded process.
 [[noreturn]] void Exec(char* const* argv, char* const* envp, int out, int err,
-                       const ChildLimits& limits) {
+                       const ChildLimits& limits, pid_t parent) {
+    // Dies with the parent; a parent already gone before this took effect is caught by the
+    // check after it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        _exit(127);
+    // Ctrl-C at a terminal reaches the whole process group: the parent decides.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, nullptr);
     if (dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
         _exit(127);
     const int nullInput = open("/dev/null", O_RDONLY);
@@ -114,11 +123,16 @@ void ReadOutput(const Fd& outRead, const Fd& errRead, Clock::time_point deadline
             result.timedOut = true;
             break;
         }
-        pollfd fds[2] = {{outOpen ? outRead.Get() : -1, POLLIN, 0},
-                         {errOpen ? errRead.Get() : -1, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        pollfd fds[3] = {{outOpen ? outRead.Get() : -1, POLLIN, 0},
+                         {errOpen ? errRead.Get() : -1, POLLIN, 0},
+                         {limits.cancel, POLLIN, 0}};
+        const int ready = poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             break;
+        if (ready > 0 && (fds[2].revents & POLLIN)) {
+            result.cancelled = true;
+            break;
+        }
         for (int i = 0; i < 2 && ready > 0; ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -175,13 +189,14 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimit
         result.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
         return result;
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         result.failure = std::string("cannot start the importer: ") + std::strerror(errno);
         return result;
     }
     if (pid == 0)
-        Exec(argv.data(), envp.data(), outWrite.Get(), errWrite.Get(), limits);
+        Exec(argv.data(), envp.data(), outWrite.Get(), errWrite.Get(), limits, parent);
     result.started = true;
     outWrite.Close();
     errWrite.Close();
@@ -189,7 +204,7 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildLimit
     const auto deadline =
         Clock::now() + std::chrono::seconds(limits.seconds > 0 ? limits.seconds : 1 << 20);
     ReadOutput(outRead, errRead, deadline, limits, result);
-    if (result.timedOut || result.outputTooLarge)
+    if (result.timedOut || result.outputTooLarge || result.cancelled)
         kill(pid, SIGKILL);
     Reap(pid, deadline, result);
     return result;

@@ -1,23 +1,18 @@
 #include "platform/model/Importer.h"
 
+#include "platform/base/Sanitizers.h"
 #include "platform/model/ChildProcess.h"
 #include "platform/model/Wire.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DORV_MODEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DORV_MODEL_ASAN 1
-#endif
-#endif
 
 namespace dorv::model {
 
@@ -52,6 +47,39 @@ bool CheckFile(const std::string& file, std::string& reason) {
     return true;
 }
 
+// CancelImport's pipe: a byte written to it stops the import that runs.
+std::atomic<int> g_cancelWrite{-1};
+int g_cancelRead = -1;
+std::atomic<bool> g_importing{false};
+
+void DrainCancel() {
+    char bytes[64];
+    while (g_cancelRead >= 0 && read(g_cancelRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
+// Marks an import as running for its lifetime, so that CancelImport reaches it.
+class ImportRun {
+public:
+    ImportRun() {
+        if (g_cancelRead < 0) {
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+                g_cancelRead = fds[0];
+                g_cancelWrite = fds[1];
+            }
+        }
+        DrainCancel();
+        g_importing = true;
+    }
+    ~ImportRun() {
+        g_importing = false;
+        DrainCancel();
+    }
+    ImportRun(const ImportRun&) = delete;
+    ImportRun& operator=(const ImportRun&) = delete;
+};
+
 std::string LastLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
@@ -70,7 +98,7 @@ ChildLimits LimitsFor(const ImportLimits& limits) {
     // Points, normals, colours and indices: what the answer can hold within the limits.
     child.maxOutput =
         static_cast<std::size_t>(limits.maxVertices * 36 + limits.maxTriangles * 12 + (1 << 24));
-#ifdef DORV_MODEL_ASAN
+#if DORV_ADDRESS_SANITIZER
     // The sanitizer's shadow memory takes terabytes of address space: its own limits instead.
     const std::string mb = std::to_string(limits.memoryMegabytes);
     const char* own = std::getenv("ASAN_OPTIONS");
@@ -86,7 +114,9 @@ ChildLimits LimitsFor(const ImportLimits& limits) {
 std::string ChildFailure(const ChildResult& run, const ImportLimits& limits) {
     if (!run.started)
         return run.failure;
-    if (run.timedOut)
+    if (run.cancelled)
+        return "interrupted";
+    if (run.timedOut || run.signal == SIGALRM)
         return "the import took longer than " + std::to_string(limits.seconds) +
                " s and was stopped";
     if (run.outputTooLarge)
@@ -133,11 +163,15 @@ bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData&
         error = name + reason;
         return false;
     }
+    ImportRun running;
+    ChildLimits childLimits = LimitsFor(limits);
+    childLimits.cancel = g_cancelRead;
     const ChildResult run =
         RunChild({ImporterPath(), file, "--max-vertices", std::to_string(limits.maxVertices),
-                  "--max-triangles", std::to_string(limits.maxTriangles)},
-                 LimitsFor(limits));
-    if (!run.started || run.timedOut || run.outputTooLarge || run.signal != 0 ||
+                  "--max-triangles", std::to_string(limits.maxTriangles), "--seconds",
+                  std::to_string(limits.seconds)},
+                 childLimits);
+    if (!run.started || run.timedOut || run.outputTooLarge || run.cancelled || run.signal != 0 ||
         run.exitStatus != 0) {
         error = name + ChildFailure(run, limits);
         return false;
@@ -147,6 +181,18 @@ bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData&
         return false;
     }
     return true;
+}
+
+void CancelImport() {
+    const int fd = g_cancelWrite.load();
+    if (fd >= 0 && g_importing.load()) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+}
+
+bool ImportInProgress() {
+    return g_importing.load();
 }
 
 bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {

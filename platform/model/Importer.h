@@ -21,6 +21,12 @@ namespace dorv::model {
 bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
                  std::string& error);
 
+// Stops the import in progress at once: its process is killed and ImportModel fails with
+// "interrupted". Safe in a signal handler; nothing when no import runs.
+void CancelImport();
+// Whether an import runs now (safe in a signal handler).
+bool ImportInProgress();
+
 // The file name extensions the import library reads ("obj", "stl", ...).
 bool ImportFormats(std::vector<std::string>& extensions, std::string& error);
 

@@ -15,6 +15,12 @@ bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {
     return false;
 }
 
+void CancelImport() {}
+
+bool ImportInProgress() {
+    return false;
+}
+
 std::string ImporterPath() {
     return {};
 }

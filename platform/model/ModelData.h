@@ -27,6 +27,9 @@ struct MeshData {
 struct ModelData {
     DeclaredUp up = DeclaredUp::None;
     std::vector<MeshData> meshes;
+    // What the import left out, one line each ("refers to '../x.mtl', outside its folder
+    // (refused)"); the rest loaded.
+    std::vector<std::string> warnings;
 };
 
 // What an import may bring: totals over the whole file.

@@ -82,6 +82,13 @@ std::string Encode(const ModelData& model) {
         out.append(reinterpret_cast<const char*>(mesh.triangles.data()),
                    mesh.triangles.size() * sizeof(std::uint32_t));
     }
+    const std::size_t warnings = std::min(model.warnings.size(), kMaxWarnings);
+    Put32(out, static_cast<std::uint32_t>(warnings));
+    for (std::size_t i = 0; i < warnings; ++i) {
+        const std::string line = model.warnings[i].substr(0, kMaxWarning);
+        Put32(out, static_cast<std::uint32_t>(line.size()));
+        out += line;
+    }
     out += kTrailer;
     return out;
 }
@@ -138,6 +145,21 @@ bool Decode(std::string_view bytes, const ImportLimits& limits, ModelData& model
             if (index >= vertexCount)
                 return Fail(error, "the importer's answer has a point index out of range");
         result.meshes.push_back(std::move(mesh));
+    }
+    std::uint32_t warnings = 0;
+    if (!in.U32(warnings) || warnings > kMaxWarnings)
+        return Fail(error, "the importer's answer has a bad list of warnings");
+    for (std::uint32_t w = 0; w < warnings; ++w) {
+        std::uint32_t size = 0;
+        if (!in.U32(size) || size > kMaxWarning || size > in.Left())
+            return Fail(error, "the importer's answer has a bad warning");
+        std::string line(size, '\0');
+        in.Take(line.data(), size);
+        // Shown on a terminal: no control characters of the file's making.
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        result.warnings.push_back(std::move(line));
     }
     if (!in.Literal(kTrailer) || in.Left() != 0)
         return Fail(error, "the importer's answer does not end where it should");

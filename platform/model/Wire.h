@@ -10,6 +10,7 @@
 //               f32 diffuse r g b
 //               f32 x y z per vertex; normals, colours likewise when flagged
 //               u32 three indices per triangle
+//   u32 warning count, per warning: u32 length, bytes
 //   "END!"
 
 #include "platform/model/ModelData.h"
@@ -20,6 +21,8 @@
 namespace dorv::model {
 
 constexpr std::size_t kMaxNodeName = 4096;
+constexpr std::size_t kMaxWarnings = 64;
+constexpr std::size_t kMaxWarning = 4096;
 
 std::string Encode(const ModelData& model);
 

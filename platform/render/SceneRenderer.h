@@ -6,7 +6,7 @@
 //   dorv::render::RgbaImage frame;
 //   std::string error;
 //   if (!renderer.Render(pictureKey, 800, 600, frame, error)) ...
-//   dorv::codec::WritePng("view.png", frame.Rows(), error);
+//   dorv::codec::WritePng("view.png", frame.Rows());
 //
 // What is drawn: windows nest as viewports of their parent (-1..1, y up), each with its
 // camera; a window's pattern fills it with its "windows" colour, "clear" lets what is behind

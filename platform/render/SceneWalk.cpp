@@ -32,14 +32,6 @@ struct State {
     std::vector<const Segment*> path;
 };
 
-bool LocksVisibility(const Segment& segment) {
-    auto it = segment.attributes.rendering.find("attribute lock");
-    if (it == segment.attributes.rendering.end())
-        return false;
-    return it->second == "on" || it->second.find("visibility") != std::string::npos ||
-           it->second.find("everything") != std::string::npos;
-}
-
 bool Visible(const State& state, const std::string& kind) {
     auto it = state.visible.find(kind);
     return it == state.visible.end() || it->second;
@@ -209,7 +201,7 @@ public:
         for (const auto& [kind, value] : a.visibility)
             if (!state.locked.count(kind))
                 state.visible[kind] = value == "on";
-        if (LocksVisibility(segment))
+        if (scenedb::LocksVisibility(segment))
             for (const char* kind : {"faces", "edges", "lines", "markers", "text", "images",
                                      "vertices", "lights", "shadows", "windows", "cutting planes"})
                 state.locked.insert(kind);

@@ -56,6 +56,24 @@ struct ScriptEngine::Impl {
 
     ScriptResult RunModule(const std::string& path);
 
+    // The heap: its size from the memory limit, and running out of it (ScriptMemory.cpp).
+    void ConfigureHeap();
+    // The most the script heap may hold; 0: the engine's own most.
+    void SetHeapLimit(std::size_t bytes);
+    // Sizes the heap for the run that starts: the limit, or, while the heap is still full after
+    // running out, what it holds plus a little so that an entry can let go of what fills it.
+    void SizeHeapForRun();
+    // After a run that ran out of memory (and while memory stays full): what it held goes back
+    // to the system.
+    void RecoverAfterRun(bool outOfMemoryRun);
+    // The message of a run that ran out of the engine's memory, with its place.
+    ScriptResult OutOfMemoryFailure();
+    // At an interrupt check: throws the engine's out-of-memory value when a collection found the
+    // heap full, and says so.
+    bool ThrowIfHeapExhausted();
+    // True when `error` is the engine's own out-of-memory value of this run.
+    bool IsOutOfMemory(JS::HandleValue error);
+
     ScriptEngine& owner;
     JSContext* cx = nullptr;
     JS::Realm* oldRealm = nullptr;
@@ -74,8 +92,19 @@ struct ScriptEngine::Impl {
     std::unique_ptr<Watchdog> watchdog;
     std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
     std::string stoppedAt;             // the stack where a stop happened
-    bool ownCode = false; // the engine's own script code runs, which no stop interrupts
-    int runDepth = 0;     // runs under way, a run inside a host function counting twice
+    // Where the engine last ran out of memory in this run; filled without allocating.
+    struct OutOfMemoryPlace {
+        bool happened = false;
+        char file[512] = {};
+        unsigned line = 0;
+        unsigned column = 0;
+    } outOfMemory;
+    std::size_t heapLimit = 0;  // bytes the script heap may hold
+    std::size_t heapCap = 0;    // what the engine is told, the limit or a little more
+    bool memoryFull = false;    // a run ran out of memory and what it left still fills it
+    bool heapExhausted = false; // a collection left the heap nearly full
+    bool ownCode = false;       // the engine's own script code runs, which no stop interrupts
+    int runDepth = 0;           // runs under way, a run inside a host function counting twice
 
     // Marks the engine's own script code for as long as it lives.
     class OwnCode {

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <malloc.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -63,6 +62,8 @@ thread_local bool t_engineOnThread = false;
 
 bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
+    if (impl.ThrowIfHeapExhausted())
+        return false; // a catchable exception
     if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
         return true;
     if (impl.ownCode)
@@ -149,7 +150,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     if (t_engineOnThread)
         throw std::logic_error("one script engine at a time per thread");
     const EngineLibrary& runtime = EnsureEngineLibrary();
-    cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    cx = JS_NewContext(UINT32_MAX);
     if (!cx)
         throw std::runtime_error("cannot create the script engine's context");
     t_engineOnThread = true;
@@ -157,6 +158,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
+        ConfigureHeap();
         jobs = std::make_unique<JobPreparer>(cx);
         js::SetScriptEnvironmentPreparer(cx, jobs.get());
         JS_AddInterruptCallback(cx, &OnInterrupt);
@@ -260,6 +262,8 @@ std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
 }
 
 ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObject stack) {
+    if (IsOutOfMemory(error))
+        return OutOfMemoryFailure();
     const OwnCode own(*this);
     ScriptResult result;
     result.ok = false;
@@ -274,7 +278,7 @@ ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObjec
     if (!CallKernel("describeError", arguments, &described) || !described.isObject() ||
         !JS::IsArrayObject(cx, described, &array) || !array) {
         JS_ClearPendingException(cx);
-        result.message = "unprintable error";
+        result.message = ToText(error); // "unprintable value" when even that fails
         return result;
     }
     parts = &described.toObject();
@@ -317,6 +321,10 @@ ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObjec
 
 ScriptResult ScriptEngine::Impl::Failure() {
     if (JS_IsExceptionPending(cx)) {
+        if (JS_IsThrowingOutOfMemory(cx)) {
+            JS_ClearPendingException(cx);
+            return OutOfMemoryFailure();
+        }
         JS::ExceptionStack stack(cx);
         if (!JS::StealPendingExceptionStack(cx, &stack)) {
             JS_ClearPendingException(cx);
@@ -388,6 +396,7 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
         ~Leave() { --depth; }
     } leave{runDepth};
     stoppedAt.clear();
+    SizeHeapForRun();
     watchdog->Begin();
     ScriptResult result;
     if (!run())
@@ -409,15 +418,9 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     }
     unhandled.clear();
     watchdog->End();
-    if (!result.ok) {
+    if (!result.ok)
         value.setUndefined();
-        if (watchdog->Pending() == Watchdog::Reason::OutOfMemory) {
-            // What the stopped script held goes back to the system, so the next run starts
-            // below the limit.
-            JS_GC(cx);
-            malloc_trim(0);
-        }
-    }
+    RecoverAfterRun(outOfMemory.happened || watchdog->Pending() == Watchdog::Reason::OutOfMemory);
     return result;
 }
 
@@ -628,6 +631,7 @@ void ScriptEngine::SetTimeLimit(double seconds) {
 
 void ScriptEngine::SetMemoryLimit(std::size_t bytes) {
     m_impl->watchdog->SetMemoryLimit(bytes);
+    m_impl->SetHeapLimit(bytes / 2);
 }
 
 void ScriptEngine::Interrupt() {

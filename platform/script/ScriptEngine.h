@@ -90,7 +90,10 @@ public:
     // A run longer than this many seconds stops with an "interrupted" error; 0: no limit.
     void SetTimeLimit(double seconds);
     // A run stops with an out-of-memory error when the process's resident memory passes this
-    // many bytes; 0: no limit.
+    // many bytes; 0: no limit. The script heap may hold half of it (the engine's own most,
+    // 4 GB, when that is more or the limit is 0): past that the engine throws its out-of-memory
+    // value, which a script can catch, and a run that does not fails with "out of memory: the
+    // script heap reached its limit of N MB".
     void SetMemoryLimit(std::size_t bytes);
     // Stops the running script at its next instruction with an "interrupted" error. Safe to
     // call from a signal handler or another thread.

@@ -99,7 +99,9 @@ inline constexpr const char* kValueFormatScript = R"JS(
         const frames = [];
         for (const line of `${stack}`.split('\n')) {
             const match = /^(.*?)@(.*):(\d+):(\d+)$/.exec(line);
-            if (!match || match[2] === '<kernel>' || match[2] === 'self-hosted')
+            // The engine's and the host's own glue is no place of the user's.
+            if (!match || match[2] === '<kernel>' || match[2] === 'self-hosted' ||
+                match[2] === '<host>')
                 continue;
             const place = `${match[2]}:${match[3]}:${match[4]}`;
             const name = match[1].replace(/^async\*/, '');

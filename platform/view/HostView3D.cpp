@@ -80,6 +80,7 @@ void HostView3D::ApplyField() {
 bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
                            std::vector<Entity>& added, std::string& error) {
     added.clear();
+    m_loadWarnings.clear();
     model::ModelData data;
     if (!model::ImportModel(file, options.limits, data, error))
         return false;
@@ -119,6 +120,8 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     m_nextModel = number + 1;
     m_modelBounds.Add(bounds);
     m_entities.insert(m_entities.end(), added.begin(), added.end());
+    for (const std::string& warning : data.warnings)
+        m_loadWarnings.push_back("'" + file + "': " + warning);
     FitCamera();
     Update();
     return true;

@@ -85,6 +85,9 @@ public:
     // camera to the whole model. False with one line naming the file, the view unchanged.
     bool LoadModel(const std::string& file, const LoadOptions& options, std::vector<Entity>& added,
                    std::string& error);
+    // What the last LoadModel left out of the file, one line each naming it ("'car.gltf':
+    // refers to '../x.png', outside its folder (refused)").
+    const std::vector<std::string>& LoadWarnings() const { return m_loadWarnings; }
 
     const std::vector<Entity>& Entities() const { return m_entities; }
     ViewSegmentManager& Segments() { return m_segments; }
@@ -104,6 +107,7 @@ private:
     Bounds m_modelBounds;
     std::uint64_t m_nextModel = 4;
     int m_loads = 0;
+    std::vector<std::string> m_loadWarnings;
     std::vector<Entity> m_entities;
     ViewSegmentManager m_segments{m_picture, m_entities};
     ViewAdapter m_adapter{m_segments};

@@ -27,7 +27,12 @@ void HostView3D::WarmUpRenderer() {
 
 bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
     render::RgbaImage frame;
-    return Render(frame, error) && codec::WritePng(path, frame.Rows(), error);
+    if (!Render(frame, error))
+        return false;
+    const Result<void> written = codec::WritePng(path, frame.Rows());
+    if (!written)
+        error = written.GetError().Reason();
+    return written.HasValue();
 }
 
 } // namespace dorv::view

@@ -37,11 +37,9 @@ Output runIn(const std::filesystem::path& folder, const std::string& arguments) 
 }
 
 void expectPictureMatches(const std::string& name, const std::filesystem::path& png) {
-    dorv::codec::Picture read;
-    std::string error;
-    ASSERT_TRUE(dorv::codec::ReadPng(png.string(), dorv::codec::Channels::Rgba, read, error))
-        << error;
-    const dorv::render::RgbaImage frame(std::move(read));
+    auto read = dorv::codec::ReadPng(png.string(), dorv::codec::Channels::Rgba);
+    ASSERT_TRUE(read) << read.GetError().Reason();
+    const dorv::render::RgbaImage frame(std::move(read).Value());
     EXPECT_EQ(frame.width, 800);
     EXPECT_EQ(frame.height, 600);
     std::string message;

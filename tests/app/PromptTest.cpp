@@ -146,14 +146,21 @@ private:
 };
 
 dorv::codec::Picture ReadPicture(const std::string& file) {
-    dorv::codec::Picture picture;
-    std::string error;
-    EXPECT_TRUE(dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba, picture, error)) << error;
-    return picture;
+    auto picture = dorv::codec::ReadPng(file, dorv::codec::Channels::Rgba);
+    EXPECT_TRUE(picture) << picture.GetError().Reason();
+    return picture ? std::move(picture).Value() : dorv::codec::Picture{};
 }
 
 class Prompt : public testing::Test {
 protected:
+    // The usual launch with more options.
+    static Launch With(const std::vector<std::string>& options) {
+        Launch launch;
+        launch.arguments.insert(launch.arguments.end(), options.begin(), options.end());
+        return launch;
+    }
+    Prompt() = default;
+    explicit Prompt(const std::vector<std::string>& options) : m_terminal(With(options)) {}
     void SetUp() override {
         ASSERT_TRUE(m_terminal.Started());
         ASSERT_TRUE(m_terminal.WaitFor("ready")) << m_terminal.Output();
@@ -166,6 +173,11 @@ protected:
         EXPECT_TRUE(m_terminal.WaitFor(next)) << "after " << line << ":\n" << m_terminal.Output();
     }
     Terminal m_terminal;
+};
+
+class PromptWithSmallMemory : public Prompt {
+protected:
+    PromptWithSmallMemory() : Prompt({"--memory-limit", "800"}) {}
 };
 
 TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
@@ -228,6 +240,19 @@ TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
     const auto after = ReadPicture(folder + "prompt-after.png");
     EXPECT_NE(note.pixels, before.pixels) << "the note drew nothing";
     EXPECT_EQ(after.pixels, note.pixels) << "the interrupted entry changed the scene";
+}
+
+// An entry that fills the script heap fails with one error; the entries after it run, and one
+// that lets go of what fills the heap gets the memory back.
+TEST_F(PromptWithSmallMemory, EntriesAfterRunningOutOfMemoryWork) {
+    Expect("let a = []; for (;;) a.push({a: 1, b: 2, c: 3, d: 4, e: 5, f: 6, g: 7, h: 8, i: 9, "
+           "j: 10, k: 11, l: 12, m: 13, n: 14})",
+           ": out of memory: the script heap reached its limit of 400 MB");
+    Expect("a.length > 1e6", "true\r\n");
+    Expect("a = null", "null\r\n");
+    Expect("const b = []; for (let i = 0; i < 1e6; i++) b.push({i}); b.length", "1000000\r\n");
+    Expect("'still here'", "'still here'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
 }
 
 } // namespace

@@ -114,6 +114,35 @@ TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     EXPECT_EQ(host("--timeout soon -e 1").status, 2);
 }
 
+TEST(ScriptLimits, AMillionSmallObjectsFitTheDefaultHeap) {
+    const Outcome run = host(
+        "-e " + Quoted("let a = []; for (let i = 0; i < 1e6; i++) a.push({i}); print(a.length)"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "1000000\n");
+}
+
+// The script heap takes half the memory limit: a script that fills it gets the engine's
+// out-of-memory value, which it can catch; uncaught, one line with its place. Later actions run.
+TEST(ScriptLimits, AFullScriptHeapIsOneErrorWithItsPlaceThatAScriptCanCatch) {
+    const std::string fill = "for (;;) a.push({a: 1, b: 2, c: 3, d: 4, e: 5, f: 6, g: 7, h: 8, "
+                             "i: 9, j: 10, k: 11, l: 12, m: 13, n: 14})";
+    const Outcome uncaught = host("--memory-limit 800 -e " + Quoted("let a = []; " + fill));
+    EXPECT_EQ(uncaught.status, 1);
+    EXPECT_THAT(uncaught.out, testing::MatchesRegex("plugin-host: <-e>:1:[0-9]+: out of memory: "
+                                                    "the script heap reached its limit of 400 "
+                                                    "MB\n"));
+
+    const Outcome caught = host(
+        "--memory-limit 800 -e " +
+        Quoted("let a = []; try { " + fill +
+               " } catch (e) { print('caught', e, a.length > 1e6) }") +
+        " -e " +
+        Quoted(
+            "a = null; const b = []; for (let i = 0; i < 1e6; i++) b.push({i}); print(b.length)"));
+    EXPECT_EQ(caught.status, 0) << caught.out;
+    EXPECT_EQ(caught.out, "caught out of memory true\n1000000\n");
+}
+
 TEST(ScriptLimits, TheMemoryLimitStopsAGreedyScript) {
     const Outcome run = host("--memory-limit 400 -e " +
                              Quoted("const a = []; for (;;) a.push(new Array(1e6).fill(1));"));

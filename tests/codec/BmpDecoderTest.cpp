@@ -1,4 +1,5 @@
 #include "platform/codec/BmpDecoder.h"
+#include "platform/codec/PngFile.h"
 #include "tests/codec/TestFiles.h"
 #include "tests/support/BmpBytes.h"
 
@@ -12,6 +13,7 @@ using dorv::codec::DecodeBmp;
 using dorv::codec::Picture;
 using dorv::test::FileBytes;
 using dorv::test::kBmpSuite;
+using dorv::test::Why;
 
 namespace {
 
@@ -42,12 +44,12 @@ TEST(BmpFields, MatchesTheReferencePictures) {
         if (bmp.rfind("g/", 0) != 0 || bmp.find("nonsquare") != std::string::npos)
             continue;
         SCOPED_TRACE(bmp);
-        Picture decoded, reference;
-        std::string error;
-        ASSERT_TRUE(DecodeBmp(FileBytes(kBmpSuite / bmp), decoded, error)) << error;
-        ASSERT_TRUE(
-            dorv::codec::ReadPng((kBmpSuite / png).string(), Channels::Rgb, reference, error))
-            << error;
+        const auto read = DecodeBmp(FileBytes(kBmpSuite / bmp));
+        ASSERT_TRUE(read) << Why(read);
+        const auto readReference = dorv::codec::ReadPng((kBmpSuite / png).string(), Channels::Rgb);
+        ASSERT_TRUE(readReference) << Why(readReference);
+        const Picture& decoded = read.Value();
+        const Picture& reference = readReference.Value();
         ASSERT_EQ(decoded.width, reference.width);
         ASSERT_EQ(decoded.height, reference.height);
         ASSERT_EQ(decoded.pixels.size(), reference.pixels.size());
@@ -63,29 +65,24 @@ TEST(BmpFields, MatchesTheReferencePictures) {
 }
 
 TEST(BmpFields, WidensFiveBitChannelsByBitReplication) {
-    Picture picture;
-    std::string error;
     // Blue 3, green 16, red 31.
-    ASSERT_TRUE(DecodeBmp(Rgb555File({3 | 16 << 5 | 31 << 10}), picture, error)) << error;
-    EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{255, 132, 24}));
+    const auto picture = DecodeBmp(Rgb555File({3 | 16 << 5 | 31 << 10}));
+    ASSERT_TRUE(picture) << Why(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{255, 132, 24}));
 }
 
 TEST(BmpFields, RefusesDamagedFiles) {
     const std::vector<std::uint8_t> good = FileBytes(kBmpSuite / "g/rgb24.bmp");
     ASSERT_GT(good.size(), 54u);
-    Picture picture;
-    std::string error;
     for (std::size_t cut : {std::size_t(10), std::size_t(30), good.size() - 1}) {
         const std::vector<std::uint8_t> bytes(good.begin(), good.begin() + long(cut));
-        EXPECT_FALSE(DecodeBmp(bytes, picture, error)) << cut;
+        EXPECT_FALSE(DecodeBmp(bytes)) << cut;
     }
     std::vector<std::uint8_t> huge = good;
     huge[18] = 0xff, huge[19] = 0xff, huge[20] = 0xff, huge[21] = 0x7f;
-    EXPECT_FALSE(DecodeBmp(huge, picture, error));
-    EXPECT_EQ(error, "unsupported or damaged BMP header");
+    EXPECT_EQ(Why(DecodeBmp(huge)), "unsupported or damaged BMP header");
     // A colour table past the end of the file.
     const std::vector<std::uint8_t> indexed = FileBytes(kBmpSuite / "g/pal8.bmp");
     ASSERT_GT(indexed.size(), 54u + 1024u);
-    EXPECT_FALSE(DecodeBmp({indexed.begin(), indexed.begin() + 54 + 512}, picture, error));
-    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_FALSE(DecodeBmp({indexed.begin(), indexed.begin() + 54 + 512}));
 }

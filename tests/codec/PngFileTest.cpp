@@ -17,8 +17,10 @@
 #include <iterator>
 
 using dorv::codec::Channels;
-using dorv::codec::Picture;
 using dorv::codec::PixelRows;
+using dorv::codec::ReadPng;
+using dorv::codec::WritePng;
+using dorv::test::Why;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,28 +35,28 @@ TEST(PngFile, WritesPaddedRowsAndReadsThemBackInEitherLayout) {
     // Two rows of two RGB pixels, each row padded to 9 bytes.
     const std::uint8_t rgb[18] = {255, 0, 0, 0, 255, 0, 9, 9, 9, 0, 0, 255, 10, 20, 30, 9, 9, 9};
     const fs::path path = TempFile("rows.png");
-    std::string error;
-    ASSERT_TRUE(dorv::codec::WritePng(path.string(), PixelRows{rgb, 2, 2, Channels::Rgb, 9}, error))
-        << error;
+    const auto written = WritePng(path.string(), PixelRows{rgb, 2, 2, Channels::Rgb, 9});
+    ASSERT_TRUE(written) << Why(written);
 
-    Picture picture;
-    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
-    EXPECT_EQ(picture.width, 2);
-    EXPECT_EQ(picture.height, 2);
-    EXPECT_EQ(picture.pixels,
+    const auto rgbRead = ReadPng(path.string(), Channels::Rgb);
+    ASSERT_TRUE(rgbRead) << Why(rgbRead);
+    EXPECT_EQ(rgbRead->width, 2);
+    EXPECT_EQ(rgbRead->height, 2);
+    EXPECT_EQ(rgbRead->pixels,
               (std::vector<std::uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}));
-    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
-    EXPECT_EQ(picture.channels, Channels::Rgba);
-    EXPECT_EQ(std::vector<std::uint8_t>(picture.pixels.begin() + 12, picture.pixels.end()),
+    const auto picture = ReadPng(path.string(), Channels::Rgba);
+    ASSERT_TRUE(picture) << Why(picture);
+    EXPECT_EQ(picture->channels, Channels::Rgba);
+    EXPECT_EQ(std::vector<std::uint8_t>(picture->pixels.begin() + 12, picture->pixels.end()),
               (std::vector<std::uint8_t>{10, 20, 30, 255}));
 
     // The same file from memory.
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(dorv::codec::IsPngData(bytes));
-    Picture fromMemory;
-    ASSERT_TRUE(dorv::codec::ReadPng(bytes, Channels::Rgba, fromMemory, error)) << error;
-    EXPECT_EQ(fromMemory.pixels, picture.pixels);
+    const auto fromMemory = ReadPng(bytes, Channels::Rgba);
+    ASSERT_TRUE(fromMemory) << Why(fromMemory);
+    EXPECT_EQ(fromMemory->pixels, picture->pixels);
     fs::remove(path);
 }
 
@@ -82,15 +84,14 @@ TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
         if (c.level >= 0)
             compression = {c.level, c.strategy, c.filters};
         const fs::path path = TempFile("settings.png");
-        std::string error;
-        ASSERT_TRUE(dorv::codec::WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0},
-                                          error, compression))
-            << error;
-        Picture picture;
-        ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgba, picture, error)) << error;
-        EXPECT_EQ(picture.width, kW);
-        EXPECT_EQ(picture.height, kH);
-        EXPECT_TRUE(picture.pixels == rgba);
+        const auto written =
+            WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0}, compression);
+        ASSERT_TRUE(written) << Why(written);
+        const auto picture = ReadPng(path.string(), Channels::Rgba);
+        ASSERT_TRUE(picture) << Why(picture);
+        EXPECT_EQ(picture->width, kW);
+        EXPECT_EQ(picture->height, kH);
+        EXPECT_TRUE(picture->pixels == rgba);
         fs::remove(path);
     }
 }
@@ -98,39 +99,34 @@ TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
 TEST(PngFile, DropsAlphaOntoBlack) {
     const std::uint8_t rgba[8] = {200, 100, 50, 255, 200, 100, 50, 0};
     const fs::path path = TempFile("alpha.png");
-    std::string error;
-    ASSERT_TRUE(dorv::codec::WritePng(path.string(), {rgba, 2, 1, Channels::Rgba, 0}, error))
-        << error;
-    Picture picture;
-    ASSERT_TRUE(dorv::codec::ReadPng(path.string(), Channels::Rgb, picture, error)) << error;
-    EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{200, 100, 50, 0, 0, 0}));
+    const auto written = WritePng(path.string(), {rgba, 2, 1, Channels::Rgba, 0});
+    ASSERT_TRUE(written) << Why(written);
+    const auto picture = ReadPng(path.string(), Channels::Rgb);
+    ASSERT_TRUE(picture) << Why(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{200, 100, 50, 0, 0, 0}));
     fs::remove(path);
 }
 
-TEST(PngFile, FailuresSayWhyAndLeaveThePictureAlone) {
-    Picture picture;
-    picture.width = 7;
-    std::string error;
-    EXPECT_FALSE(
-        dorv::codec::ReadPng(TempFile("missing.png").string(), Channels::Rgb, picture, error));
-    EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
+TEST(PngFile, FailuresSayWhy) {
+    const auto missing = ReadPng(TempFile("missing.png").string(), Channels::Rgb);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(Why(missing).find("missing.png"), std::string::npos) << Why(missing);
 
     const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2};
     EXPECT_TRUE(dorv::codec::IsPngData(broken));
-    error.clear();
-    EXPECT_FALSE(dorv::codec::ReadPng(broken, Channels::Rgb, picture, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(picture.width, 7);
+    const auto truncated = ReadPng(broken, Channels::Rgb);
+    ASSERT_FALSE(truncated);
+    EXPECT_FALSE(Why(truncated).empty());
 
     const std::uint8_t pixel[4] = {};
-    error.clear();
-    EXPECT_FALSE(dorv::codec::WritePng((fs::path("/nonexistent-dir") / "x.png").string(),
-                                       {pixel, 1, 1, Channels::Rgba, 0}, error));
-    EXPECT_NE(error.find("x.png"), std::string::npos) << error;
-    error.clear();
-    EXPECT_FALSE(dorv::codec::WritePng(TempFile("empty.png").string(),
-                                       {nullptr, 0, 0, Channels::Rgba, 0}, error));
-    EXPECT_FALSE(error.empty());
+    const auto noFolder = WritePng((fs::path("/nonexistent-dir") / "x.png").string(),
+                                   {pixel, 1, 1, Channels::Rgba, 0});
+    ASSERT_FALSE(noFolder);
+    EXPECT_NE(Why(noFolder).find("x.png"), std::string::npos) << Why(noFolder);
+    const auto noPixels =
+        WritePng(TempFile("empty.png").string(), {nullptr, 0, 0, Channels::Rgba, 0});
+    ASSERT_FALSE(noPixels);
+    EXPECT_FALSE(Why(noPixels).empty());
 }
 
 // 51 bytes: a 1 x 1 picture's header, then a text chunk that declares 0x7FFFFFFF bytes.
@@ -141,10 +137,11 @@ TEST(PngFile, ASmallFileCannotMakeLibpngAllocateGigabytes) {
         0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x7f, 0xff, 0xff, 0xff, 0x74, 0x45,
         0x58, 0x74, 0x43, 0x6f, 0x6d, 0x6d, 0x65, 0x6e, 0x74, 0x00, 0x61, 0x62};
     constexpr std::uint64_t kLittle = std::uint64_t{256} << 20;
-    Picture picture;
     std::string error;
     EXPECT_LT(dorv::test::PeakAddressSpaceGrowth([&] {
-                  EXPECT_FALSE(dorv::codec::ReadPng(bytes, Channels::Rgb, picture, error));
+                  const auto picture = ReadPng(bytes, Channels::Rgb);
+                  EXPECT_FALSE(picture);
+                  error = Why(picture);
               }),
               kLittle);
     EXPECT_FALSE(error.empty());
@@ -206,21 +203,17 @@ TEST(PngFile, AFailedWriteLeavesTheTargetAsItWas) {
     const std::vector<std::uint8_t> rgba = Noise();
 
     // Past the file-size limit: the write fails (the signal would end the process instead).
-    std::string error;
-    bool written = false;
+    std::string error = "written";
     dorv::test::WithFileSizeLimit(1024, [&] {
-        written =
-            dorv::codec::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error);
+        error = Why(WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}));
     });
-    EXPECT_FALSE(written);
     EXPECT_NE(error.find("view.png"), std::string::npos) << error;
     EXPECT_EQ(Text(target), "old picture");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"view.png"});
 
     // Without the limit the picture replaces the file and keeps its permissions.
-    ASSERT_TRUE(
-        dorv::codec::WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0}, error))
-        << error;
+    const auto written = WritePng(target.string(), {rgba.data(), 64, 64, Channels::Rgba, 0});
+    ASSERT_TRUE(written) << Why(written);
     EXPECT_TRUE(dorv::codec::IsPngData(dorv::test::FileBytes(target)));
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"view.png"});
@@ -237,9 +230,7 @@ TEST(PngFile, ATargetThatIsNotARegularFileIsRefused) {
     if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
         targets.push_back(device);
     for (const fs::path& target : targets) {
-        std::string error;
-        EXPECT_FALSE(
-            dorv::codec::WritePng(target.string(), {pixel, 1, 1, Channels::Rgba, 0}, error));
+        const std::string error = Why(WritePng(target.string(), {pixel, 1, 1, Channels::Rgba, 0}));
         EXPECT_NE(error.find("'" + target.string() + "': not a regular file"), std::string::npos)
             << error;
         EXPECT_TRUE(fs::exists(fs::symlink_status(target))) << target;
@@ -259,9 +250,8 @@ TEST(PngFile, AWriteThroughALinkReplacesTheFileItNames) {
     const fs::path link = folder.path() / "link.png";
     fs::create_symlink("real/picture.png", link);
     const std::uint8_t pixel[4] = {1, 2, 3, 255};
-    std::string error;
-    ASSERT_TRUE(dorv::codec::WritePng(link.string(), {pixel, 1, 1, Channels::Rgba, 0}, error))
-        << error;
+    const auto written = WritePng(link.string(), {pixel, 1, 1, Channels::Rgba, 0});
+    ASSERT_TRUE(written) << Why(written);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(dorv::codec::IsPngData(dorv::test::FileBytes(file)));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "real"), {}), 1);

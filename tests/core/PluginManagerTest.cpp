@@ -11,23 +11,29 @@
 #include <sys/stat.h>
 #endif
 
+using DorvCore::PluginFailure;
 using DorvCore::PluginManager;
 using testing::HasSubstr;
 
 namespace {
 const std::filesystem::path kFolder = TEST_PLUGIN_DIR;
+
+// The line a failed load gives; empty when it loaded.
+std::string Failure(const dorv::Result<void>& loaded) {
+    return loaded ? std::string() : loaded.GetError().Reason();
 }
+} // namespace
 
 TEST(PluginManager, LoadsAPluginAndItsDependencyFirst) {
     PluginManager manager(kFolder);
-    EXPECT_EQ(manager.Load("NeedsGood"), "");
+    EXPECT_EQ(Failure(manager.Load("NeedsGood")), "");
     ASSERT_EQ(manager.Plugins().size(), 2u);
     EXPECT_EQ(manager.Plugins()[0]->name, "Good");
     EXPECT_EQ(manager.Plugins()[1]->name, "NeedsGood");
     EXPECT_TRUE(manager.Find("Good")->factory->IsLoaded());
     EXPECT_EQ(manager.Find("Good")->factory->Info().getName(), "Good");
     // Loading again is a no-op.
-    EXPECT_EQ(manager.Load("Good"), "");
+    EXPECT_EQ(Failure(manager.Load("Good")), "");
     EXPECT_EQ(manager.Plugins().size(), 2u);
 }
 
@@ -44,12 +50,28 @@ TEST(PluginManager, EachFailureIsOneLineNamingWhatIsWrong) {
     };
     for (const auto& c : cases) {
         PluginManager manager(kFolder);
-        const std::string failure = manager.Load(c.plugin);
         SCOPED_TRACE(c.plugin);
+        const dorv::Result<void> loaded = manager.Load(c.plugin);
+        ASSERT_FALSE(loaded);
+        const std::string failure = loaded.GetError().Reason();
         for (const std::string& fragment : c.fragments)
             EXPECT_THAT(failure, HasSubstr(fragment));
         EXPECT_EQ(failure.find('\n'), std::string::npos);
         EXPECT_EQ(manager.Find(c.plugin), nullptr);
+    }
+}
+
+TEST(PluginManager, OnlyADependencyCycleIsOfThatKind) {
+    const struct {
+        const char* plugin;
+        bool cycle;
+    } cases[] = {{"CycleA", true}, {"CycleB", true}, {"NeedsAbsent", false}, {"NoExport", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        PluginManager manager(kFolder);
+        const dorv::Result<void> loaded = manager.Load(c.plugin);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.GetError().Is(PluginFailure::DependencyCycle), c.cycle);
     }
 }
 
@@ -69,7 +91,7 @@ TEST(PluginManager, AFileThatIsNoLibraryIsRefusedInOneLine) {
     std::ofstream(folder / (std::string("Broken") + PluginManager::kSuffix), std::ios::binary)
         << "not a library\n";
     PluginManager manager(folder);
-    const std::string failure = manager.Load("Broken");
+    const std::string failure = Failure(manager.Load("Broken"));
     std::filesystem::remove_all(folder);
     EXPECT_THAT(failure, HasSubstr("plug-in 'Broken': cannot load"));
     EXPECT_EQ(failure.find_first_of("\r\n"), std::string::npos) << failure;

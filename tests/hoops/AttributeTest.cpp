@@ -53,14 +53,22 @@ TEST_F(AttributeTest, UnknownOrMalformedOptionsLeaveTheAttribute) {
         {HC_Set_Visibility, nullptr},
     };
     for (const auto& c : bad) {
+        SCOPED_TRACE(c.text ? c.text : "NULL");
         size_t before = ErrorCount();
         c.call(c.text);
-        EXPECT_EQ(ErrorCount(), before + 1) << (c.text ? c.text : "NULL");
+        EXPECT_EQ(ErrorCount(), before + 1);
     }
     HC_Close_Segment();
     const Attributes& a = db().FindSegment(seg)->attributes;
     EXPECT_EQ(a.visibility, (OptionMap{{"faces", "on"}, {"edges", "off"}}));
     EXPECT_TRUE(a.rendering.empty());
+    EXPECT_TRUE(a.heuristics.empty());
+    EXPECT_TRUE(a.selectability.empty());
+    EXPECT_TRUE(a.textFont.empty());
+    EXPECT_TRUE(a.color.empty());
+    EXPECT_FALSE(a.textAlignment);
+    EXPECT_FALSE(a.windowPattern);
+    EXPECT_FALSE(a.windowFrame);
     EXPECT_FALSE(a.camera);
 }
 

@@ -186,9 +186,8 @@ TEST_F(MetafileTest, IncludesResolveAndCyclesAreRefused) {
 TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
     const unsigned char rgba[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
     std::string path = File("wood.png");
-    std::string error;
-    ASSERT_TRUE(dorv::codec::WritePng(path, {rgba, 2, 1, dorv::codec::Channels::Rgba, 0}, error))
-        << error;
+    const auto written = dorv::codec::WritePng(path, {rgba, 2, 1, dorv::codec::Channels::Rgba, 0});
+    ASSERT_TRUE(written) << written.GetError().Reason();
 
     HC_Open_Segment("?include library/textures");
     HC_Read_Metafile(path.c_str(), ".", "");

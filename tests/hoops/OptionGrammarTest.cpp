@@ -7,13 +7,12 @@ using namespace dorv::scenedb;
 
 namespace {
 std::string Canonical(const char* text) {
-    std::vector<Option> options;
-    std::string error;
-    if (!ParseOptions(text, options, error))
+    auto options = ParseOptions(text);
+    if (!options)
         return "error";
     Option all;
     all.isList = true;
-    all.list = options;
+    all.list = options.Value();
     return ValueText(all);
 }
 } // namespace
@@ -49,10 +48,10 @@ TEST(OptionGrammar, RejectsMalformedText) {
                              "x = ((((((((((((((((((("
                              "((((((((((((((((1))))))))"
                              "))))))))))))))))))))))))"}) {
-        std::vector<Option> options;
-        std::string error;
-        EXPECT_FALSE(ParseOptions(text, options, error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        SCOPED_TRACE(text);
+        auto options = ParseOptions(text);
+        ASSERT_FALSE(options);
+        EXPECT_FALSE(options.GetError().Reason().empty());
     }
 }
 

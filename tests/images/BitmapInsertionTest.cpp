@@ -114,4 +114,22 @@ TEST_F(Insertion, RefusalsCloseEverySegmentAndLeaveNoKey) {
     HC_Close_Segment();
 }
 
+// A segment name the library refuses opens nothing, so nothing more than "image" is closed: the
+// caller's segment stays open, with nothing loaded.
+TEST_F(Insertion, ARefusedSegmentNameLeavesTheCallersSegmentOpen) {
+    dorv::test::TempBmp file(threeByTwo());
+    for (const std::string name : {"", "'unterminated", "a//b"}) {
+        SCOPED_TRACE(name);
+        HC_KEY key = 5;
+        bool flush = true;
+        EXPECT_FALSE(LoadBitmapIntoSegment(file.name(), name, key, flush));
+        EXPECT_EQ(key, 0);
+        EXPECT_EQ(db().OpenStack().size(), 1u) << db().GetJournal().Text();
+        db().GetErrors().Clear();
+    }
+    HC_Open_Segment("image");
+    EXPECT_EQ(HC_Show_Existence("everything"), 0);
+    HC_Close_Segment();
+}
+
 } // namespace

@@ -90,11 +90,10 @@ std::optional<dorv::codec::Picture> referencePicture(const fs::path& path) {
     // Converted at build time where there is no PNG library.
     return dorv::test::ReadPpm(DORV_REFERENCE_PICTURES / path.lexically_relative(suite) += ".ppm");
 #endif
-    dorv::codec::Picture picture;
-    std::string error;
-    if (!dorv::codec::ReadPng(path.string(), dorv::codec::Channels::Rgb, picture, error))
+    auto picture = dorv::codec::ReadPng(path.string(), dorv::codec::Channels::Rgb);
+    if (!picture)
         return std::nullopt;
-    return picture;
+    return std::move(picture).Value();
 }
 
 class BmpSuite : public testing::Test {

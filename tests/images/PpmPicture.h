@@ -2,7 +2,7 @@
 // library) converts them with reference-pictures.py.
 #pragma once
 
-#include "platform/codec/PngFile.h"
+#include "platform/codec/Picture.h"
 
 #include <filesystem>
 #include <fstream>

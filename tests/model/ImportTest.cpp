@@ -1,5 +1,6 @@
 // Model files through the importing child process: what comes back of small files the tests
 // write, and one line naming the file for every bad input, with the host untouched.
+#include "platform/model/ChildProcess.h"
 #include "platform/model/Importer.h"
 #include "tests/model/ModelFiles.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -222,6 +225,99 @@ TEST_F(Import, VertexAndTriangleLimitsAreKept) {
     model::ModelData model;
     std::string error;
     EXPECT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+}
+
+} // namespace
+
+namespace {
+
+// A glTF of one triangle whose buffer is the file uri names.
+std::string GltfWithBuffer(const std::string& uri) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                     "min": [0, 0, 0], "max": [1, 1, 1]}],
+      "bufferViews": [{"buffer": 0, "byteLength": 36}],
+      "buffers": [{"byteLength": 36, "uri": ")" +
+           uri + R"("}]})";
+}
+
+const char* const kTriangleObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+
+TEST_F(Import, AGltfBufferOutsideItsFolderIsRefusedAsOneWhetherOrNotItExists) {
+    std::filesystem::create_directories(m_folder / "model");
+    test::WriteText(m_folder / "secret.bin", std::string(36, 'A'));
+    test::WriteText(m_folder / "model" / "inside.bin", std::string(36, '\0'));
+    struct Case {
+        const char* uri;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"inside.bin", ""},
+        {"../secret.bin", "refers to '../secret.bin', outside its folder (refused)"},
+        {"../secret.bim", "refers to '../secret.bim', outside its folder (refused)"},
+        {"../../../../../../../../etc/passwd",
+         "refers to '../../../../../../../../etc/passwd', outside its folder (refused)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const std::string file = (m_folder / "model" / "buffer.gltf").string();
+        test::WriteText(file, GltfWithBuffer(c.uri));
+        model::ModelData model;
+        std::string error;
+        EXPECT_EQ(model::ImportModel(file, {}, model, error), *c.error == 0) << error;
+        if (*c.error) {
+            EXPECT_EQ(error, "'" + file + "': " + c.error);
+        }
+    }
+}
+
+TEST_F(Import, ARefusedMaterialLibraryIsAWarningAndTheGeometryLoads) {
+    const auto path = [&](const char* name) { return (m_folder / name).string(); };
+    ASSERT_EQ(mkfifo(path("pipe.mtl").c_str(), 0600), 0);
+    std::filesystem::create_directories(path("folder.mtl"));
+    test::WriteText(m_folder / "secret.mtl", "newmtl red\nKd 1 0 0\n");
+    std::filesystem::create_directories(path("model"));
+    struct Case {
+        const char* library;
+        const char* warning;
+    } cases[] = {
+        // A FIFO would block the library's reader for ever.
+        {"../pipe.mtl", "refers to '../pipe.mtl', outside its folder (refused)"},
+        {"pipe.mtl", "refers to 'pipe.mtl', a FIFO, not a regular file (refused)"},
+        // The library said "File read error".
+        {"folder.mtl", "refers to 'folder.mtl', a folder, not a file (refused)"},
+        {"../secret.mtl", "refers to '../secret.mtl', outside its folder (refused)"},
+        {"none.mtl", "refers to 'none.mtl', which does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        const bool outside = std::string(c.library).starts_with("../");
+        const std::string file = path(outside ? "model/m.obj" : "m.obj");
+        test::WriteText(file, std::string("mtllib ") + c.library + "\n" + kTriangleObj);
+        model::ImportLimits limits;
+        limits.seconds = 10;
+        model::ModelData model;
+        std::string error;
+        ASSERT_TRUE(model::ImportModel(file, limits, model, error)) << error;
+        EXPECT_EQ(model.meshes.size(), 1u);
+        EXPECT_EQ(model.warnings, std::vector<std::string>{c.warning});
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Import, TheImportingProcessKeepsItsOwnTimeLimit) {
+    // Without the host's deadline (as when the host is stopped, not killed), the importer ends
+    // a little after the time it was given.
+    const std::string file = (m_folder / "endless.ply").string();
+    test::WriteText(file, Head(kModels + "PLY/cube_uv.ply", 150));
+    const auto start = std::chrono::steady_clock::now();
+    const model::ChildResult run =
+        model::RunChild({model::ImporterPath(), file, "--seconds", "1"}, model::ChildLimits{});
+    EXPECT_EQ(run.signal, SIGALRM);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ ModelData Sample() {
     b.colors = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     b.triangles = {0, 1, 2};
     model.meshes = {a, b};
+    model.warnings = {"refers to 'a.png', outside its folder (refused)",
+                      "refers to 'b\x1b[2J\n.png', which does not exist"};
     return model;
 }
 
@@ -48,6 +50,10 @@ TEST(Wire, CarriesMeshesWhole) {
     EXPECT_FLOAT_EQ(back.meshes[0].diffuse[1], 0.5f);
     EXPECT_EQ(back.meshes[1].colors, model.meshes[1].colors);
     EXPECT_TRUE(back.meshes[1].node.empty());
+    // Warnings are shown on a terminal: a name's control characters do not reach it.
+    EXPECT_EQ(back.warnings,
+              (std::vector<std::string>{model.warnings[0],
+                                        "refers to 'b?[2J?.png', which does not exist"}));
 }
 
 TEST(Wire, EveryCutShortAnswerIsRefused) {

@@ -136,7 +136,7 @@ TEST_F(OutputOverlayTest, BuildSetsTheLayerUpAndInsertsNoText) {
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(ItemsOf<Text>(*layer).empty());
     EXPECT_EQ(ItemsOf<dorv::scenedb::DistantLight>(*layer).size(), 1u);
-    EXPECT_EQ(ItemsOf<Polygon>(*Path("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
+    EXPECT_EQ(ItemsOf<Polygon>(SegmentAt("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -183,9 +183,9 @@ TEST_F(OutputOverlayTest, RefreshReplacesOneTextItemAndTheBackgroundStaysOneRect
     const auto texts = ItemsOf<Text>(*layer);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, u"first\nsecond\n");
-    EXPECT_EQ(ItemsOf<Polygon>(*Path("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
+    EXPECT_EQ(ItemsOf<Polygon>(SegmentAt("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
     // The overlay's segment is drawn after the other view objects.
-    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().back()->Name(), "Output3D");
+    EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().back()->Name(), "Output3D");
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -252,7 +252,7 @@ TEST_F(OutputOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone)
     overlay.GetListener()->OnOutput(L"after", DorvCore::MessageInfo);
     overlay.SetPosition(10, 10); // clears
     ASSERT_NE(Path("/view/ViewObjects/other"), nullptr);
-    EXPECT_EQ(Path("/view/ViewObjects/other")->items.size(), 1u);
+    EXPECT_EQ(SegmentAt("/view/ViewObjects/other").items.size(), 1u);
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
     // The next build puts the kept text back.

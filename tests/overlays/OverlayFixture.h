@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -79,8 +80,15 @@ protected:
         return calls;
     }
     static dorv::scenedb::Segment* Path(const std::string& path) {
-        std::string error;
-        return db().Resolve(path, false, error);
+        auto segment = db().Resolve(path, false);
+        return segment ? segment.Value() : nullptr;
+    }
+    // The segment a path names; the test stops with the reason when there is none.
+    static dorv::scenedb::Segment& SegmentAt(const std::string& path) {
+        auto segment = db().Resolve(path, false);
+        if (!segment)
+            throw std::runtime_error(segment.GetError().Reason());
+        return *segment.Value();
     }
     template <class T> static std::vector<const T*> ItemsOf(const dorv::scenedb::Segment& segment) {
         std::vector<const T*> found;

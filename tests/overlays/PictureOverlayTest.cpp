@@ -149,12 +149,12 @@ TEST_F(PictureOverlayTest, OnBackIncludesTheLightsInFrontAndRemovesThemWhenSwitc
     ASSERT_NE(one, nullptr);
     const auto includes = ItemsOf<Include>(*one);
     ASSERT_EQ(includes.size(), 1u);
-    EXPECT_EQ(includes[0]->segment, Path("/view/dorvlights")->GetKey());
+    EXPECT_EQ(includes[0]->segment, SegmentAt("/view/dorvlights").GetKey());
     // Segment "1" is brought in front of whatever the view made after it.
     HC_Open_Segment("/view/later");
     HC_Close_Segment();
     picture.DoDisplay();
-    EXPECT_EQ(Path("/view")->Subsegments().back()->Name(), "1");
+    EXPECT_EQ(SegmentAt("/view").Subsegments().back()->Name(), "1");
     ASSERT_TRUE(one->attributes.window.has_value());
     EXPECT_EQ(one->attributes.windowPattern, "clear");
 
@@ -216,7 +216,7 @@ TEST_F(PictureOverlayTest, HiddenPictureKeepsItsSegments) {
     picture.SetVisible(false);
     ASSERT_NE(Object(), nullptr);
     EXPECT_FALSE(dorv::scenedb::NetVisible(*Object(), "faces"));
-    EXPECT_EQ(ItemsOf<Include>(*Path("/view/1")).size(), 1u);
+    EXPECT_EQ(ItemsOf<Include>(SegmentAt("/view/1")).size(), 1u);
 }
 
 TEST_F(PictureOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone) {
@@ -229,7 +229,7 @@ TEST_F(PictureOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone
 
     picture.SetFitWindow(true); // clears
     ASSERT_NE(Path("/view/ViewObjects/other"), nullptr);
-    EXPECT_EQ(Path("/view/ViewObjects/other")->items.size(), 1u);
+    EXPECT_EQ(SegmentAt("/view/ViewObjects/other").items.size(), 1u);
     EXPECT_EQ(picture.SegmentKey(), 0);
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();

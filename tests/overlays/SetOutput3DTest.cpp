@@ -60,7 +60,7 @@ TEST_F(SetOutput3DTest, OnAloneShowsSevenLinesInTheUpperLeft) {
     for (int i = 1; i <= 8; ++i)
         Print(L"line " + std::to_wstring(i));
     EXPECT_EQ(ShownText(), u"line 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\n");
-    const auto window = *Path("/view/ViewObjects/Output3D/extra layer")->attributes.window;
+    const auto window = *SegmentAt("/view/ViewObjects/Output3D/extra layer").attributes.window;
     EXPECT_FLOAT_EQ(window.left, -1);
     EXPECT_FLOAT_EQ(window.right, 0);
     EXPECT_FLOAT_EQ(window.bottom, 0.25f);
@@ -80,11 +80,11 @@ TEST_F(SetOutput3DTest, SecondRunMovesTheOverlayAndKeepsOneObject) {
     Print(L"kept");
     Run(true, {.posx = 60});
     EXPECT_EQ(fake->objects.added, 1);
-    const auto window = *Path("/view/ViewObjects/Output3D/extra layer")->attributes.window;
+    const auto window = *SegmentAt("/view/ViewObjects/Output3D/extra layer").attributes.window;
     EXPECT_NEAR(window.left, 0.2f, 1e-6);
     EXPECT_FLOAT_EQ(window.right, 1);
     EXPECT_EQ(ShownText(), u"kept\n");
-    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 1u);
+    EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().size(), 1u);
 }
 
 TEST_F(SetOutput3DTest, OffWithoutOverlayChangesNothing) {

@@ -85,11 +85,11 @@ TEST_F(SetPicture2DTest, LaterRunsMoveClearOrSwitchBackAsTheirSettingsSay) {
     const std::wstring file = Bmp("a.bmp");
     Run(L"p", true, {.bmpfile = file, .onback = true});
     const HC_KEY built = SegmentKeyOf("Picture2D_p");
-    ASSERT_EQ(ItemsOf<Include>(*Path("/view/1")).size(), 1u);
+    ASSERT_EQ(ItemsOf<Include>(SegmentAt("/view/1")).size(), 1u);
 
     // Same file, a rectangle: moved, not rebuilt; the left-out onback switches it back.
     Run(L"p", true, {.height = 60, .width = 100, .posx = 10, .posy = 10, .bmpfile = file});
-    EXPECT_TRUE(ItemsOf<Include>(*Path("/view/1")).empty());
+    EXPECT_TRUE(ItemsOf<Include>(SegmentAt("/view/1")).empty());
     EXPECT_NEAR(ObjectSegment("Picture2D_p")->attributes.window->right, -0.55f, 1e-6);
 
     const HC_KEY moved = SegmentKeyOf("Picture2D_p");
@@ -125,7 +125,7 @@ TEST_F(SetPicture2DTest, NamesDifferingOnlyInHighBytesAddressOnePicture) {
     EXPECT_EQ(fake->objects.added, 2);
     EXPECT_NE(Picture("Picture2D_abc"), nullptr);
     EXPECT_NE(Picture("Picture2D_xyz"), nullptr);
-    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 2u);
+    EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().size(), 2u);
 }
 
 TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
@@ -147,11 +147,11 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
         Run(Wide(name), true, {.bmpfile = second});
         ASSERT_NE(ObjectSegment(objectName), nullptr) << name;
         ASSERT_NE(Path("/view/model"), nullptr) << name;
-        EXPECT_EQ(Path("/view/model")->items.size(), 1u) << name;
+        EXPECT_EQ(SegmentAt("/view/model").items.size(), 1u) << name;
         EXPECT_TRUE(db().IncludeLibrary().Subsegments().empty()) << name;
         EXPECT_EQ(db().Root().Subsegments().size(), 1u) << name;
     }
-    EXPECT_EQ(Path("/view/ViewObjects")->Subsegments().size(), std::size(names));
+    EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().size(), std::size(names));
     EXPECT_TRUE(db().OpenStack().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -165,8 +165,8 @@ TEST_F(SetPicture2DTest, NamesOutsideTheBasicPlaneReachTheFileSystemAndTheScene)
     EXPECT_TRUE(Run(dorv::test::Units(u"logo \U0001F600"), true,
                     {.bmpfile = dorv::test::Units(file.u16string())}));
     EXPECT_EQ(fake->objects.added, 1);
-    ASSERT_EQ(Path("/view/ViewObjects")->Subsegments().size(), 1u);
-    const auto images = ItemsOf<Image>(*Path("/view/ViewObjects")->Subsegments().front());
+    ASSERT_EQ(SegmentAt("/view/ViewObjects").Subsegments().size(), 1u);
+    const auto images = ItemsOf<Image>(*SegmentAt("/view/ViewObjects").Subsegments().front());
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->height, 2);
     EXPECT_TRUE(errors.empty()) << errors.front();

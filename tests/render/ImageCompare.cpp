@@ -120,32 +120,30 @@ bool MatchesGolden(const std::string& name, const render::RgbaImage& frame,
                    const Tolerance& tolerance, std::string& message) {
     const std::filesystem::path reference =
         std::filesystem::path(DORV_GOLDEN_DIR) / (name + ".png");
-    std::string error;
     const char* update = std::getenv("DORV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
-        if (!codec::WritePng(reference.string(), frame.Rows(), error)) {
-            message = error;
-            return false;
-        }
-        return true;
+        const auto written = codec::WritePng(reference.string(), frame.Rows());
+        if (!written)
+            message = written.GetError().Reason();
+        return written.HasValue();
     }
     render::RgbaImage expected;
-    codec::Picture read;
-    if (codec::ReadPng(reference.string(), codec::Channels::Rgba, read, error)) {
-        expected = render::RgbaImage(std::move(read));
+    auto read = codec::ReadPng(reference.string(), codec::Channels::Rgba);
+    if (read) {
+        expected = render::RgbaImage(std::move(read).Value());
         std::string why;
         if (Alike(frame, expected, tolerance, why))
             return true;
         message = name + ": " + why;
     } else {
-        message = name + ": " + error;
+        message = name + ": " + read.GetError().Reason();
     }
     const std::filesystem::path out = OutputFolder();
-    codec::WritePng((out / (name + "-actual.png")).string(), frame.Rows(), error);
+    (void)codec::WritePng((out / (name + "-actual.png")).string(), frame.Rows());
     if (!expected.Empty()) {
-        codec::WritePng((out / (name + "-expected.png")).string(), expected.Rows(), error);
-        codec::WritePng((out / (name + "-difference.png")).string(),
-                        Difference(frame, expected).Rows(), error);
+        (void)codec::WritePng((out / (name + "-expected.png")).string(), expected.Rows());
+        (void)codec::WritePng((out / (name + "-difference.png")).string(),
+                              Difference(frame, expected).Rows());
     }
     message += " (pictures in " + out.string() + ")";
     return false;

@@ -9,6 +9,7 @@
 
 #include "notes/NoteStyle.h"
 #include "notes/SetNoteProperties.h"
+#include "platform/base/Sanitizers.h"
 #include "platform/framework/TextCodec.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/Watchdog.h"
@@ -257,9 +258,8 @@ TEST_F(ScriptEngineTest, OnlyPlainObjectsAndOptionsObjectsAreNamedArguments) {
 }
 
 TEST_F(ScriptEngineTest, DroppedOptionsObjectsRunInFlatMemory) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer holds freed memory in quarantine";
-#endif
+    if (dorv::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer holds freed memory in quarantine";
     // Kept alive, each would take a kilobyte or more: 80,000 more than 80 MB.
     const char* const drop =
         "for (let i = 0; i < 80000; i++) { const o = new Demo.ProbeOptions(); o.count = i; }";

@@ -134,9 +134,9 @@ TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
     std::string error;
     ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
-    codec::Picture picture;
-    ASSERT_TRUE(codec::ReadPng(path.string(), codec::Channels::Rgba, picture, error)) << error;
-    const render::RgbaImage read(std::move(picture));
+    auto picture = codec::ReadPng(path.string(), codec::Channels::Rgba);
+    ASSERT_TRUE(picture) << picture.GetError().Reason();
+    const render::RgbaImage read(std::move(picture).Value());
     EXPECT_EQ(read.width, 160);
     EXPECT_EQ(read.height, 120);
     // The model is there: the centre is not the window colour.

@@ -9,8 +9,9 @@
 namespace {
 
 using dorv::test::convert;
+using dorv::test::Pixel;
+using dorv::test::Pixels;
 using dorv::test::SourceDib;
-using Pixels = std::vector<std::uint32_t>;
 
 struct FormatCase {
     std::string name;
@@ -128,7 +129,7 @@ TEST(SetDIBits, IndexedRowsOfAnyLengthMatchTheirColourTable) {
                     const unsigned byte = source.bits[row * stride + bit / 8];
                     const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
                     // Row 0 of the source is the bottom row: memory row 0 of the section too.
-                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], palette[index])
+                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], Pixel(palette[index]))
                         << "row " << row << ", pixel " << x;
                 }
         }

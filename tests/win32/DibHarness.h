@@ -5,10 +5,26 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace dorv::test {
+
+// A 32-bit pixel of a section; GoogleTest prints it in hex (0xEEEEEEEE, not 4008636142).
+struct Pixel {
+    std::uint32_t value = 0;
+    constexpr Pixel(std::uint32_t v = 0) : value(v) {}
+    friend bool operator==(Pixel, Pixel) = default;
+};
+
+inline void PrintTo(Pixel pixel, std::ostream* out) {
+    *out << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << pixel.value
+         << std::dec << std::nouppercase << std::setfill(' ');
+}
+
+using Pixels = std::vector<Pixel>;
 
 struct SourceDib {
     std::uint32_t headerSize = 40;
@@ -92,7 +108,7 @@ public:
     Section& operator=(const Section&) = delete;
 
     HBITMAP handle() const { return bitmap_; }
-    std::vector<std::uint32_t> pixels() const { return {pixels_, pixels_ + count_}; }
+    Pixels pixels() const { return {pixels_, pixels_ + count_}; }
 
 private:
     HBITMAP bitmap_ = nullptr;
@@ -102,10 +118,9 @@ private:
 
 // The section's pixels in memory order, or nothing when SetDIBits refuses.
 // The section has the source's size unless one is given.
-inline std::optional<std::vector<std::uint32_t>> convert(const SourceDib& source,
-                                                         std::uint32_t fill = 0,
-                                                         std::int32_t sectionWidth = 0,
-                                                         std::int32_t sectionHeight = 0) {
+inline std::optional<Pixels> convert(const SourceDib& source, std::uint32_t fill = 0,
+                                     std::int32_t sectionWidth = 0,
+                                     std::int32_t sectionHeight = 0) {
     Section section(sectionWidth != 0 ? sectionWidth : source.width,
                     sectionHeight != 0 ? sectionHeight : source.height, fill);
     if (section.handle() == nullptr)

@@ -9,8 +9,9 @@
 namespace {
 
 using dorv::test::convert;
+using dorv::test::Pixel;
+using dorv::test::Pixels;
 using dorv::test::SourceDib;
-using Pixels = std::vector<std::uint32_t>;
 
 // Palette entry i is c(i); preset pixels are S.
 constexpr std::uint32_t S = 0xEEEEEEEE;
@@ -306,6 +307,8 @@ TEST(SetDIBits, PlacesScanLinesLikeGdi) {
         {-3, -5, 0, 5, 5, {3, S, S, S, S}},
     };
     for (const auto& t : cases) {
+        SCOPED_TRACE(std::to_string(t.sourceHeight) + " into " + std::to_string(t.sectionHeight) +
+                     ", " + std::to_string(t.start) + " + " + std::to_string(t.lines));
         SourceDib s;
         s.height = t.sourceHeight;
         for (std::uint8_t k = 1; k <= 6; ++k)
@@ -314,13 +317,11 @@ TEST(SetDIBits, PlacesScanLinesLikeGdi) {
         auto info = s.info();
         EXPECT_EQ(SetDIBits(nullptr, section.handle(), t.start, t.lines, s.bits.data(),
                             reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS),
-                  t.result)
-            << t.sourceHeight << " into " << t.sectionHeight << ", " << t.start << " + " << t.lines;
+                  t.result);
         Pixels got = section.pixels();
         for (auto& p : got)
-            p = p == S ? S : p & 0xFF;
-        EXPECT_EQ(got, t.memory) << t.sourceHeight << " into " << t.sectionHeight << ", " << t.start
-                                 << " + " << t.lines;
+            p = p == S ? S : p.value & 0xFF;
+        EXPECT_EQ(got, t.memory);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/render/ImageCompare.h"
 #include "tests/window/XSession.h"
 
+#include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/ViewCamera.h"
 #include "platform/codec/PngFile.h"
 #include "platform/hoops/Coordinates.h"
@@ -24,6 +25,9 @@ using testing::HasSubstr;
 namespace {
 
 using namespace std::chrono_literals;
+using dorv::pluginhost::Layout;
+using dorv::pluginhost::LayoutSettings;
+using dorv::pluginhost::Rect;
 using dorv::render::RgbaImage;
 using dorv::test::Crop;
 using dorv::test::HostWindow;
@@ -98,11 +102,29 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The menu bar's height: the window is the view's size plus the bar.
+// The menu bar's height: the window is the view's height plus the bar and the bottom row of
+// panels as they start.
 int BarHeight(const HostWindow& window, int viewHeight) {
     int width = 0, height = 0;
     window.Size(width, height);
-    return height - viewHeight;
+    return height - viewHeight - LayoutSettings().bottomHeight - dorv::pluginhost::kLayoutGap;
+}
+
+// Where the panels and the view are now, as they start.
+Layout LayoutOf(const HostWindow& window, int bar) {
+    int width = 0, height = 0;
+    window.Size(width, height);
+    return dorv::pluginhost::LayOut(LayoutSettings(), width, height, bar);
+}
+
+// The console's input line, at the bottom of its panel (lower left).
+void ClickConsole(const HostWindow& window) {
+    const Rect console = LayoutOf(window, BarHeight(window, 600)).console;
+    window.Click(console.x + 100, console.y + console.height - 16);
+}
+
+RgbaImage Crop(const RgbaImage& image, const Rect& rect) {
+    return Crop(image, rect.x, rect.y, rect.width, rect.height);
 }
 
 void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
@@ -116,8 +138,8 @@ void ExpectAlike(const RgbaImage& actual, const RgbaImage& expected,
             DORV_GOLDEN_OUTPUT "/" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(DORV_GOLDEN_OUTPUT);
-        dorv::codec::WritePng(stem + "-window.png", actual.Rows(), why);
-        dorv::codec::WritePng(stem + "-expected.png", expected.Rows(), why);
+        (void)dorv::codec::WritePng(stem + "-window.png", actual.Rows());
+        (void)dorv::codec::WritePng(stem + "-expected.png", expected.Rows());
     }
 }
 
@@ -162,14 +184,49 @@ TEST(WindowWithoutDisplay, SaysSoInOneLineAndExitsWithStatusTwo) {
     EXPECT_EQ(RunCommand("env -u DISPLAY " PLUGIN_HOST " -e 'print(1)'").status, 0);
 }
 
-TEST_F(WindowTest, TheViewIsDrawnAsPngDrawsIt) {
-    auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput(kTourDone)) << window->Output();
+// The panels are beside and below the view, which is --size and drawn as --png draws it.
+TEST_F(WindowTest, ThePanelsLeaveTheViewUncoveredAsPngDrawsIt) {
+    for (const auto& [width, height] : {std::pair(800, 600), std::pair(1280, 720)}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        auto window = Open(kTour + " --size " + size);
+        ASSERT_TRUE(window->WaitForOutput(kTourDone)) << window->Output();
+        const int bar = BarHeight(*window, height);
+        EXPECT_GT(bar, 10);
+        EXPECT_LT(bar, 40);
+        const Layout layout = LayoutOf(*window, bar);
+        EXPECT_EQ(layout.view.width, width);
+        EXPECT_EQ(layout.view.height, height);
+        ExpectAlike(Crop(window->SteadyScreenshot(), layout.view), PngOf(kTour, width, height),
+                    dorv::test::kGeometry);
+    }
+}
+
+// F2 hides the panels and brings them back; a window resized to 1x1 and back has them where
+// they were; what shows is kept for the next run.
+TEST_F(WindowTest, PanelsComeBackAfterF2TwiceAndAResizeToOnePixelAndStayAsLeft) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
     const int bar = BarHeight(*window, 600);
-    EXPECT_GT(bar, 10);
-    EXPECT_LT(bar, 40);
-    const RgbaImage shot = window->HidePanels();
-    ExpectAlike(Crop(shot, 0, bar, 800, 600), PngOf(kTour, 800, 600), dorv::test::kGeometry);
+    int width = 0, height = 0;
+    window->Size(width, height);
+    const RgbaImage first = window->SteadyScreenshot();
+    const RgbaImage bare = window->HidePanels();
+    EXPECT_FALSE(dorv::test::SameImage(bare, first));
+    EXPECT_TRUE(dorv::test::SameImage(window->ScreenshotAfter([&] { window->Key("F2"); }), first));
+    window->Resize(1, 1);
+    std::this_thread::sleep_for(500ms);
+    window->Resize(width, height);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(dorv::test::SameImage(window->SteadyScreenshot(), first));
+    window->HidePanels();
+    window.reset(); // Ctrl+Q
+    // The next window opens without panels: all of it below the bar is the view, --size.
+    window = Open("-e 'print(\"again\")'");
+    ASSERT_TRUE(window->WaitForOutput("again"));
+    window->Size(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600 + bar);
 }
 
 // Pixels of text (light on the panels' dark background) in a rectangle of the window.
@@ -186,7 +243,9 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
     auto window = Open("-e 'print(\"ready\"); Host.clearOutput()'");
     ASSERT_TRUE(window->WaitForOutput("ready"));
     // Its first line, under the title bar.
-    constexpr int kLineX = 412, kLineY = 456, kLineWidth = 370, kLineHeight = 18;
+    const Rect output = LayoutOf(*window, BarHeight(*window, 600)).output;
+    const int kLineX = output.x + 8, kLineY = output.y + 26, kLineWidth = output.width - 30,
+              kLineHeight = 20;
     EXPECT_LT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 10);
     // The Plug-ins menu is the second on the bar, its first item the plug-in's.
     window->Click(75, 10);
@@ -204,10 +263,9 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
     // The command line's scripts see the selection too, empty at first.
     auto window = Open("-e 'print(\"ready \" + JSON.stringify(Host.selection()))'");
     ASSERT_TRUE(window->WaitForOutput("ready []")) << window->Output();
-    const int bar = BarHeight(*window, 600);
-    window->HidePanels();
+    const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
     const auto face = FaceCentre("pyramid/front", 800, 600);
-    window->Click(int(face.x), int(face.y) + bar);
+    window->Click(view.x + int(face.x), view.y + int(face.y));
     ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
     Write("selection.js", "print('selected ' + JSON.stringify(Host.selection()));");
     window->RunScript(Path("selection.js"));
@@ -218,10 +276,12 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
 TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput(kTourDone));
-    const int bar = BarHeight(*window, 600);
-    const RgbaImage before = Crop(window->HidePanels(), 0, bar, 800, 600);
-    const RgbaImage after = Crop(
-        window->ScreenshotAfter([&window] { window->Drag(400, 320, 520, 360); }), 0, bar, 800, 600);
+    const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
+    const RgbaImage before = Crop(window->SteadyScreenshot(), view);
+    const RgbaImage after = Crop(window->ScreenshotAfter([&] {
+        window->Drag(view.x + 400, view.y + 300, view.x + 520, view.y + 340);
+    }),
+                                 view);
     EXPECT_GT(dorv::test::ShareDifferent(before, after, 16), 0.05);
     ExpectAlike(RenderedByScript(*window, "after-drag"), after, dorv::test::kGeometry);
 }
@@ -230,15 +290,19 @@ TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
     ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const int bar = BarHeight(*window, 600);
-    window->HidePanels();
-    window->Resize(640, 420 + bar);
+    int width = 0, height = 0;
+    dorv::pluginhost::WindowSizeFor(LayoutSettings(), 640, 420, bar, width, height);
+    window->Resize(width, height);
     std::this_thread::sleep_for(500ms);
     // The view reports its new size: Host.render draws at it.
     const RgbaImage rendered = RenderedByScript(*window, "resized");
     EXPECT_EQ(rendered.width, 640);
     EXPECT_EQ(rendered.height, 420);
-    const RgbaImage shot = Crop(window->SteadyScreenshot(), 0, bar, 640, 420);
-    ExpectAlike(shot, PngOf(kTour, 640, 420), dorv::test::kGeometry);
+    const Rect view = LayoutOf(*window, bar).view;
+    EXPECT_EQ(view.width, 640);
+    EXPECT_EQ(view.height, 420);
+    ExpectAlike(Crop(window->SteadyScreenshot(), view), PngOf(kTour, 640, 420),
+                dorv::test::kGeometry);
 }
 
 TEST_F(WindowTest, HostResizeSizesTheWindowSoTheViewKeepsTheSizeAsked) {
@@ -249,10 +313,11 @@ TEST_F(WindowTest, HostResizeSizesTheWindowSoTheViewKeepsTheSizeAsked) {
     window->RunScript(Path("resize.js"));
     ASSERT_TRUE(window->WaitForOutput("resized true")) << window->Output();
     std::this_thread::sleep_for(500ms);
-    int width = 0, height = 0;
+    int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
     window->Size(width, height);
-    EXPECT_EQ(width, 520);
-    EXPECT_EQ(height, 340 + bar);
+    dorv::pluginhost::WindowSizeFor(LayoutSettings(), 520, 340, bar, expectedWidth, expectedHeight);
+    EXPECT_EQ(width, expectedWidth);
+    EXPECT_EQ(height, expectedHeight);
     // Frames drawn since have left the view at that size.
     const RgbaImage rendered = RenderedByScript(*window, "after");
     EXPECT_EQ(rendered.width, 520);
@@ -273,8 +338,7 @@ TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
 TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHistory) {
     auto window = Open("-e 'var base = 20; print(\"ready\")'");
     ASSERT_TRUE(window->WaitForOutput("ready"));
-    // The console's input line, at the bottom of its panel (lower left).
-    window->Click(200, 596);
+    ClickConsole(*window);
     for (const char* line :
          {"function twice(x) {", "return 2 * x + base - 20; }", "print('twice ' + twice(21))"}) {
         window->Type(line);
@@ -296,4 +360,32 @@ TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
     window->Key("ctrl+r");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "ran again.js"), 2u) << window->Output();
+}
+
+// Dear ImGui indexes a panel's vertices with 16 bits, four a character: a text of more than
+// 16,384 characters drawn in one call ended the window with an assertion.
+TEST_F(WindowTest, LongTextOfScriptsIsDrawnWithoutEndingTheWindow) {
+    Write("long.js", "print('o '.repeat(20000));\n"
+                     "Demo.setPicture2D('p'.repeat(20000), true, {bmpfile: " +
+                         Quote(SOURCE_DIR "/examples/pictures/badge.bmp") +
+                         "});\n"
+                         "print('drawn');");
+    Write("fails.js", "throw new Error('f'.repeat(40000));");
+    Write("unwrapped.js", "for (let i = 0; i < 600; ++i) print(i);\n"
+                          "print('u'.repeat(40000)); print('alive');");
+    auto window = Open(Path("long.js"));
+    ASSERT_TRUE(window->WaitForOutput("drawn")) << window->Output();
+    window->SteadyScreenshot(); // the output panel wraps the line
+    ClickConsole(*window);      // a value and an error
+    for (const char* line : {"'c'.repeat(40000)", "throw new Error('e'.repeat(40000))"}) {
+        window->Type(line);
+        window->Key("Return");
+    }
+    window->RunScript(Path("fails.js")); // its error is the status line
+    window->SteadyScreenshot();
+    window->RunScript(Path("unwrapped.js")); // the output panel's unwrapped rows
+    ASSERT_TRUE(window->WaitForOutput("alive")) << window->Output().substr(0, 2000);
+    window->SteadyScreenshot();
+    EXPECT_TRUE(window->Running());
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("Assertion")));
 }

@@ -1,7 +1,9 @@
 // The window's parts that need no display: camera moves, picking, mnemonics, console input.
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/FacePicker.h"
+#include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
+#include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/ViewCamera.h"
 
 #include "platform/hoops/Coordinates.h"
@@ -151,6 +153,161 @@ TEST(WindowMenus, MnemonicsMarkOneLetter) {
             EXPECT_EQ(label.mark, c.mark) << c.label;
         }
     }
+}
+
+TEST(WindowText, LongLinesGoInPiecesThatKeepCharactersWhole) {
+    const std::string accented = "\xC3\xA9"; // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    struct Case {
+        std::string line;
+        std::size_t maxBytes;
+    };
+    const Case cases[] = {
+        {std::string(10000, 'x'), 4096},
+        {std::string(4096, 'x'), 4096},
+        {[&] {
+             std::string text;
+             for (int i = 0; i < 3000; ++i)
+                 text += accented + euro;
+             return text;
+         }(),
+         4096},
+        {std::string(5000, 'a') + " " + std::string(5000, 'b'), 5003},
+        {"short", 4096},
+        {euro + euro, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20) + " at " + std::to_string(c.maxBytes));
+        std::string joined;
+        for (std::string_view piece : ph::SplitPieces(c.line, c.maxBytes)) {
+            EXPECT_LE(piece.size(), c.maxBytes);
+            EXPECT_FALSE(piece.empty());
+            EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80);
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.line);
+    }
+    // A blank near a piece's end is where it breaks.
+    const std::string words = std::string(4000, 'a') + " " + std::string(4000, 'b');
+    EXPECT_EQ(ph::SplitPieces(words, 4030).front().size(), 4001u);
+
+    const std::string longer = std::string(10, 'x') + euro + euro;
+    const ph::ShownText cut = ph::CutText(longer, 11);
+    EXPECT_EQ(cut.shown, std::string(10, 'x'));
+    EXPECT_EQ(cut.omittedCharacters, 2u);
+    EXPECT_EQ(ph::CutText("whole", 5).omittedCharacters, 0u);
+}
+
+TEST(WindowText, LabelsAreOneShortLineWithTheirHashesShown) {
+    // Without a font in use the hashes are parted by a space.
+    const std::pair<std::string, std::string> cases[] = {
+        {"box/front", "box/front"},
+        {"a##b", "a# #b"},
+        {"###id", "# # #id"},
+        {"first\nsecond", "first\u2026"},
+        {std::string(300, 'n'), std::string(200, 'n') + "\u2026"},
+        {std::string(199, 'n') + "\xC3\xA9", std::string(199, 'n') + "\u2026"},
+    };
+    for (const auto& [text, label] : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        EXPECT_EQ(ph::LabelText(text), label);
+    }
+}
+
+TEST(WindowLayout, RegionsTileTheWindowWithoutOverlapAtEverySize) {
+    ph::LayoutSettings all, none, consoleOnly, column;
+    none.output = none.console = none.entities = none.objects = false;
+    consoleOnly = none;
+    consoleOnly.console = true;
+    column = none;
+    column.entities = column.objects = true;
+    const std::pair<int, int> sizes[] = {{1056, 818}, {1536, 938}, {1, 1},    {0, 0},
+                                         {300, 200},  {120, 60},   {4000, 90}};
+    for (const ph::LayoutSettings& settings : {all, none, consoleOnly, column}) {
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " +
+                         ph::FormatLayout(settings));
+            const ph::Layout layout = ph::LayOut(settings, width, height, 22);
+            const ph::Rect regions[] = {
+                layout.view,           layout.entities,        layout.objects,
+                layout.console,        layout.output,          layout.leftSplitter,
+                layout.bottomSplitter, layout.consoleSplitter, layout.entitiesSplitter};
+            for (std::size_t i = 0; i < std::size(regions); ++i) {
+                const ph::Rect& r = regions[i];
+                if (r.Empty())
+                    continue;
+                EXPECT_GE(r.x, 0) << i;
+                EXPECT_GE(r.y, std::min(22, height)) << i; // never over the menu bar
+                EXPECT_LE(r.x + r.width, width) << i;
+                EXPECT_LE(r.y + r.height, height) << i;
+                for (std::size_t j = i + 1; j < std::size(regions); ++j)
+                    EXPECT_FALSE(r.Overlaps(regions[j])) << i << " and " << j;
+            }
+            // The view keeps its least side while the window has room for it.
+            if (width >= 300 && height >= 200) {
+                EXPECT_GE(layout.view.width, ph::kMinViewSide);
+                EXPECT_GE(layout.view.height, ph::kMinViewSide);
+            }
+            EXPECT_EQ(layout.entities.Empty(), !settings.entities || layout.view.x == 0);
+        }
+        // The window sized for a view gives the view that size.
+        int width = 0, height = 0;
+        ph::WindowSizeFor(settings, 800, 600, 22, width, height);
+        const ph::Layout layout = ph::LayOut(settings, width, height, 22);
+        EXPECT_EQ(layout.view.width, 800);
+        EXPECT_EQ(layout.view.height, 600);
+    }
+}
+
+TEST(WindowLayout, TheFileKeepsTheSettingsAndForgivesWhatItCannotRead) {
+    ph::LayoutSettings settings;
+    settings.console = false;
+    settings.leftWidth = 321;
+    settings.consoleShare = 0.3f;
+    EXPECT_EQ(ph::ParseLayout(ph::FormatLayout(settings)), settings);
+    const std::pair<const char*, ph::LayoutSettings> cases[] = {
+        {"", ph::LayoutSettings()},
+        {"\x01\xff garbage\n=\n = 3\n[x", ph::LayoutSettings()},
+        {"left width = 12\nbottom height = 99999\nconsole share = nan\n",
+         [] {
+             ph::LayoutSettings clamped;
+             clamped.leftWidth = ph::kMinRegionSide;
+             clamped.bottomHeight = ph::kMaxRegionSide;
+             return clamped;
+         }()},
+        {"output = maybe\nentities = 0\r\nleft width = 3e2\n",
+         [] {
+             ph::LayoutSettings read;
+             read.entities = false;
+             return read;
+         }()},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ph::ParseLayout(text), expected);
+    }
+}
+
+TEST(WindowLayout, TheFileIsInTheUsersConfigFolder) {
+    const auto restore = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    const char* home = std::getenv("HOME");
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = home ? home : "", savedConfig = config ? config : "";
+    setenv("HOME", "/home/user", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(ph::LayoutFile(), "/cfg/plugin-host/window.ini");
+    setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: ignored
+    EXPECT_EQ(ph::LayoutFile(), "/home/user/.config/plugin-host/window.ini");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "", 1); // the password database's home, never "/.config"
+    EXPECT_FALSE(ph::LayoutFile().starts_with("/.config")) << ph::LayoutFile();
+    restore("HOME", home ? savedHome.c_str() : nullptr);
+    restore("XDG_CONFIG_HOME", config ? savedConfig.c_str() : nullptr);
 }
 
 // Feeds lines to the console as typed; what ran, as the console shows it ("" when nothing).

@@ -47,6 +47,8 @@ HostWindow::HostWindow(const XServer& server, const std::string& arguments,
     if (m_pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // gone with the test, however the test ends
         setenv("DISPLAY", server.Display().c_str(), 1);
+        // The window keeps its layout under the working directory, not the user's.
+        setenv("XDG_CONFIG_HOME", (workingDirectory + "/config").c_str(), 1);
         if (chdir(workingDirectory.c_str()) != 0)
             _exit(126);
         const std::string command = "exec " + std::string(PLUGIN_HOST) + " --window " + arguments +
@@ -100,6 +102,12 @@ bool HostWindow::WaitForOutput(const std::string& text, std::chrono::seconds tim
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+bool HostWindow::Running() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+        m_pid = -1;
+    return m_pid > 0;
 }
 
 std::string HostWindow::Output() const {
@@ -191,10 +199,12 @@ void HostWindow::RunScript(const std::string& path) const {
 }
 
 bool ReadRgba(const std::string& path, render::RgbaImage& image, std::string& error) {
-    codec::Picture picture;
-    if (!codec::ReadPng(path, codec::Channels::Rgba, picture, error))
+    auto picture = codec::ReadPng(path, codec::Channels::Rgba);
+    if (!picture) {
+        error = picture.GetError().Reason();
         return false;
-    image = render::RgbaImage(std::move(picture));
+    }
+    image = render::RgbaImage(std::move(picture).Value());
     return true;
 }
 

@@ -12,7 +12,8 @@
 
 namespace dorv::test {
 
-// plugin-host with its arguments on the server, its output and errors to a file.
+// plugin-host with its arguments on the server, its output and errors to a file, its layout
+// file in workingDirectory/config.
 class HostWindow {
 public:
     HostWindow(const XServer& server, const std::string& arguments,
@@ -27,6 +28,8 @@ public:
     bool WaitForOutput(const std::string& text,
                        std::chrono::seconds timeout = std::chrono::seconds(30));
     std::string Output() const;
+    // True while the host's process has not ended.
+    bool Running();
     // The window's picture now.
     render::RgbaImage Screenshot() const;
     // The window's picture once two in a row agree (it has finished drawing).

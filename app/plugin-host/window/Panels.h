@@ -1,7 +1,9 @@
 #pragma once
 
-// The window's menu bar and panels, drawn with Dear ImGui each frame.
+// The window's menu bar, panels and dialogs, drawn with Dear ImGui each frame; each panel in its
+// region of the layout.
 
+#include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/WindowState.h"
 
 namespace dorv::pluginhost {
@@ -9,10 +11,14 @@ namespace dorv::pluginhost {
 void DrawMenuBar(WindowState& state);
 // Alt and a menu item's mnemonic letter (a GLFW key code) choose it.
 void ChooseByMnemonic(WindowState& state, int key);
-void DrawOutputPanel(WindowState& state);
-void DrawConsolePanel(WindowState& state);
-void DrawEntitiesPanel(WindowState& state);
-void DrawViewObjectsPanel(WindowState& state);
+void DrawOutputPanel(WindowState& state, const Rect& region);
+void DrawConsolePanel(WindowState& state, const Rect& region);
+void DrawEntitiesPanel(WindowState& state, const Rect& region);
+void DrawViewObjectsPanel(WindowState& state, const Rect& region);
 void DrawDialogs(WindowState& state);
+
+// Begins a panel fixed in its region, with a title bar whose close box clears `shown`; false
+// (and nothing to end) when it does not show.
+bool BeginPanel(const char* title, const Rect& region, bool& shown);
 
 } // namespace dorv::pluginhost

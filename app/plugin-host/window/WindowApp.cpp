@@ -4,6 +4,7 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/FacePicker.h"
+#include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/Panels.h"
 #include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/UiFonts.h"
@@ -81,20 +82,24 @@ std::filesystem::file_time_type ModifiedTime(const std::filesystem::path& path) 
     return error ? std::filesystem::file_time_type::min() : time;
 }
 
-// Messages and clearing of the output window change what the output overlay shows.
-class OutputWatch final : public DorvCore::IOutputListener {
-public:
-    explicit OutputWatch(bool& changed) : m_changed(changed) {}
-    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override { m_changed = true; }
-    void OnClear() override { m_changed = true; }
-
-private:
-    bool& m_changed;
-};
-
 constexpr float kFontSize = 16;
 constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
 constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
+
+// Messages and clearing of the output window change what the output overlay shows; the output
+// panel scrolls to a new message.
+class OutputWatch final : public DorvCore::IOutputListener {
+public:
+    explicit OutputWatch(WindowState& state) : m_state(state) {}
+    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override {
+        m_state.sceneChanged = true;
+        m_state.outputFollow = kFramesAfterEvent;
+    }
+    void OnClear() override { m_state.sceneChanged = true; }
+
+private:
+    WindowState& m_state;
+};
 
 } // namespace
 
@@ -120,7 +125,10 @@ struct WindowApp::Impl {
     std::vector<int> releaseKeys;
     int viewWidth = 0;
     int viewHeight = 0;
-    float barHeight = 0;
+    int barHeight = 0;
+    Layout layout; // of this frame
+    std::string layoutFile;
+    LayoutSettings layoutSaved; // as the file holds it
     // Mouse drag in the view.
     int dragButton = -1;
     ImVec2 pressedAt;
@@ -135,6 +143,8 @@ struct WindowApp::Impl {
     void HandleViewInput();
     void HandleKeys();
     void DrawView();
+    void HandleGapDrags(int width, int height);
+    void SaveLayout();
     void DrawSelection(ImDrawList& draw, ImVec2 origin);
     void RunDropped();
     void Fit();
@@ -190,17 +200,19 @@ void WindowApp::Impl::SetUp() {
     IMGUI_CHECKVERSION();
     imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr; // panels start where the host puts them
+    io.IniFilename = nullptr; // the layout is the host's, kept in a file of its own
+    layoutFile = LayoutFile();
+    state.layout = layoutSaved = ReadLayout(layoutFile);
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 6;
+    style.WindowRounding = 0; // panels meet in their regions
     style.FrameRounding = 4;
     style.GrabRounding = 4;
     style.WindowBorderSize = 1;
-    style.Colors[ImGuiCol_WindowBg].w = 0.92f;
+    style.Colors[ImGuiCol_WindowBg].w = 1;
     const UiFonts fonts = LoadUiFonts(kFontSize);
     // The main menu bar's height: one line of text in a frame.
-    barHeight = kFontSize + style.FramePadding.y * 2;
+    barHeight = int(std::ceil(kFontSize + style.FramePadding.y * 2));
     state.mono = fonts.mono;
 
     window.MakeCurrent();
@@ -313,7 +325,7 @@ void WindowApp::Impl::HandleViewInput() {
     ImGuiIO& io = ImGui::GetIO();
     if (!state.view)
         return;
-    const ImVec2 origin(0, barHeight);
+    const ImVec2 origin(float(layout.view.x), float(layout.view.y));
     const ImVec2 mouse(io.MousePos.x - origin.x, io.MousePos.y - origin.y);
     const bool inView =
         mouse.x >= 0 && mouse.y >= 0 && mouse.x < float(viewWidth) && mouse.y < float(viewHeight);
@@ -380,7 +392,7 @@ void WindowApp::Impl::HandleKeys() {
             else if (press.key == GLFW_KEY_R && !state.lastScript.empty())
                 state.Queue([this] { state.RunAction({Action::ScriptFile, state.lastScript}); });
         } else if (press.key == GLFW_KEY_F2) {
-            state.HidePanels();
+            state.TogglePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
         }
@@ -426,7 +438,9 @@ void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
 
 void WindowApp::Impl::DrawView() {
     ImDrawList& draw = *ImGui::GetBackgroundDrawList();
-    const ImVec2 origin(0, barHeight);
+    const ImVec2 origin(float(layout.view.x), float(layout.view.y));
+    draw.PushClipRect(
+        origin, ImVec2(origin.x + float(layout.view.width), origin.y + float(layout.view.height)));
     if (viewTexture) {
         // The texture's rows run bottom up.
         draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(viewTexture)),
@@ -435,13 +449,89 @@ void WindowApp::Impl::DrawView() {
                       ImVec2(0, 1), ImVec2(1, 0));
     }
     DrawSelection(draw, origin);
+    draw.PopClipRect();
+}
+
+namespace {
+
+enum Gap { LeftGap, BottomGap, ConsoleGap, EntitiesGap };
+
+bool Inside(const Rect& rect, ImVec2 point) {
+    return !rect.Empty() && point.x >= float(rect.x) && point.y >= float(rect.y) &&
+           point.x < float(rect.x + rect.width) && point.y < float(rect.y + rect.height);
+}
+
+} // namespace
+
+// The gaps between regions drag to resize them: the left column's width, the bottom row's
+// height, and the shares of the two panels in each.
+void WindowApp::Impl::HandleGapDrags(int width, int height) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const Rect gaps[] = {layout.leftSplitter, layout.bottomSplitter, layout.consoleSplitter,
+                         layout.entitiesSplitter};
+    int hovered = -1;
+    for (int gap = 0; gap < 4; ++gap)
+        if (!io.WantCaptureMouse && Inside(gaps[gap], io.MousePos))
+            hovered = gap;
+    if (state.gapDragged < 0 && hovered >= 0 && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+        state.gapDragged = hovered;
+    const int gap = state.gapDragged >= 0 ? state.gapDragged : hovered;
+    if (gap >= 0) {
+        ImGui::SetMouseCursor(gap == LeftGap || gap == ConsoleGap ? ImGuiMouseCursor_ResizeEW
+                                                                  : ImGuiMouseCursor_ResizeNS);
+        const Rect& rect = gaps[gap];
+        ImGui::GetBackgroundDrawList()->AddRectFilled(
+            ImVec2(float(rect.x), float(rect.y)),
+            ImVec2(float(rect.x + rect.width), float(rect.y + rect.height)),
+            ImGui::GetColorU32(ImGuiCol_SeparatorHovered));
+    }
+    if (state.gapDragged < 0)
+        return;
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        state.gapDragged = -1;
+        return;
+    }
+    LayoutSettings& settings = state.layout;
+    const float x = io.MousePos.x, y = io.MousePos.y;
+    const auto side = [](float value, int most) {
+        return std::clamp(int(std::lround(value)), kMinRegionSide,
+                          std::max(kMinRegionSide, std::min(most, kMaxRegionSide)));
+    };
+    switch (state.gapDragged) {
+    case LeftGap:
+        settings.leftWidth = side(x - kLayoutGap / 2.0f, width - kLayoutGap - kMinViewSide);
+        break;
+    case BottomGap:
+        settings.bottomHeight = side(float(height) - y - kLayoutGap / 2.0f,
+                                     height - barHeight - kLayoutGap - kMinViewSide);
+        break;
+    case ConsoleGap:
+        settings.consoleShare = std::clamp(x / float(std::max(1, width - kLayoutGap)), 0.1f, 0.9f);
+        break;
+    case EntitiesGap: {
+        const Rect column{0, layout.view.y, 0, layout.view.height};
+        settings.entitiesShare = std::clamp(
+            (y - float(column.y)) / float(std::max(1, column.height - kLayoutGap)), 0.1f, 0.9f);
+        break;
+    }
+    }
+}
+
+void WindowApp::Impl::SaveLayout() {
+    if (state.gapDragged >= 0 || state.layout == layoutSaved || layoutFile.empty())
+        return;
+    layoutSaved = state.layout;
+    std::string error;
+    if (!WriteLayout(layoutFile, layoutSaved, error))
+        std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n", error.c_str());
 }
 
 void WindowApp::Impl::Frame() {
     window.MakeCurrent();
     int frameWidth = 0, frameHeight = 0;
     window.FramebufferSize(frameWidth, frameHeight);
-    const int width = frameWidth, height = frameHeight - int(barHeight);
+    layout = LayOut(state.layout, frameWidth, frameHeight, barHeight);
+    const int width = layout.view.width, height = layout.view.height;
     if (width != viewWidth || height != viewHeight) {
         viewWidth = width;
         viewHeight = height;
@@ -471,13 +561,15 @@ void WindowApp::Impl::Frame() {
     DrawMenuBar(state);
     DrawView();
     HandleKeys();
+    HandleGapDrags(frameWidth, frameHeight);
     HandleViewInput();
-    DrawOutputPanel(state);
-    DrawConsolePanel(state);
-    DrawEntitiesPanel(state);
-    DrawViewObjectsPanel(state);
+    DrawEntitiesPanel(state, layout.entities);
+    DrawViewObjectsPanel(state, layout.objects);
+    DrawConsolePanel(state, layout.console);
+    DrawOutputPanel(state, layout.output);
     DrawDialogs(state);
     ImGui::Render();
+    SaveLayout();
     gl.Viewport(0, 0, frameWidth, frameHeight);
     gl.Disable(GL_SCISSOR_TEST);
     gl.ClearColor(0.12f, 0.13f, 0.15f, 1);
@@ -491,7 +583,9 @@ void WindowApp::Impl::Frame() {
 WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
     : m_impl(std::make_unique<Impl>(window)) {
     m_impl->SetUp();
-    window.SetSize(viewWidth, viewHeight + int(m_impl->barHeight));
+    int width = 0, height = 0;
+    WindowSizeFor(m_impl->state.layout, viewWidth, viewHeight, m_impl->barHeight, width, height);
+    window.SetSize(width, height);
 }
 
 WindowApp::~WindowApp() {
@@ -503,10 +597,13 @@ void WindowApp::Attach(HostProgram& program) {
     state.program = &program;
     state.view = program.View();
     state.selection.clear();
-    // The view is the window's size less the menu bar: Host.resize sizes the window, so that the
-    // next frame keeps the size the script asked for.
+    // The view is the window's size less the menu bar and the panels: Host.resize sizes the
+    // window, so that the next frame keeps the size the script asked for.
     program.OnResize([impl = m_impl.get()](int width, int height) {
-        impl->window.SetSize(width, height + int(impl->barHeight));
+        int windowWidth = 0, windowHeight = 0;
+        WindowSizeFor(impl->state.layout, width, height, impl->barHeight, windowWidth,
+                      windowHeight);
+        impl->window.SetSize(windowWidth, windowHeight);
     });
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
@@ -527,10 +624,10 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
         Attach(program);
     state.sceneChanged = true;
     state.quit = false;
-    state.outputShown = 0;
+    state.outputFollow = kFramesAfterEvent;
     state.status = program.LastFailure();
     state.statusError = !state.status.empty();
-    OutputWatch watch(state.sceneChanged);
+    OutputWatch watch(state);
     auto* session = DorvCore::HostApplication::Instance().Session();
     if (session)
         session->Output().AddListener(&watch);

@@ -5,6 +5,7 @@
 
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/PanelLayout.h"
 
 #include <cstddef>
 #include <functional>
@@ -15,7 +16,8 @@ struct ImFont;
 
 namespace dorv::view {
 class HostView3D;
-}
+struct Entity;
+} // namespace dorv::view
 
 namespace dorv::pluginhost {
 
@@ -33,10 +35,9 @@ struct WindowState {
 
     std::vector<int> selection; // indices into the view's entities, in the order chosen
 
-    bool showOutput = true;
-    bool showConsole = true;
-    bool showEntities = true;
-    bool showObjects = true;
+    LayoutSettings layout;             // which panels show, and the regions' sizes
+    LayoutSettings panelsBeforeHiding; // what F2 brings back
+    int gapDragged = -1;               // the gap between regions being dragged, if any
     bool showRunDialog = false;
     bool showRenderDialog = false;
 
@@ -52,19 +53,24 @@ struct WindowState {
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
     bool statusError = false;
-    std::size_t outputShown = 0; // messages the output panel has scrolled to
+    int outputFollow = 3; // frames in which the output panel scrolls to its last message
 
+    bool busy = false; // a script runs: the window answers, but runs nothing else
     bool sceneChanged = true;
     bool fitRequested = false;
     bool quit = false;
     std::vector<std::function<void()>> queued;
 
-    void HidePanels() { showOutput = showConsole = showEntities = showObjects = false; }
+    // F2: hides the panels that show, or shows again those it hid (all when none).
+    void TogglePanels();
     void Queue(std::function<void()> work) { queued.push_back(std::move(work)); }
     // Runs one action of the program (script file, code, menu item) and notes its outcome.
     void RunAction(const Action& action);
     // Selects one entity (or none with -1), or adds and removes it with additive.
     void Select(int entity, bool additive);
 };
+
+// "[2, 1]"
+std::string RenderIdText(const view::Entity& entity);
 
 } // namespace dorv::pluginhost

@@ -3,10 +3,13 @@
 // process under memory and time limits, so that nothing the library does to a bad file reaches
 // the host. Failures: one line on standard error, exit status 2.
 //
-//   model-import FILE [--max-vertices N] [--max-triangles N]
+//   model-import FILE [--max-vertices N] [--max-triangles N] [--seconds S]
+//                 S: its own wall-clock limit (SIGALRM a little after S s), in case the host's
+//                 is not kept
 //   model-import --formats        the file name extensions the library reads, one a line
 
 #include "platform/model/Wire.h"
+#include "platform/model/importer/CheckedIOSystem.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -205,12 +208,18 @@ int Formats() {
 
 int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangles) {
     Assimp::Importer importer;
+    // The importer owns it; we keep a pointer to read what it refused.
+    auto* files = new dorv::model::CheckedIOSystem(file);
+    importer.SetIOHandler(files);
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene =
         importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                     aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (!scene) {
+        // A refused file it refers to is the likely cause, whatever the library makes of it.
+        if (!files->Refusals().empty())
+            return Fail(files->Refusals().front());
         std::string reason = importer.GetErrorString();
         return Fail(reason.empty() ? "the import library cannot read it" : reason);
     }
@@ -218,6 +227,7 @@ int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangl
         return Fail("the file holds no scene");
     ModelData model;
     model.up = UpOf(*scene);
+    model.warnings = files->Refusals();
     Walk(*scene, *scene->mRootNode, aiMatrix4x4(), "", model, 0);
     if (model.meshes.empty())
         return Fail("the file holds no triangles");
@@ -254,6 +264,8 @@ int main(int argc, char** argv) {
                 maxVertices = Number(argv[i + 1]);
             else if (std::strcmp(argv[i], "--max-triangles") == 0)
                 maxTriangles = Number(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--seconds") == 0 && Number(argv[i + 1]) > 0)
+                alarm(static_cast<unsigned>(std::min<std::uint64_t>(Number(argv[i + 1]), 1u << 30) + 2));
         }
         return Import(argv[1], maxVertices, maxTriangles);
     } catch (const std::bad_alloc&) {

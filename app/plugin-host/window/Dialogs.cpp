@@ -1,0 +1,60 @@
+#include "app/plugin-host/window/Panels.h"
+
+#include "platform/view/HostView3D.h"
+
+#include <imgui.h>
+
+namespace dorv::pluginhost {
+
+namespace {
+
+// A small window asking for a file name; true when it is given (Enter or the button), which
+// also closes the window.
+template <std::size_t N>
+bool AskForPath(const char* title, const char* prompt, const char* button, bool& open,
+                char (&path)[N]) {
+    if (!open)
+        return false;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 3), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(460, 0), ImGuiCond_Appearing);
+    bool given = false;
+    if (ImGui::Begin(title, &open, ImGuiWindowFlags_NoCollapse)) {
+        ImGui::TextUnformatted(prompt);
+        ImGui::SetNextItemWidth(-1);
+        if (ImGui::IsWindowAppearing())
+            ImGui::SetKeyboardFocusHere();
+        // Typing replaces the last name; it stays for editing otherwise.
+        const bool enter = ImGui::InputText("##path", path, N,
+                                            ImGuiInputTextFlags_EnterReturnsTrue |
+                                                ImGuiInputTextFlags_AutoSelectAll);
+        given = (ImGui::Button(button) || enter) && path[0];
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel") || given)
+            open = false;
+    }
+    ImGui::End();
+    return given;
+}
+
+} // namespace
+
+void DrawDialogs(WindowState& state) {
+    if (AskForPath("Run script", "Script file (.js, .mjs):", "Run", state.showRunDialog,
+                   state.scriptPath)) {
+        state.lastScript = state.scriptPath;
+        state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
+    }
+    if (AskForPath("Render to PNG", "PNG file:", "Render", state.showRenderDialog, state.pngPath)) {
+        const std::string file = state.pngPath;
+        state.Queue([&state, file] {
+            std::string error;
+            const bool ok = state.view && state.view->RenderToPng(file, error);
+            state.statusError = !ok;
+            state.status = ok ? "Rendered " + file : "Render failed: " + error;
+        });
+    }
+}
+
+} // namespace dorv::pluginhost

@@ -1,0 +1,124 @@
+#include "app/plugin-host/window/Panels.h"
+
+#include "app/plugin-host/window/LongText.h"
+#include "app/plugin-host/window/Mnemonic.h"
+
+#include "host/core/Utils.h"
+#include "platform/core/HostApplication.h"
+
+#include <imgui.h>
+
+namespace dorv::pluginhost {
+
+namespace {
+
+using DorvCore::HostApplication;
+using DorvCore::Utils;
+
+// A menu item whose label has a mnemonic: the marked letter underlined, the tip on hover.
+bool MnemonicItem(const MnemonicLabel& label, const std::string& tip, const char* shortcut,
+                  bool enabled) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const std::string shown = LabelText(label.text);
+    const std::string before = LabelText(label.text.substr(0, label.mark));
+    const bool chosen = ImGui::MenuItem(shown.c_str(), shortcut, false, enabled);
+    if (label.key && shown.size() > before.size() && shown.compare(0, before.size(), before) == 0) {
+        const float x0 = ImGui::CalcTextSize(before.c_str()).x;
+        const char* letter = shown.c_str() + before.size();
+        const float width = ImGui::CalcTextSize(letter, letter + 1).x;
+        const float y = at.y + ImGui::GetFontSize() + 1;
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x + x0, y), ImVec2(at.x + x0 + width, y),
+                                            ImGui::GetColorU32(ImGuiCol_Text));
+    }
+    if (!tip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        LongTooltip(tip);
+    return chosen;
+}
+
+void ChooseMenuItem(WindowState& state, const std::wstring& label) {
+    state.Queue([&state, label] {
+        state.RunAction({Action::Menu, Utils::WstringToString(label)});
+    });
+}
+
+void FileMenu(WindowState& state) {
+    if (!ImGui::BeginMenu("File"))
+        return;
+    const bool idle = !state.busy;
+    if (ImGui::MenuItem("Run script...", "Ctrl+O", false, idle))
+        state.showRunDialog = true;
+    if (ImGui::MenuItem("Run again", "Ctrl+R", false, idle && !state.lastScript.empty()))
+        state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
+    if (ImGui::MenuItem("Render to PNG...", nullptr, false, idle))
+        state.showRenderDialog = true;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit", "Ctrl+Q"))
+        state.quit = true;
+    ImGui::EndMenu();
+}
+
+void PluginsMenu(WindowState& state) {
+    DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+    if (!menu || menu->Items().empty() || !ImGui::BeginMenu("Plug-ins"))
+        return;
+    for (const auto& item : menu->Items()) {
+        if (item->Style() == DorvCore::TreeBuilder::ItemSeparator) {
+            ImGui::Separator();
+            continue;
+        }
+        const MnemonicLabel label = ParseMnemonic(Utils::WstringToString(item->Label()));
+        const std::string shortcut = label.key ? std::string("Alt+") + label.key : "";
+        if (MnemonicItem(label, Utils::WstringToString(item->Tip()), shortcut.c_str(), !state.busy))
+            ChooseMenuItem(state, item->Label());
+    }
+    ImGui::EndMenu();
+}
+
+void ViewMenu(WindowState& state) {
+    if (!ImGui::BeginMenu("View"))
+        return;
+    if (ImGui::MenuItem("Fit", "F", false, !state.busy))
+        state.fitRequested = true;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Panels", "F2", state.layout.AnyPanel()))
+        state.TogglePanels();
+    ImGui::MenuItem("Entities", nullptr, &state.layout.entities);
+    ImGui::MenuItem("View objects", nullptr, &state.layout.objects);
+    ImGui::MenuItem("Console", nullptr, &state.layout.console);
+    ImGui::MenuItem("Output", nullptr, &state.layout.output);
+    ImGui::EndMenu();
+}
+
+} // namespace
+
+void DrawMenuBar(WindowState& state) {
+    if (!ImGui::BeginMainMenuBar())
+        return;
+    FileMenu(state);
+    PluginsMenu(state);
+    ViewMenu(state);
+    // How the mouse works, at the right end of the bar.
+    constexpr const char* kHint =
+        "Drag: orbit   Right drag: pan   Wheel: zoom   F: fit   Click: select";
+    const float hintWidth = ImGui::CalcTextSize(kHint).x + ImGui::GetStyle().ItemSpacing.x * 2;
+    if (ImGui::GetWindowWidth() - hintWidth > ImGui::GetCursorPosX() + 20) {
+        ImGui::SetCursorPosX(ImGui::GetWindowWidth() - hintWidth);
+        ImGui::TextDisabled("%s", kHint);
+    }
+    ImGui::EndMainMenuBar();
+}
+
+void ChooseByMnemonic(WindowState& state, int key) {
+    DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
+    if (!menu || state.busy)
+        return;
+    for (const auto& item : menu->Items()) {
+        // The GLFW key codes of letters and digits are their upper-case ASCII codes.
+        if (ParseMnemonic(Utils::WstringToString(item->Label())).key == key) {
+            ChooseMenuItem(state, item->Label());
+            return;
+        }
+    }
+}
+
+} // namespace dorv::pluginhost

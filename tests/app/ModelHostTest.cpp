@@ -1,0 +1,202 @@
+// The user's own model files through plugin-host, as a user meets them: files a model refers
+// to, limits, interrupts and the messages that say what went wrong.
+#include "tests/app/HostProcess.h"
+#include "tests/model/ModelFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using dorv::test::host;
+using dorv::test::HostResult;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+class ModelHost : public testing::Test {
+protected:
+    void SetUp() override {
+        m_root = dorv::test::TestFolder("model-host");
+        m_folder = m_root / "model";
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+    std::string In(const char* name) const { return (m_folder / name).string(); }
+    std::filesystem::path m_root, m_folder;
+};
+
+TEST_F(ModelHost, FilesOutsideTheModelsFolderAreRefusedAndAFifoDoesNotBlock) {
+    // A glTF whose buffer is a file beside its folder: once its bytes became vertices.
+    dorv::test::WriteText(m_root / "secret.bin", std::string(36, 'A'));
+    dorv::test::WriteText(In("car.gltf"),
+                          R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                     "min": [0, 0, 0], "max": [1, 1, 1]}],
+      "bufferViews": [{"buffer": 0, "byteLength": 36}],
+      "buffers": [{"byteLength": 36, "uri": "../secret.bin"}]})");
+    const std::string refused =
+        "'" + In("car.gltf") + "': refers to '../secret.bin', outside its folder (refused)";
+    const HostResult line = host("--model '" + In("car.gltf") + "' --dump-scene");
+    EXPECT_EQ(line.status, 1);
+    EXPECT_EQ(line.out, "plugin-host: --model " + refused + "\n");
+    const HostResult script = host("-e 'try { Host.loadModel(\"" + In("car.gltf") +
+                                   "\") } catch (e) { print(e.message) }'");
+    EXPECT_EQ(script.out, "Host.loadModel: " + refused + "\n");
+
+    // A FIFO as material library blocked the library's reader until the time limit.
+    ASSERT_EQ(mkfifo(In("pipe.mtl").c_str(), 0600), 0);
+    dorv::test::WriteText(In("house.obj"), "mtllib pipe.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const HostResult fifo = host("--import-seconds 5 --model '" + In("house.obj") +
+                                 "' -e 'print(Host.entities().length)'");
+    EXPECT_EQ(fifo.status, 0) << fifo.out;
+    EXPECT_EQ(fifo.out, "--model '" + In("house.obj") +
+                            "': refers to 'pipe.mtl', a FIFO, not a regular file (refused)\n1\n");
+}
+
+} // namespace
+
+namespace {
+
+// plugin-host started in a process group of its own, as a terminal's foreground job is, its
+// standard output and error in a file.
+class RunningHost {
+public:
+    RunningHost(const std::vector<std::string>& arguments, const std::filesystem::path& output) {
+        m_pid = fork();
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int in = open("/dev/null", O_RDONLY);
+            dup2(out, 1);
+            dup2(out, 2);
+            dup2(in, 0);
+            std::vector<char*> argv{const_cast<char*>(PLUGIN_HOST)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(PLUGIN_HOST, argv.data());
+            _exit(127);
+        }
+        setpgid(m_pid, m_pid);
+    }
+    ~RunningHost() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    RunningHost(const RunningHost&) = delete;
+    RunningHost& operator=(const RunningHost&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // The importing child once it runs, or 0 after 10 s.
+    pid_t Importer() const {
+        for (int i = 0; i < 1000; ++i) {
+            std::ifstream children("/proc/" + std::to_string(m_pid) + "/task/" +
+                                   std::to_string(m_pid) + "/children");
+            pid_t child = 0;
+            if (children >> child && child > 0)
+                return child;
+            usleep(10'000);
+        }
+        return 0;
+    }
+    // Waits for the host to end (at most seconds); its exit status, or -1.
+    int Wait(double seconds) {
+        for (int i = 0; i < int(seconds * 100); ++i) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10'000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// Gone, or a zombie waiting for its reaper.
+bool Dead(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text, line;
+    while (std::getline(in, line))
+        text += line + "\n";
+    return text;
+}
+
+// A cut copy of one of the library's test models sends its PLY reader round for ever.
+std::string EndlessPly(const std::filesystem::path& folder) {
+    std::ifstream in("/usr/share/assimp/models/PLY/cube_uv.ply", std::ios::binary);
+    std::string head(150, '\0');
+    in.read(head.data(), 150);
+    dorv::test::WriteText(folder / "endless.ply", head);
+    return (folder / "endless.ply").string();
+}
+
+TEST_F(ModelHost, TheImportingProcessDiesWithTheHost) {
+    const std::string endless = EndlessPly(m_folder);
+    for (int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        RunningHost running({"--model", endless}, m_root / "out.txt");
+        const pid_t importer = running.Importer();
+        ASSERT_GT(importer, 0);
+        kill(running.Pid(), signal);
+        running.Wait(5);
+        bool dead = false;
+        for (int i = 0; i < 200 && !dead; ++i, usleep(10'000))
+            dead = Dead(importer);
+        EXPECT_TRUE(dead) << "model-import " << importer << " outlived plugin-host";
+        if (!dead)
+            kill(importer, SIGKILL);
+    }
+}
+
+TEST_F(ModelHost, CtrlCDuringAnImportEndsItAtOnceAsInterrupted) {
+    const std::string endless = EndlessPly(m_folder);
+    struct Case {
+        std::vector<std::string> arguments;
+        bool group; // Ctrl-C at a terminal: the whole foreground group, host and importer
+        const char* message;
+    } cases[] = {
+        {{"--model", endless}, true, "plugin-host: --model '"},
+        {{"--model", endless}, false, "plugin-host: --model '"},
+        {{"-e", "Host.loadModel('" + endless + "')"}, true, "plugin-host: <-e>:1:6: "},
+        {{"-e", "Host.loadModel('" + endless + "')"}, false, "plugin-host: <-e>:1:6: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back() + (c.group ? " (group)" : ""));
+        RunningHost running(c.arguments, m_root / "out.txt");
+        ASSERT_GT(running.Importer(), 0);
+        const auto start = std::chrono::steady_clock::now();
+        kill(c.group ? -running.Pid() : running.Pid(), SIGINT);
+        EXPECT_EQ(running.Wait(10), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        const std::string out = ReadAll(m_root / "out.txt");
+        EXPECT_THAT(out, HasSubstr(c.message));
+        EXPECT_THAT(out, HasSubstr("interrupted\n"));
+        EXPECT_THAT(out, Not(HasSubstr("crashed")));
+    }
+}
+
+} // namespace
