@@ -15,10 +15,18 @@ print("CreateTexture wood: " + Demo.CreateTexture("wood", folder + "textures.png
 const base = parts.find((part) => part.name === "bracket.obj/base");
 print("ApplyTexture on the base: " + Demo.ApplyTexture(base.renderId, "wood"));
 
-// A framed note with its pointer line on the upright plate's front face (z = 0.6).
+// A framed note with its pointer line on the middle of the gusset's sloping face: the middle
+// of the gusset's extent (Host.bounds), the note above the model (Host.bounds() of all of it).
 Demo.SetNoteProperties("DejaVu Sans", 0xFF202020, true, 1, 2, 0xFF1030A0);
-print("note: " + Demo.ShowNote("upright", true, "Upright plate", -0.6, 3.3, -0.9,
-                               true, -1.2, 2.4, 0.6));
+const gusset = parts.find((part) => part.name === "bracket.obj/gusset");
+const {center} = Host.bounds(gusset.renderId);
+const top = Host.bounds().max[1];
+print("note: " + Demo.ShowNote("gusset", true, "Gusset", center[0] - 1.6, top + 0.4, center[2],
+                               true, ...center));
+
+// What the view shows at a pixel, and where: its middle, from the upper left.
+const hit = Host.pick(400, 300);
+print(`at the view's middle: ${hit.name} [${hit.renderId}], point [${hit.point}]`);
 
 // A file that is not there is one error naming it; the model stays as it is.
 try {

@@ -26,6 +26,7 @@ struct State {
     std::set<std::string> locked;
     scenedb::OptionMap textFont;
     scenedb::OptionMap rendering;
+    bool hiddenSurfaces = true;
     std::string alignment = "**";
     scenedb::Camera camera;
     int lights = -1;
@@ -209,6 +210,8 @@ public:
             state.textFont[name] = value;
         for (const auto& [name, value] : a.rendering)
             state.rendering[name] = value;
+        if (auto it = a.heuristics.find("hidden surfaces"); it != a.heuristics.end())
+            state.hiddenSurfaces = it->second != "off";
         if (a.textAlignment)
             state.alignment = *a.textAlignment;
         if (a.camera)
@@ -284,7 +287,7 @@ private:
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
                 return;
             window.lines.push_back({polyline->points, PlainColor(state, "lines", kBlack),
-                                    CameraIndex(window, state.camera)});
+                                    CameraIndex(window, state.camera), !state.hiddenSurfaces});
         } else if (const auto* text = std::get_if<scenedb::Text>(&item.geometry)) {
             if (!Visible(state, "text") || text->text.empty() || !Finite(text->position))
                 return;

@@ -62,6 +62,7 @@ struct Line {
     std::vector<Point> points;
     Rgb color;
     int camera = 0;
+    bool overModel = false; // under "no hidden surfaces": drawn over what the window shows
 };
 
 struct Label {

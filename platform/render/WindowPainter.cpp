@@ -161,13 +161,16 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
     m_gl.PolygonOffset(1, 1);
     Faces(window, false);
     Edges(window);
-    Lines(window);
+    Lines(window, false);
     m_gl.Enable(GL_BLEND);
     m_gl.DepthMask(GL_FALSE);
     Faces(window, true);
     m_gl.DepthMask(GL_TRUE);
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Disable(GL_DEPTH_TEST);
+    m_gl.Disable(GL_BLEND);
+    Lines(window, true);
+    m_gl.Enable(GL_BLEND);
 
     PixelSpace();
     Pictures(window);
@@ -409,10 +412,12 @@ void WindowPainter::Edges(const WindowPass& window) {
     }
 }
 
-void WindowPainter::Lines(const WindowPass& window) {
+void WindowPainter::Lines(const WindowPass& window, bool overModel) {
     int camera = -1;
     bool cameraOk = false;
     for (const Line& line : window.lines) {
+        if (line.overModel != overModel)
+            continue;
         if (line.camera != camera) {
             camera = line.camera;
             cameraOk = UseCamera(window, camera);
