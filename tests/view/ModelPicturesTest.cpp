@@ -4,6 +4,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
 #include "tests/render/ImageCompare.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,9 @@ struct Picture {
     view::UpAxis up = view::UpAxis::FromFile;
 };
 
-class ModelPictures : public testing::TestWithParam<Picture> {};
+using ModelPictures = test::SceneTestWithParam<Picture>;
 
 TEST_P(ModelPictures, LoadAndDrawAsTheirReference) {
-    scenedb::Database::Instance().Reset();
     view::HostView3D view(view::ViewOptions{480, 360, false});
     std::vector<view::Entity> added;
     std::string error;

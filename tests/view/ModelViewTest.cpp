@@ -6,6 +6,7 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
 #include "tests/model/ModelFiles.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ using namespace dorv;
 
 namespace {
 
-class ModelView : public testing::Test {
+class ModelView : public test::SceneTest {
 protected:
     void SetUp() override {
-        scenedb::Database::Instance().Reset();
-        scenedb::Database::Instance().GetErrors().SetPrinting(false);
+        SceneFixture::SetUp();
         m_folder = test::TestFolder("view");
     }
     void TearDown() override {
-        scenedb::Database::Instance().GetErrors().SetPrinting(true);
+        SceneFixture::TearDown();
         std::filesystem::remove_all(m_folder);
     }
 
