@@ -213,6 +213,15 @@ void DeclareModels(CLI::App& app, Options& options) {
                            : "expects y or z, got '" + text + "'";
             },
             ""));
+    app.add_option("--crease-angle", options.creaseAngle,
+                   "a model's faces join across edges where they turn by less than DEG\n"
+                   "degrees (default 30; 180: one face per mesh)")
+        ->type_name("DEG")
+        ->check(CLI::Range(0.0, 180.0));
+    app.add_option("--point-size", options.pointSize,
+                   "size in pixels of the points of a model's point clouds (default 3)")
+        ->type_name("PX")
+        ->check(CLI::Range(1.0, 64.0));
     app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
     model::ImportLimits& limits = options.importLimits;
     AddLimit(app, "--max-vertices", limits.maxVertices, "most vertices a model file may bring", "N",

@@ -80,6 +80,8 @@ struct ScriptEngine::Impl {
     std::unique_ptr<Watchdog> watchdog;
     std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
     std::string stoppedAt;             // the stack where a stop happened
+    std::function<void()> busy;        // called at the watchdog's ticks while a run goes on
+    bool inBusy = false;
     // Where the engine last ran out of memory in this run; filled without allocating.
     struct OutOfMemoryPlace {
         bool happened = false;

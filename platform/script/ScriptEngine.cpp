@@ -60,11 +60,26 @@ EngineLibrary& EnsureEngineLibrary() {
 
 thread_local bool t_engineOnThread = false;
 
+// The busy handler at a tick; what it throws goes no further.
+void CallBusyHandler(ScriptEngine::Impl& impl) {
+    if (!impl.watchdog->TakeTick() || !impl.busy || impl.ownCode || impl.inBusy)
+        return;
+    impl.inBusy = true;
+    try {
+        impl.busy();
+    } catch (...) {
+    }
+    impl.inBusy = false;
+}
+
 bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
     if (impl.ThrowIfHeapExhausted())
         return false; // a catchable exception
-    if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
+    if (!impl.watchdog)
+        return true;
+    CallBusyHandler(impl);
+    if (impl.watchdog->Pending() == Watchdog::Reason::None)
         return true;
     if (impl.ownCode)
         return true; // the engine describing the stop
@@ -365,6 +380,8 @@ ScriptResult ScriptEngine::Impl::Failure() {
 
 ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
                                        JS::MutableHandleValue value) {
+    if (inBusy)
+        return ScriptResult{false, "a script is running: it must end before another runs", {}, {}};
     if (runDepth > 0) {
         // A run inside a run (a host function running script): the outer run keeps the
         // watchdog and drains the jobs.
@@ -621,6 +638,11 @@ void ScriptEngine::Interrupt() {
 
 bool ScriptEngine::IsRunning() const {
     return m_impl->watchdog->Running();
+}
+
+void ScriptEngine::SetBusyHandler(std::function<void()> handler, double seconds) {
+    m_impl->busy = std::move(handler);
+    m_impl->watchdog->SetTickInterval(m_impl->busy ? seconds : 0);
 }
 
 bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {

@@ -80,6 +80,11 @@ public:
     void Interrupt();
     // True while a run is going on; safe to call from a signal handler.
     bool IsRunning() const;
+    // While a run goes on, calls `handler` about every `seconds` on this thread, between two
+    // instructions of the script (a native call finishes first): a window pumps its events and
+    // draws there, and may call Interrupt(). No script runs on this engine meanwhile: a run
+    // asked for from the handler fails. An empty handler: none.
+    void SetBusyHandler(std::function<void()> handler, double seconds);
 
     struct Impl;
 

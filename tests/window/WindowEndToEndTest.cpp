@@ -386,6 +386,46 @@ TEST_F(WindowTest, LongTextOfScriptsIsDrawnWithoutEndingTheWindow) {
     EXPECT_THAT(window->Output(), testing::Not(HasSubstr("Assertion")));
 }
 
+// A runaway entry does not freeze the window: it goes on drawing (the busy sign counts the
+// seconds) and refuses other entries; Ctrl+C in the window stops the entry as the terminal's
+// does, and the scene and the session go on.
+TEST_F(WindowTest, ARunawayConsoleEntryStopsOnCtrlCAndTheWindowGoesOn) {
+    auto window = Open("-e 'var kept = 42; print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    ClickConsole(*window);
+    window->Type("while (true) {}");
+    window->Key("Return");
+    std::this_thread::sleep_for(1s);
+    const RgbaImage busy = window->Screenshot();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(dorv::test::SameImage(window->Screenshot(), busy));
+    window->Type("print('waited ' + kept)"); // refused while the entry runs: it waits in its field
+    window->Key("Return");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("waited")));
+    window->Key("ctrl+c");
+    const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
+    const auto face = FaceCentre("pyramid/front", 800, 600);
+    window->Click(view.x + int(face.x), view.y + int(face.y));
+    EXPECT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
+    ClickConsole(*window);
+    window->Key("Return");
+    EXPECT_TRUE(window->WaitForOutput("waited 42")) << window->Output();
+}
+
+// The command line's scripts run as the console's do: the window shows while they run, and Esc
+// stops them.
+TEST_F(WindowTest, ARunawayScriptOfTheCommandLineStopsOnEsc) {
+    auto window = Open("-e 'print(\"started\"); for (;;) {}' -e 'print(\"next\")'");
+    ASSERT_TRUE(window->WaitForOutput("started"));
+    window->Key("Escape");
+    EXPECT_TRUE(window->WaitForOutput("interrupted")) << window->Output();
+    EXPECT_TRUE(window->WaitForOutput("not run after the failure")) << window->Output();
+    Write("after.js", "print('ran after');");
+    window->RunScript(Path("after.js"));
+    EXPECT_TRUE(window->WaitForOutput("ran after")) << window->Output();
+}
+
 namespace {
 
 TEST_F(WindowTest, TheStandardViewKeysAndHomeSetTheCameraAsScriptsDo) {
