@@ -34,13 +34,14 @@ using dorv::test::HostWindow;
 using dorv::test::XServer;
 
 const std::string kTour = SOURCE_DIR "/examples/tour.js";
+constexpr const char* kTourDone = "The tour is done"; // its last line
 constexpr const char* kDemoLine =
     "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
 
 using HostRun = dorv::test::CommandRun;
 using dorv::test::RunCommand;
 
-// A scratch folder per test: the tour writes tour.png where it runs.
+// A scratch folder per test.
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -185,7 +186,7 @@ TEST_F(WindowTest, ThePanelsLeaveTheViewUncoveredAsPngDrawsIt) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         auto window = Open(kTour + " --size " + size);
-        ASSERT_TRUE(window->WaitForOutput("wrote tour.png")) << window->Output();
+        ASSERT_TRUE(window->WaitForOutput(kTourDone)) << window->Output();
         const int bar = BarHeight(*window, height);
         EXPECT_GT(bar, 10);
         EXPECT_LT(bar, 40);
@@ -271,7 +272,7 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
 
 TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
     const RgbaImage before = Crop(window->SteadyScreenshot(), view);
     const RgbaImage after = Crop(window->ScreenshotAfter([&] {
@@ -284,7 +285,7 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
 
 TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const int bar = BarHeight(*window, 600);
     int width = 0, height = 0;
     dorv::pluginhost::WindowSizeFor(LayoutSettings(), 640, 420, bar, width, height);
