@@ -1,10 +1,9 @@
 #include "images/BitmapReader.h"
 
+#include "host/core/HostLimits.h"
 #include "host/win32/Windows.h"
 #include "images/PixelShuffle.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -244,7 +243,7 @@ void* MakeTarget(const BITMAPINFOHEADER& info, Resources& r) {
     if (info.biWidth <= 0 || rows == 0 || targetBytes > kMaxTargetBytes)
         Fail("could not allocate bitmap");
     if (info.biWidth > HC_MAX_IMAGE_SIDE || rows > HC_MAX_IMAGE_SIDE ||
-        std::uint64_t(info.biWidth) * std::uint64_t(rows) > MaxPicturePixels())
+        std::uint64_t(info.biWidth) * std::uint64_t(rows) > DorvCore::MaxPicturePixels())
         Fail("picture too large");
     r.target = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + kMaskBytes);
     if (r.target == nullptr)
@@ -323,18 +322,6 @@ WORD ColorTableSize(const void* header) {
     if (info.biClrUsed != 0)
         return static_cast<WORD>(info.biClrUsed & 0xFFFF);
     return EntriesForBitCount(info.biBitCount);
-}
-
-std::uint64_t MaxPicturePixels() {
-    const char* text = std::getenv("DORV_MAX_PICTURE_PIXELS");
-    if (text == nullptr || *text < '0' || *text > '9')
-        return kDefaultMaxPicturePixels;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value == 0)
-        return kDefaultMaxPicturePixels;
-    return value;
 }
 
 ReadResult<BitmapBits> ReadBitmap(const std::wstring& fileName) {

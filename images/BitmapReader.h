@@ -14,18 +14,12 @@ namespace Dorv::Demo {
 // Reads a BMP file (with or without its 14-byte file header; 12- or 40-byte bitmap header)
 // into 8-bit blue, green and red per pixel. Writes `result` only on success; never throws.
 // A picture is refused before anything is allocated for its pixels when a side is longer than
-// the graphics library takes (HC_MAX_IMAGE_SIDE) or when it has more than MaxPicturePixels().
+// the graphics library takes (HC_MAX_IMAGE_SIDE) or when it has more pixels than the host allows
+// (DorvCore::MaxPicturePixels).
 bool ReadBitmapFile(const std::wstring& fileName, BitmapBits& result);
 // The same read, with the reason of a failure: the step's message ("invalid file name",
 // "unknown case", "file too short", "unsupported compression", "picture too large", ...).
 ReadResult<BitmapBits> ReadBitmap(const std::wstring& fileName);
-
-// The most pixels a picture may have: the environment's DORV_MAX_PICTURE_PIXELS when it is a
-// positive decimal integer, else kDefaultMaxPicturePixels (HC_MAX_IMAGE_SIDE squared, the
-// largest image the graphics library takes). The host sets the variable to lower it.
-std::uint64_t MaxPicturePixels();
-constexpr std::uint64_t kDefaultMaxPicturePixels =
-    std::uint64_t{HC_MAX_IMAGE_SIDE} * HC_MAX_IMAGE_SIDE;
 
 // Colour-table entries of a bitmap header (12 or 40 bytes, as its first field says): colours
 // used when given (its low 16 bits), else 2, 16 or 256 for 1, 4 or 8 bits, else 0.

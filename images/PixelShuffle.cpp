@@ -1,5 +1,7 @@
 #include "images/PixelShuffle.h"
 
+#include "host/core/HostLimits.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -29,8 +31,9 @@ void DropPlain(const unsigned char* s, unsigned char* d, std::size_t n) {
 #define DORV_SHUFFLE 1
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
+// The host says how wide the vector instructions may be.
 bool HasShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = DorvCore::WidestVectorPath() >= DorvCore::VectorPath::Ssse3;
     return has;
 }
 
@@ -82,7 +85,7 @@ void CopyBytes(const unsigned char* source, unsigned char* target, std::size_t c
 namespace {
 
 bool HasWideStreams() {
-    static const bool has = __builtin_cpu_supports("avx512f");
+    static const bool has = DorvCore::WidestVectorPath() >= DorvCore::VectorPath::Avx512;
     return has;
 }
 

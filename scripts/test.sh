@@ -12,6 +12,19 @@ bash scripts/build.sh build -DDORV_BUILD_TESTS=ON -DDORV_BUILD_BENCH=ON -DDORV_W
 echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
+# The row conversions, the reader and the BMP suite once more on each narrower vector path this
+# processor can run (DORV_VECTOR_PATH, README "Tests, benchmarks, fuzzing").
+paths=(plain)
+grep -qw ssse3 /proc/cpuinfo && paths+=(ssse3)
+grep -qw avx512f /proc/cpuinfo && grep -qw avx512bw /proc/cpuinfo && paths+=(avx512)
+unset 'paths[${#paths[@]}-1]' # the widest ran above
+for path in "${paths[@]}"; do
+    echo "== row conversions, reader and BMP suite on the $path path"
+    for program in win32_tests codec_tests images_tests; do
+        DORV_VECTOR_PATH=$path "build/bin/$program" --gtest_brief=1
+    done
+done
+
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DDORV_SANITIZE=ON -DDORV_BUILD_TESTS=ON -DDORV_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug -DDORV_WERROR=ON

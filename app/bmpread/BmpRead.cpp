@@ -1,4 +1,4 @@
-// bmpread FILE [--png OUT] [--bgr OUT]
+// bmpread FILE [--png OUT] [--bgr OUT] [--max-picture-pixels N]
 // Reads FILE with the plug-in's bitmap reader, prints WIDTHxHEIGHT, and writes the picture as
 // the plug-in's RGB conversion gives it (PNG) or the reader's blue-green-red block as stored.
 #include "app/cli/CliParse.h"
@@ -6,6 +6,7 @@
 #include "images/BitmapReader.h"
 #include "images/RgbImage.h"
 #include "platform/codec/PngFile.h"
+#include "platform/core/HostLimits.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,7 @@ struct Arguments {
     std::string file;
     std::string pngOut;
     std::string bgrOut;
+    std::uint64_t maxPicturePixels = DorvCore::kDefaultMaxPicturePixels;
 };
 
 dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
@@ -43,6 +45,10 @@ dorv::cli::Outcome ParseArguments(int argc, char** argv, Arguments& arguments) {
         ->type_name("OUT");
     app->add_option("--bgr", arguments.bgrOut, "write the reader's blue-green-red block")
         ->type_name("OUT");
+    app->add_option("--max-picture-pixels", arguments.maxPicturePixels,
+                    "refuse a picture of more pixels, before reading them (default 32768^2)")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t{1}, DorvCore::kDefaultMaxPicturePixels));
     return dorv::cli::Parse(*app, std::vector<std::string>(argv + 1, argv + argc));
 }
 
@@ -128,6 +134,7 @@ bool WriteRgbPng(const Arguments& arguments, const std::wstring& wide, int width
 }
 
 int Run(const Arguments& arguments) {
+    dorv::core::SetMaxPicturePixels(arguments.maxPicturePixels);
     const std::string& file = arguments.file;
     if (const std::string failure = OpenFailure(file); !failure.empty()) {
         std::cerr << "bmpread: " << file << ": " << failure << "\n";

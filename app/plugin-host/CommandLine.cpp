@@ -1,6 +1,8 @@
 #include "app/plugin-host/CommandLine.h"
 
 #include "app/cli/CliParse.h"
+#include "app/plugin-host/CameraJson.h"
+#include "platform/view/StandardViews.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,9 +29,12 @@ constexpr const char* kFooter =
     "Host.entities() (the model's entities as {name, renderId}), Host.menu(\"&Demo action\"),\n"
     "Host.clearOutput(), Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true,\n"
     "up: \"z\"}]) (the entities it added), Host.boxes() (the overlays' windows and the notes'\n"
-    "frames in the view, as {name, left, top, right, bottom} in pixels); with --window,\n"
-    "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
-    "others by paths relative to itself.\n"
+    "frames in the view, as {name, left, top, right, bottom} in pixels), Host.camera([{...}])\n"
+    "(gets or sets position, target, up, projection, fieldWidth, fieldHeight), Host.view(\"top\")\n"
+    "(front, back, left, right, top, bottom, iso), Host.fit(), Host.pick(x, y) (what the pixel\n"
+    "shows: {name, renderId, point, normal} or null), Host.bounds([renderId]) ({min, max,\n"
+    "center}); with --window, Host.selection() (the faces clicked). A script named *.mjs is a\n"
+    "module and may import others by paths relative to itself.\n"
     "\n"
     "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
     "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
@@ -153,10 +158,39 @@ void DeclareView(CLI::App& app, Options& options) {
            },
            "render the view to FILE after everything ran (- for standard output)")
         ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--view",
+           [&options](const std::string& name) {
+               if (!view::FindStandardView(name))
+                   throw CLI::ValidationError("--view", "expects " + view::StandardViewNames() +
+                                                            ", got '" + name + "'");
+               options.standardView = name;
+           },
+           "after the scripts, look at the whole model from the front, back, left,\n"
+           "right, top, bottom or iso")
+        ->type_name("NAME");
+    app.add_option_function<std::string>(
+           "--camera",
+           [&options](const std::string& text) {
+               view::CameraChange change;
+               std::string error;
+               if (!ParseCameraJson(text, change, error))
+                   throw CLI::ValidationError("--camera", error);
+               options.camera = change;
+           },
+           "after the scripts (and --view), set the camera as Host.camera(...) does:\n"
+           "any of position, target, up, projection, fieldWidth, fieldHeight, e.g.\n"
+           "'{\"position\": [0, 3, -9], \"fieldHeight\": 5}'")
+        ->type_name("JSON");
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
+    app.add_option("--max-picture-pixels", options.maxPicturePixels,
+                   "refuse a BMP picture (setPicture2D) of more pixels, before reading them\n"
+                   "(default 32768^2)")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{32768} * 32768));
 }
 
 // Model files and the limits of their import.
@@ -179,6 +213,15 @@ void DeclareModels(CLI::App& app, Options& options) {
                            : "expects y or z, got '" + text + "'";
             },
             ""));
+    app.add_option("--crease-angle", options.creaseAngle,
+                   "a model's faces join across edges where they turn by less than DEG\n"
+                   "degrees (default 30; 180: one face per mesh)")
+        ->type_name("DEG")
+        ->check(CLI::Range(0.0, 180.0));
+    app.add_option("--point-size", options.pointSize,
+                   "size in pixels of the points of a model's point clouds (default 3)")
+        ->type_name("PX")
+        ->check(CLI::Range(1.0, 64.0));
     app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
     model::ImportLimits& limits = options.importLimits;
     AddLimit(app, "--max-vertices", limits.maxVertices, "most vertices a model file may bring", "N",

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/model/ModelData.h"
+#include "platform/view/CameraChange.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,16 +38,22 @@ struct Options {
     std::string pngFile;
     int width = 800;
     int height = 600;
+    // --view and --camera: set once the actions have run, before --png and the window.
+    std::string standardView;
+    std::optional<view::CameraChange> camera;
     double timeout = 0;                                // seconds a script may run; 0: no limit
     std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;                    // messages the output window keeps
+    std::uint64_t maxPicturePixels = std::uint64_t{32768} * 32768; // pixels of a picture read
     std::vector<std::string> models; // --model files, loaded in order before the actions
     bool builtInModel = false;       // with --model, the built-in model too
     std::string up;                  // "y" or "z"; empty: each file's convention
     bool listFormats = false;
     model::ImportLimits importLimits;
-    bool window = false; // a desktop window instead of the terminal
-    bool watch = false;  // with window: run again when a script changes
+    double creaseAngle = 30; // degrees: faces of a model's triangle meshes
+    double pointSize = 3;    // pixels: points of a model's point clouds
+    bool window = false;     // a desktop window instead of the terminal
+    bool watch = false;      // with window: run again when a script changes
 };
 
 // The options, or what to answer instead of running.

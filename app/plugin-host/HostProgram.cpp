@@ -6,11 +6,13 @@
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
+#include "app/plugin-host/ViewFunctions.h"
 
 #include "host/core/MessageText.h"
 #include "host/core/Utils.h"
 #include "host/hoops/HC.h"
 #include "platform/core/HostApplication.h"
+#include "platform/core/HostLimits.h"
 #include "platform/framework/ModuleDescription.h"
 #include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
@@ -131,6 +133,7 @@ HostProgram::HostProgram(const Options& options)
     HostApplication& host = HostApplication::Instance();
     DorvCore::HostSession& session = host.OpenSession();
     session.Output().SetCapacity(m_options.scrollback);
+    dorv::core::SetMaxPicturePixels(m_options.maxPicturePixels);
     // With the picture on standard output, the output window goes to standard error.
     std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
     session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
@@ -232,6 +235,7 @@ void HostProgram::AddHostFunctions() {
         return LoadModelFunction(m_view, m_models, arguments);
     });
     m_engine->RunString(kLoadModelScript, "<host>");
+    AddViewFunctions(*m_engine, m_view);
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;
@@ -348,7 +352,23 @@ bool HostProgram::Start() {
             break;
         }
     }
-    return ok;
+    return ApplyCameraOptions() && ok;
+}
+
+bool HostProgram::ApplyCameraOptions() {
+    std::string error;
+    if (!m_view)
+        return true;
+    if (!m_options.standardView.empty() &&
+        !m_view->SetStandardView(m_options.standardView, error)) {
+        m_lastFailure = "--view: " + error;
+    } else if (m_options.camera && !m_view->SetCamera(*m_options.camera, error)) {
+        m_lastFailure = "--camera: " + error;
+    } else {
+        return true;
+    }
+    PrintLine(stderr, "plugin-host: " + m_lastFailure);
+    return false;
 }
 
 int HostProgram::Run() {

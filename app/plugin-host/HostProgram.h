@@ -51,6 +51,8 @@ private:
     // Says which actions, from index first on, did not run after a failure.
     void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
+    // --view, then --camera; false after printing why the camera was refused.
+    bool ApplyCameraOptions();
 
     Options m_options;
     LibraryDiagnostics m_diagnostics;

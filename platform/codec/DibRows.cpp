@@ -1,5 +1,6 @@
 #include "platform/codec/DibRows.h"
 
+#include "platform/base/VectorPath.h"
 #include "platform/codec/CopyPixels.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace {
 
 #ifdef DORV_WIDE_ROWS
 bool HasWideRows() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has = VectorPathAllows(VectorPath::Avx512);
     return has;
 }
 
@@ -244,7 +245,7 @@ __attribute__((target("ssse3"))) std::size_t Rgb24Shuffle(const std::uint8_t* s,
 }
 
 bool HasShuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = VectorPathAllows(VectorPath::Ssse3);
     return has;
 }
 #endif

@@ -67,7 +67,9 @@ NoteBoxes NoteBoxesAt(const Vec3& anchor, const MeasuredText& text, bool rightwa
     // The block's pixels run down from its top; the window's up.
     const float l = left + ink.left, r = left + ink.right;
     const float t = top - ink.top, b = top - ink.bottom;
-    const float p = kFramePaddingPx;
+    // The frame's lines run through the middle of whole pixels, so that they draw sharp: the
+    // padding is the pixels left clear between the ink and the line.
+    const float p = kFramePaddingPx + 0.5f;
     NoteBoxes boxes;
     boxes.text = {ToLocal(l, windowWidth), ToLocal(b, windowHeight), ToLocal(r, windowWidth),
                   ToLocal(t, windowHeight)};

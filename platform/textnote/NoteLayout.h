@@ -11,8 +11,8 @@
 
 namespace dorv::textnote {
 
-// Text size of every note, in pixels, and the padding between its text's ink and its frame,
-// the same on every side.
+// Text size of every note, in pixels, and the padding between its text's ink and its frame
+// (pixels left clear on every side, the frame's line in the next one).
 inline constexpr float kTextSizePx = 14.0f;
 inline constexpr float kFramePaddingPx = 5.0f;
 

@@ -49,8 +49,11 @@ bool TextNoteHolder::DoRender() {
         OpenSegment open(OpenSegment::ByKey{}, picture);
         OpenSegment objects("ViewObjects");
         m_segment = HC_Open_Segment(kName);
-        if (m_segment != 0)
+        if (m_segment != 0) {
+            // Notes are read over the model: none of their parts is hidden behind it.
+            HC_Set_Heuristics("no hidden surfaces");
             HC_Close_Segment();
+        }
     }
     return SegmentValid();
 }
@@ -74,6 +77,15 @@ std::string Lower(std::string text) {
     return text;
 }
 
+bool SameCamera(const scenedb::Camera& a, const scenedb::Camera& b) {
+    auto same = [](scenedb::Point p, scenedb::Point q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    };
+    return same(a.position, b.position) && same(a.target, b.target) && same(a.up, b.up) &&
+           a.fieldWidth == b.fieldWidth && a.fieldHeight == b.fieldHeight &&
+           a.projection == b.projection;
+}
+
 } // namespace
 
 void TextNoteHolder::DoDisplay() {
@@ -81,10 +93,14 @@ void TextNoteHolder::DoDisplay() {
         return;
     int width = 0, height = 0;
     m_view.GetWindowSize(width, height);
+    const scenedb::Segment* own = scenedb::Database::Instance().FindSegment(m_segment);
+    const scenedb::Camera camera = own ? scenedb::NetCamera(*own) : scenedb::Camera{};
     OpenSegment segment(OpenSegment::ByKey{}, m_segment);
     HC_Set_Visibility(m_isShown ? "everything = on" : "everything = off");
-    if (m_drawnIn != m_segment || m_drawnWidth != width || m_drawnHeight != height) {
+    if (m_drawnIn != m_segment || m_drawnWidth != width || m_drawnHeight != height ||
+        !SameCamera(m_drawnCamera, camera)) {
         DrawAll(width, height);
+        m_drawnCamera = camera;
         return;
     }
     std::vector<std::string> dirty;

@@ -9,10 +9,14 @@
 // A note of a known name replaces the old one in place. Hiding the holder hides every note;
 // clearing it removes what it drew but keeps the notes, so the next Render draws them again.
 // Adding or replacing a note redraws that note's segment only; a refresh redraws nothing
-// unless the holder's segment was made anew or the window changed size.
+// unless the holder's segment was made anew, the window changed size or the camera moved:
+// a note's frame and pointer line are laid out in the picture, so they follow the view.
+// Text, frames and pointer lines are all drawn over the model ("no hidden surfaces" on the
+// holder's segment), as the overlays are.
 
 #include "host/core/TextItem3D.h"
 #include "host/core/ViewObjects.h"
+#include "platform/hoops/Scene.h"
 #include "platform/textnote/Export.h"
 
 #include <cstddef>
@@ -74,9 +78,10 @@ private:
     std::unordered_map<std::string, std::int64_t> m_drawnKeys; // segment name -> its key
     std::vector<std::string> m_dirty; // segment names to redraw on the next refresh
     std::int64_t m_segment = 0;
-    std::int64_t m_drawnIn = 0; // the holder segment the drawing is in, at this size:
+    std::int64_t m_drawnIn = 0; // the holder segment the drawing is in, at this size and camera:
     int m_drawnWidth = 0;
     int m_drawnHeight = 0;
+    scenedb::Camera m_drawnCamera;
     std::size_t m_redrawn = 0;
 };
 

@@ -16,9 +16,6 @@ namespace dorv::view {
 
 namespace {
 
-// Where the camera looks from, relative to its target: the built-in model's view.
-constexpr double kEye[3] = {5.2, 4.05, -9.0};
-constexpr double kFieldHeight = 6.0;
 int g_views = 0;
 
 } // namespace
@@ -50,7 +47,7 @@ void HostView3D::BuildPicture(bool model) {
     HC_Set_Color_By_Value("windows", "RGB", 0.86, 0.89, 0.93);
     HC_Set_Camera_Projection("perspective");
     // Looking at the origin, so that what view objects place at (0, 0, 0) lands in the middle.
-    HC_Set_Camera_Position(kEye[0], kEye[1], kEye[2]);
+    HC_Set_Camera_Position(kFirstEye[0], kFirstEye[1], kFirstEye[2]);
     HC_Set_Camera_Target(0, 0, 0);
     HC_Set_Camera_Up_Vector(0, 1, 0);
     HC_Set_Heuristics("hidden surfaces");
@@ -67,6 +64,7 @@ void HostView3D::BuildPicture(bool model) {
     HC_Close_Segment();
     HC_Close_Segment();
     ApplyField();
+    m_home = Camera();
 }
 
 void HostView3D::ApplyField() {
@@ -82,7 +80,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     added.clear();
     m_loadWarnings.clear();
     model::ModelData data;
-    if (!model::ImportModel(file, options.limits, data, error))
+    if (!model::ImportModel(file, options.limits, data, error, options.creaseDegrees))
         return false;
     if (!scenedb::Database::Instance().IsValid(m_model)) {
         error = "'" + file + "': the view has no model segment";
@@ -91,7 +89,11 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     const std::vector<Entity> none;
     const std::vector<Entity>& taken = options.replace ? none : m_entities;
     const std::uint64_t number = options.replace ? 4 : m_nextModel;
-    const bool zUp = ZUp(file, data.up, options.up);
+    BuildOptions build;
+    build.number = number;
+    build.load = ++m_loads;
+    build.zUp = ZUp(file, data.up, options.up);
+    build.pointSize = options.pointSize;
     const std::string baseName = std::filesystem::path(file).filename().string();
     Bounds bounds;
     std::string failure;
@@ -99,8 +101,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     // that a failure leaves the model as it was.
     HC_Open_Segment_By_Key(m_model);
     HC_KEY segment = 0;
-    added =
-        BuildLoadedModel(data, baseName, number, ++m_loads, zUp, taken, bounds, segment, failure);
+    added = BuildLoadedModel(data, baseName, build, taken, bounds, segment, failure);
     HC_Close_Segment();
     if (added.empty()) {
         error = "'" + file + "': " + failure;
@@ -125,60 +126,6 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     FitCamera();
     Update();
     return true;
-}
-
-void HostView3D::FitCamera() {
-    if (m_modelBounds.empty || !scenedb::Database::Instance().IsValid(m_picture))
-        return;
-    const Bounds& b = m_modelBounds;
-    const double center[3] = {(b.low[0] + b.high[0]) / 2.0, (b.low[1] + b.high[1]) / 2.0,
-                              (b.low[2] + b.high[2]) / 2.0};
-    const double aspect = double(m_width) / m_height;
-    // The camera's frame: forward from the eye to the target, right and up across it.
-    const double length = std::sqrt(kEye[0] * kEye[0] + kEye[1] * kEye[1] + kEye[2] * kEye[2]);
-    const double back[3] = {kEye[0] / length, kEye[1] / length, kEye[2] / length};
-    double right[3] = {back[2], 0, -back[0]}; // up (0, 1, 0) x back
-    const double rightLength = std::sqrt(right[0] * right[0] + right[2] * right[2]);
-    right[0] /= rightLength, right[2] /= rightLength;
-    const double up[3] = {back[1] * right[2] - back[2] * right[1],
-                          back[2] * right[0] - back[0] * right[2],
-                          back[0] * right[1] - back[1] * right[0]};
-    // The eye keeps today's distance per height of view; the height grows until every corner
-    // of the bounds projects inside the picture, with a margin.
-    const double ratio = length / kFieldHeight;
-    double size = 0;
-    for (int i = 0; i < 3; ++i)
-        size = std::max(size, double(b.high[i] - b.low[i]));
-    double height = std::max(size, 1e-6);
-    for (int round = 0; round < 8; ++round) {
-        const double distance = ratio * height;
-        double needed = 1e-6;
-        for (int corner = 0; corner < 8; ++corner) {
-            const double p[3] = {corner & 1 ? b.high[0] : b.low[0],
-                                 corner & 2 ? b.high[1] : b.low[1],
-                                 corner & 4 ? b.high[2] : b.low[2]};
-            double d[3];
-            for (int i = 0; i < 3; ++i)
-                d[i] = p[i] - center[i];
-            const double depth = distance - (d[0] * back[0] + d[1] * back[1] + d[2] * back[2]);
-            const double x = d[0] * right[0] + d[1] * right[1] + d[2] * right[2];
-            const double y = d[0] * up[0] + d[1] * up[1] + d[2] * up[2];
-            if (depth <= 0)
-                continue;
-            needed = std::max(needed, 2 * std::fabs(y) * distance / depth);
-            needed = std::max(needed, 2 * std::fabs(x) * distance / depth / aspect);
-        }
-        height = needed * 1.1;
-    }
-    m_fieldHeight = height;
-    const double distance = ratio * height;
-    HC_Open_Segment_By_Key(m_picture);
-    HC_Set_Camera_Target(center[0], center[1], center[2]);
-    HC_Set_Camera_Position(center[0] + back[0] * distance, center[1] + back[1] * distance,
-                           center[2] + back[2] * distance);
-    HC_Set_Camera_Up_Vector(0, 1, 0);
-    HC_Close_Segment();
-    ApplyField();
 }
 
 void HostView3D::GetWindowSize(int& width, int& height) {

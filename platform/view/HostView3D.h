@@ -21,14 +21,18 @@
 
 #include "host/hoops/View3DHoops.h"
 
+#include "platform/model/FaceSplit.h"
 #include "platform/render/RgbaImage.h"
+#include "platform/view/CameraChange.h"
 #include "platform/view/Entity.h"
 #include "platform/view/LoadedModel.h"
+#include "platform/view/Picking.h"
 #include "platform/view/ViewObjectList.h"
 #include "platform/view/ViewSegmentManager.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,8 @@ struct LoadOptions {
     bool replace = false; // in place of everything in the model, numbered afresh from 4
     UpAxis up = UpAxis::FromFile;
     model::ImportLimits limits;
+    double creaseDegrees = model::kDefaultCreaseDegrees; // faces, see model/FaceSplit.h
+    float pointSize = 3;                                 // pixels, for point clouds
 };
 
 class HostView3D final : public Dorv::HOOPS::View3DHoops {
@@ -89,6 +95,29 @@ public:
     // refers to '../x.png', outside its folder (refused)").
     const std::vector<std::string>& LoadWarnings() const { return m_loadWarnings; }
 
+    // The camera (Host.camera, --camera, the window's mouse): the picture segment's. Every
+    // change refreshes the view objects, so that notes follow at once.
+    scenedb::Camera Camera() const;
+    // False with a message (see ApplyCameraChange), the camera unchanged.
+    bool SetCamera(const CameraChange& change, std::string& error);
+    // Writes a camera that MakeCameraFrame accepts, as it is.
+    void PutCamera(const scenedb::Camera& camera);
+    // A standard view by name (StandardViews.h), fitted to the model; false with a message
+    // naming the views.
+    bool SetStandardView(const std::string& name, std::string& error);
+    // Fits the whole model from the camera's direction.
+    void Fit();
+    // The camera the view started with, or the one the last load fitted; its height of view
+    // kept, its width following the view's aspect.
+    void Home();
+    // What is drawn at pixel (x, y) from the upper left (see PickFace), or none.
+    std::optional<PickHit> Pick(float x, float y) const;
+    // The extent of everything in the model, or of one entity's faces (empty for none).
+    const Bounds& ModelBounds() const { return m_modelBounds; }
+    Bounds EntityBounds(const Entity& entity) const;
+    // The entity of a render id, or null.
+    const Entity* FindEntity(const std::vector<std::uint64_t>& renderId) const;
+
     const std::vector<Entity>& Entities() const { return m_entities; }
     ViewSegmentManager& Segments() { return m_segments; }
     ViewObjectList& Objects() { return m_objects; }
@@ -105,6 +134,7 @@ private:
     double m_fieldHeight = 6.0;
     std::int64_t m_model = 0;
     Bounds m_modelBounds;
+    std::optional<scenedb::Camera> m_home;
     std::uint64_t m_nextModel = 4;
     int m_loads = 0;
     std::vector<std::string> m_loadWarnings;

@@ -95,7 +95,7 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
     bitmap->height = static_cast<std::int32_t>(rows);
     bitmap->topDown = header.biHeight < 0;
     bitmap->stride = static_cast<std::size_t>(stride);
-    bitmap->pixels = dorv::win32::AcquireBlock(static_cast<std::size_t>(stride * rows), true);
+    bitmap->pixels = dorv::memory::AcquireBlock(static_cast<std::size_t>(stride * rows), true);
     if (bitmap->pixels.data == nullptr)
         return nullptr;
     void* bits = bitmap->pixels.data;

@@ -1,7 +1,7 @@
 // The GDI objects of the stand-in: memory device contexts and 32-bit DIB sections.
 #pragma once
 
-#include "platform/win32/BlockPool.h"
+#include "platform/memory/BlockPool.h"
 #include "platform/win32/ObjectTable.h"
 
 #include <cstdint>
@@ -15,11 +15,11 @@ struct BitmapObject : TableObject {
     std::int32_t height = 0; // rows, positive
     bool topDown = false;
     std::size_t stride = 0;
-    Block pixels; // null for the stock bitmap
+    memory::Block pixels; // null for the stock bitmap
     DcObject* selectedIn = nullptr;
     bool stock = false;
 
-    ~BitmapObject() override { ReleaseBlock(pixels); }
+    ~BitmapObject() override { memory::ReleaseBlock(pixels); }
     std::uint32_t* row(std::int32_t memoryRow) const {
         return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels.data) +
                                                 stride * static_cast<std::size_t>(memoryRow));

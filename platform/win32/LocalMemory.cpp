@@ -1,7 +1,7 @@
 // The local heap: fixed blocks only, tracked so that a foreign pointer is refused.
 #include "host/win32/LocalMemory.h"
 #include "platform/faultpoint/FaultPoint.h"
-#include "platform/win32/BlockPool.h"
+#include "platform/memory/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 
 #include <mutex>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using dorv::win32::Block;
+using dorv::memory::Block;
 
 class LocalBlocks {
 public:
@@ -46,7 +46,7 @@ LocalBlocks& TheLocalBlocks() {
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
     if ((uFlags & ~LMEM_ZEROINIT) != LMEM_FIXED || !dorv::faultpoint::Allow("LocalAlloc"))
         return nullptr;
-    Block block = dorv::win32::AcquireBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
+    Block block = dorv::memory::AcquireBlock(uBytes, (uFlags & LMEM_ZEROINIT) != 0);
     if (block.data == nullptr)
         return nullptr;
     TheLocalBlocks().add(block);
@@ -59,7 +59,7 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
     Block block;
     if (!TheLocalBlocks().take(hMem, block))
         return hMem;
-    dorv::win32::ReleaseBlock(block);
+    dorv::memory::ReleaseBlock(block);
     return nullptr;
 }
 

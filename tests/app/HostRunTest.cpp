@@ -325,12 +325,12 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
     // --model leaves the built-in model out unless asked; files number on from 4.
     const HostResult run = host("--model '" + obj + "' --model '" + stl + "' " + list);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("[{\"name\":\"two.obj/left\",\"renderId\":[4,1]},"
-                                   "{\"name\":\"two.obj/right\",\"renderId\":[4,2]},"
-                                   "{\"name\":\"tetra-binary.stl\",\"renderId\":[5,1]}]"));
+    EXPECT_THAT(run.out, HasSubstr("[{\"name\":\"two.obj/left/face 1\",\"renderId\":[4,1]},"
+                                   "{\"name\":\"two.obj/right/face 1\",\"renderId\":[4,2]},"
+                                   "{\"name\":\"tetra-binary.stl/face 1\",\"renderId\":[5,1]},"));
     const HostResult both = host("--model '" + obj + "' --builtin-model " + list);
     EXPECT_THAT(both.out, HasSubstr("\"box/front\""));
-    EXPECT_THAT(both.out, HasSubstr("\"two.obj/left\""));
+    EXPECT_THAT(both.out, HasSubstr("\"two.obj/left/face 1\""));
 
     // A script gets what it added, can replace, and catches a failure and goes on.
     const std::string model = "function(){ Host.loadModel(\"" + obj;
@@ -348,11 +348,12 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
              "print(again[1].name + \" \" + again[1].renderId + \" \" + Host.entities().length);" +
              refused + "print(\"still \" + Host.entities().length)'");
     EXPECT_EQ(script.status, 0) << script.out;
-    EXPECT_THAT(script.out, HasSubstr("1 tetra-binary.stl 4,1\n"));
-    EXPECT_THAT(script.out, HasSubstr("two.obj/right 4,2 2\n"));
+    EXPECT_THAT(script.out, HasSubstr("4 tetra-binary.stl/face 1 4,1\n")); // its four sides
+    EXPECT_THAT(script.out, HasSubstr("two.obj/right/face 1 4,2 2\n"));
     EXPECT_THAT(script.out,
                 HasSubstr("Host.loadModel: '" + folder.string() + "/none.obj': no such file\n"));
-    EXPECT_THAT(script.out, HasSubstr("Host.loadModel: no option 'upp' (replace, up)"));
+    EXPECT_THAT(script.out,
+                HasSubstr("Host.loadModel: no option 'upp' (replace, up, creaseAngle)"));
     EXPECT_THAT(script.out, HasSubstr("the second argument is an options object"));
     EXPECT_THAT(script.out, HasSubstr("Host.loadModel: up is \"y\" or \"z\", not \"x\""));
     EXPECT_THAT(script.out, HasSubstr("Host.loadModel expects a file name"));

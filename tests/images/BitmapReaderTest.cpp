@@ -1,6 +1,7 @@
 // ReadBitmapFile and ColorTableSize on small files built in code.
 #include "images/BitmapReader.h"
 #include "host/win32/LocalMemory.h"
+#include "platform/core/HostLimits.h"
 #include "tests/images/LeakCheck.h"
 #include "tests/images/TempBmp.h"
 #include "tests/support/PeakMemory.h"
@@ -222,26 +223,6 @@ TEST_F(Reader, RleStreamIsDecodedOnlyWithinTheFile) {
     EXPECT_EQ(read(f.bytes()), full);
 }
 
-namespace {
-
-// The process environment as the reader sees it (std::getenv).
-void setVariable(const char* name, const char* value) {
-#if defined(_WIN32)
-    _putenv_s(name, value);
-#else
-    ::setenv(name, value, 1);
-#endif
-}
-void clearVariable(const char* name) {
-#if defined(_WIN32)
-    _putenv_s(name, "");
-#else
-    ::unsetenv(name);
-#endif
-}
-
-} // namespace
-
 // A few hundred bytes of RLE declare a picture of gigabytes: it is refused before its pixels
 // are allocated, by the graphics library's side limit or by the host's maximum of pixels.
 TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
@@ -261,18 +242,14 @@ TEST_F(Reader, ASmallFileCannotDemandGigabytes) {
     EXPECT_LT(dorv::test::PeakGrowth([&] { EXPECT_FALSE(read(wide)); }), kLittle);
 
     // Within the graphics library's sides, but above a maximum the host set.
+    EXPECT_EQ(DorvCore::MaxPicturePixels(), std::uint64_t{32768} * 32768);
     const Bytes square = rle(8, 20000, 20000);
-    setVariable("DORV_MAX_PICTURE_PIXELS", "4000000");
+    dorv::core::SetMaxPicturePixels(4000000);
     EXPECT_LT(dorv::test::PeakGrowth([&] { EXPECT_FALSE(read(square)); }), kLittle);
     EXPECT_TRUE(read(rle(8, 2000, 2000)));
     EXPECT_FALSE(read(rle(8, 2000, 2001)));
-    clearVariable("DORV_MAX_PICTURE_PIXELS");
-    EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), std::uint64_t{32768} * 32768);
-    for (const char* unusable : {"", "0", "-5", "12abc", "99999999999999999999999"}) {
-        setVariable("DORV_MAX_PICTURE_PIXELS", unusable);
-        EXPECT_EQ(Dorv::Demo::MaxPicturePixels(), Dorv::Demo::kDefaultMaxPicturePixels) << unusable;
-    }
-    clearVariable("DORV_MAX_PICTURE_PIXELS");
+    dorv::core::SetMaxPicturePixels(0);
+    EXPECT_EQ(DorvCore::MaxPicturePixels(), DorvCore::kDefaultMaxPicturePixels);
 }
 
 TEST_F(Reader, MissingFileLeavesTheResultUntouched) {

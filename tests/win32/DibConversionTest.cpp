@@ -135,6 +135,41 @@ TEST(SetDIBits, IndexedRowsOfAnyLengthMatchTheirColourTable) {
         }
 }
 
+// Rows of the direct formats of every length around their steps (4 pixels of 24 bits, 8 of 16):
+// each pixel is its own bytes, whichever path converts it.
+TEST(SetDIBits, DirectRowsOfAnyLengthMatchTheirBytes) {
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    auto widen5 = [](std::uint32_t x) { return (x << 3 | x >> 2) & 0xFF; };
+    for (std::uint16_t bits : {16, 24, 32})
+        for (std::int32_t width : {1, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 4099}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " wide");
+            const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+            SourceDib source = dib(bits, width, {});
+            source.height = 2;
+            source.bits.resize(stride * 2);
+            for (auto& byte : source.bits)
+                byte = static_cast<std::uint8_t>(next());
+            const auto pixels = convert(source);
+            ASSERT_TRUE(pixels.has_value());
+            for (std::size_t row = 0; row < 2; ++row)
+                for (std::size_t x = 0; x < std::size_t(width); ++x) {
+                    const std::uint8_t* p = &source.bits[row * stride + x * bits / 8];
+                    std::uint32_t expected = 0;
+                    if (bits == 16) {
+                        const std::uint32_t v = p[0] | std::uint32_t{p[1]} << 8;
+                        expected =
+                            widen5(v & 31) | widen5(v >> 5 & 31) << 8 | widen5(v >> 10 & 31) << 16;
+                    } else {
+                        expected = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                   (bits == 32 ? std::uint32_t{p[3]} << 24 : 0);
+                    }
+                    ASSERT_EQ((*pixels)[row * std::size_t(width) + x], Pixel(expected))
+                        << "row " << row << ", pixel " << x;
+                }
+        }
+}
+
 TEST(WidenField, MatchesTheOneStepWidening) {
     const struct {
         unsigned bits;

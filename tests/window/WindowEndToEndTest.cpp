@@ -152,15 +152,11 @@ dorv::scenedb::Point FaceCentre(const std::string& name, int width, int height) 
     for (const auto& entity : view.Entities()) {
         if (entity.name != name)
             continue;
-        dorv::pluginhost::Box3 box;
-        for (const auto& item :
-             dorv::scenedb::Database::Instance().FindSegment(entity.segment)->items)
-            if (const auto* polygon = std::get_if<dorv::scenedb::Polygon>(&item.geometry))
-                for (auto p : polygon->points)
-                    box.Add(p);
+        const dorv::view::Bounds box = view.EntityBounds(entity);
         // The centroid of a triangle is not the box's centre: use a third of the way up.
-        dorv::scenedb::Point centre = box.Centre();
-        centre.y = box.min.y + (box.max.y - box.min.y) / 3;
+        const dorv::scenedb::Point centre{(box.low[0] + box.high[0]) / 2,
+                                          box.low[1] + (box.high[1] - box.low[1]) / 3,
+                                          (box.low[2] + box.high[2]) / 2};
         dorv::scenedb::Point window;
         EXPECT_TRUE(dorv::scenedb::WorldToLocalWindow(frame, centre, window));
         return {(window.x + 1) / 2 * float(width), (1 - window.y) / 2 * float(height), 0};
@@ -265,7 +261,8 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
     const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
     const auto face = FaceCentre("pyramid/front", 800, 600);
     window->Click(view.x + int(face.x), view.y + int(face.y));
-    ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
+    // With the point it hit.
+    ASSERT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1] at [")) << window->Output();
     Write("selection.js", "print('selected ' + JSON.stringify(Host.selection()));");
     window->RunScript(Path("selection.js"));
     EXPECT_TRUE(window->WaitForOutput(R"(selected [{"name":"pyramid/front","renderId":[2,1]}])"))
@@ -388,3 +385,27 @@ TEST_F(WindowTest, LongTextOfScriptsIsDrawnWithoutEndingTheWindow) {
     EXPECT_TRUE(window->Running());
     EXPECT_THAT(window->Output(), testing::Not(HasSubstr("Assertion")));
 }
+
+namespace {
+
+TEST_F(WindowTest, TheStandardViewKeysAndHomeSetTheCameraAsScriptsDo) {
+    auto window = Open("-e 'print(\"first \" + JSON.stringify(Host.camera()))'");
+    ASSERT_TRUE(window->WaitForOutput("first ")) << window->Output();
+    const std::string out = window->Output();
+    const auto at = out.find("first ") + 6;
+    const std::string first = out.substr(at, out.find('\n', at) - at);
+    Write("camera.js", "print('camera ' + JSON.stringify(Host.camera()));");
+    const HostRun top = RunCommand(PLUGIN_HOST " -e 'Host.view(\"top\");"
+                                               " print(JSON.stringify(Host.camera()))'");
+    ASSERT_EQ(top.status, 0) << top.out;
+    window->Key("5");
+    std::this_thread::sleep_for(500ms);
+    window->RunScript(Path("camera.js"));
+    EXPECT_TRUE(window->WaitForOutput("camera " + top.out)) << window->Output();
+    window->Key("Home");
+    std::this_thread::sleep_for(500ms);
+    window->RunScript(Path("camera.js"));
+    EXPECT_TRUE(window->WaitForOutput("camera " + first + "\n")) << window->Output();
+}
+
+} // namespace

@@ -1,6 +1,5 @@
-// The window's parts that need no display: camera moves, picking, mnemonics, console input.
+// The window's parts that need no display: camera moves, mnemonics, console input.
 #include "app/plugin-host/window/ConsoleInput.h"
-#include "app/plugin-host/window/FacePicker.h"
 #include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 #include "app/plugin-host/window/PanelLayout.h"
@@ -76,61 +75,12 @@ TEST(WindowCamera, PanMovesThePointUnderTheCursorWithTheDrag) {
     EXPECT_NEAR(after.y - before.y, -20, 0.5);
 }
 
-TEST(WindowCamera, ZoomAndFitSetTheField) {
+TEST(WindowCamera, ZoomSetsTheField) {
     const Camera camera = ViewCamera();
     const Camera in = ph::Zoom(camera, 1);
     EXPECT_LT(in.fieldHeight, camera.fieldHeight);
     EXPECT_NEAR(in.fieldWidth / in.fieldHeight, camera.fieldWidth / camera.fieldHeight, 1e-4);
     EXPECT_NEAR(ph::Zoom(in, -1).fieldHeight, camera.fieldHeight, 1e-4);
-
-    ph::Box3 box;
-    box.Add({2, 1, 1});
-    box.Add({4, 3, 3});
-    const Camera fitted = ph::Fit(ph::Pan(camera, 300, 100, 600), box, 4.0f / 3);
-    // Looking at the box's centre, every corner in view.
-    EXPECT_NEAR(Distance(fitted.target, box.Centre()), 0, 1e-4);
-    for (float x : {2.f, 4.f})
-        for (float y : {1.f, 3.f})
-            for (float z : {1.f, 3.f}) {
-                const Point p = Project(fitted, {x, y, z}, 800, 600);
-                EXPECT_GE(p.x, 0);
-                EXPECT_LE(p.x, 800);
-                EXPECT_GE(p.y, 0);
-                EXPECT_LE(p.y, 600);
-            }
-}
-
-TEST(WindowPicking, AClickFindsTheNearestFaceUnderIt) {
-    dorv::view::HostView3D view({800, 600});
-    Camera camera;
-    ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), camera));
-    const auto& entities = view.Entities();
-    auto named = [&](const std::string& name) {
-        for (std::size_t i = 0; i < entities.size(); ++i)
-            if (entities[i].name == name)
-                return int(i);
-        return -1;
-    };
-    // The middle of the pyramid's front face, in front of its back face.
-    const Point middle = Project(camera, {0, -0.2f, -0.3f}, 800, 600);
-    const int picked = ph::PickEntity(camera, entities, middle.x, middle.y, 800, 600);
-    ASSERT_GE(picked, 0);
-    EXPECT_EQ(entities[std::size_t(picked)].name, "pyramid/front");
-    EXPECT_EQ(named("pyramid/front"), picked);
-    // The sky above the model has no face.
-    EXPECT_EQ(ph::PickEntity(camera, entities, 400, 5, 800, 600), -1);
-    // The box's front face from a turned camera.
-    const Camera turned = ph::Orbit(camera, {0, 0, 0}, 0, 20);
-    const int box = named("box/top");
-    ASSERT_GE(box, 0);
-    Point top{};
-    for (const auto& item :
-         dorv::scenedb::Database::Instance().FindSegment(entities[std::size_t(box)].segment)->items)
-        if (const auto* polygon = std::get_if<dorv::scenedb::Polygon>(&item.geometry))
-            for (Point p : polygon->points)
-                top = {top.x + p.x / 4, top.y + p.y / 4, top.z + p.z / 4};
-    const Point onScreen = Project(turned, top, 800, 600);
-    EXPECT_EQ(ph::PickEntity(turned, entities, onScreen.x, onScreen.y, 800, 600), box);
 }
 
 TEST(WindowMenus, MnemonicsMarkOneLetter) {

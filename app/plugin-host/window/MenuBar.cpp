@@ -5,8 +5,12 @@
 
 #include "host/core/Utils.h"
 #include "platform/core/HostApplication.h"
+#include "platform/view/StandardViews.h"
 
 #include <imgui.h>
+
+#include <cctype>
+#include <string>
 
 namespace dorv::pluginhost {
 
@@ -79,6 +83,15 @@ void ViewMenu(WindowState& state) {
         return;
     if (ImGui::MenuItem("Fit", "F", false, !state.busy))
         state.fitRequested = true;
+    if (ImGui::MenuItem("Reset", "Home", false, !state.busy))
+        state.viewRequested = "home";
+    int key = 0;
+    for (const view::StandardView& standard : view::kStandardViews) {
+        std::string label(standard.name);
+        label[0] = char(std::toupper(static_cast<unsigned char>(label[0])));
+        if (ImGui::MenuItem(label.c_str(), std::to_string(++key).c_str(), false, !state.busy))
+            state.viewRequested = standard.name;
+    }
     ImGui::Separator();
     if (ImGui::MenuItem("Panels", "F2", state.layout.AnyPanel()))
         state.TogglePanels();

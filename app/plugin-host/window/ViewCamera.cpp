@@ -1,7 +1,5 @@
 #include "app/plugin-host/window/ViewCamera.h"
 
-#include "app/plugin-host/window/FacePicker.h"
-
 #include "host/hoops/HC.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
@@ -29,9 +27,6 @@ Point Scale(Point a, float s) {
 float Dot(Point a, Point b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-float Length(Point a) {
-    return std::sqrt(Dot(a, a));
-}
 Point Cross(Point a, Point b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -43,15 +38,6 @@ Point Rotate(Point v, Point axis, float angle) {
 }
 
 } // namespace
-
-Point Box3::Centre() const {
-    return Scale(Sum(min, max), 0.5f);
-}
-
-void Box3::Add(Point p) {
-    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-}
 
 Camera Orbit(const Camera& camera, Point centre, float dx, float dy) {
     scenedb::CameraFrame frame;
@@ -96,37 +82,6 @@ Camera Zoom(const Camera& camera, float steps) {
     zoomed.fieldWidth = camera.fieldWidth * height / camera.fieldHeight;
     zoomed.fieldHeight = height;
     return zoomed;
-}
-
-Camera Fit(const Camera& camera, const Box3& box, float aspect) {
-    scenedb::CameraFrame frame;
-    if (box.Empty() || !scenedb::MakeCameraFrame(camera, frame) || !(aspect > 0))
-        return camera;
-    const Point centre = box.Centre();
-    const float radius = std::max(Length(Sub(box.max, box.min)) / 2, 1e-3f);
-    Camera fitted = camera;
-    // The field is what is seen at the target: the sphere about the box fills the shorter
-    // side, seen from far enough that its near side stays in front of the eye.
-    const float height = 2 * radius * std::max(1.0f, 1 / aspect) * 1.1f;
-    const float distance = std::max(frame.distance, radius * 3);
-    fitted.target = centre;
-    fitted.position = Sub(centre, Scale(frame.forward, distance));
-    fitted.fieldHeight = height;
-    fitted.fieldWidth = height * aspect;
-    fitted.up = frame.up;
-    return fitted;
-}
-
-Box3 EntityBounds(const std::vector<view::Entity>& entities) {
-    Box3 box;
-    const auto& database = scenedb::Database::Instance();
-    for (const view::Entity& entity : entities)
-        if (const scenedb::Segment* segment = database.FindSegment(entity.segment))
-            ForEachFace(*segment, [&box](const std::vector<Point>& points) {
-                for (Point p : points)
-                    box.Add(p);
-            });
-    return box;
 }
 
 bool ReadCamera(scenedb::Key picture, Camera& camera) {

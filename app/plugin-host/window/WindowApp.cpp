@@ -3,7 +3,6 @@
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
-#include "app/plugin-host/window/FacePicker.h"
 #include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/Panels.h"
 #include "app/plugin-host/window/TerminalLines.h"
@@ -19,6 +18,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
+#include "platform/view/StandardViews.h"
 #include "platform/window/GlfwWindow.h"
 #include "platform/window/WindowTarget.h"
 
@@ -80,6 +80,15 @@ std::filesystem::file_time_type ModifiedTime(const std::filesystem::path& path) 
     std::error_code error;
     const auto time = std::filesystem::last_write_time(path, error);
     return error ? std::filesystem::file_time_type::min() : time;
+}
+
+// The standard views on the keys 1 to 7, of the main rows or the keypad: an index into
+// view::kStandardViews, or -1.
+int StandardViewKey(int key) {
+    for (int first : {GLFW_KEY_1, GLFW_KEY_KP_1})
+        if (key >= first && key < first + int(view::kStandardViews.size()))
+            return key - first;
+    return -1;
 }
 
 constexpr float kFontSize = 16;
@@ -148,6 +157,7 @@ struct WindowApp::Impl {
     void DrawSelection(ImDrawList& draw, ImVec2 origin);
     void RunDropped();
     void Fit();
+    void ShowRequestedView();
     void TakeTerminalLines(TerminalLines& terminal);
     ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
 };
@@ -238,12 +248,21 @@ void WindowApp::Impl::TearDown() {
 void WindowApp::Impl::Fit() {
     if (!state.view)
         return;
-    scenedb::Camera camera;
-    if (!ReadCamera(state.view->GetPictureKey(), camera))
+    std::string error;
+    state.view->Resize(viewWidth, viewHeight, error);
+    state.view->Fit();
+    state.sceneChanged = true;
+}
+
+void WindowApp::Impl::ShowRequestedView() {
+    if (!state.view)
         return;
-    const Box3 box = EntityBounds(state.view->Entities());
-    WriteCamera(state.view->GetPictureKey(),
-                pluginhost::Fit(camera, box, float(viewWidth) / float(std::max(1, viewHeight))));
+    std::string error;
+    state.view->Resize(viewWidth, viewHeight, error);
+    if (state.viewRequested == "home")
+        state.view->Home();
+    else
+        state.view->SetStandardView(state.viewRequested, error);
     state.sceneChanged = true;
 }
 
@@ -355,7 +374,10 @@ void WindowApp::Impl::HandleViewInput() {
         scenedb::Camera camera;
         if (ReadCamera(picture, camera)) {
             if (dragButton == ImGuiMouseButton_Left) {
-                const scenedb::Point centre = EntityBounds(state.view->Entities()).Centre();
+                const view::Bounds& box = state.view->ModelBounds();
+                const scenedb::Point centre{(box.low[0] + box.high[0]) / 2,
+                                            (box.low[1] + box.high[1]) / 2,
+                                            (box.low[2] + box.high[2]) / 2};
                 WriteCamera(picture, Orbit(camera, centre, delta.x, delta.y));
             } else {
                 WriteCamera(picture, Pan(camera, delta.x, delta.y, viewHeight));
@@ -365,11 +387,8 @@ void WindowApp::Impl::HandleViewInput() {
     }
     if (!ImGui::IsMouseDown(dragButton)) {
         if (!dragged && dragButton == ImGuiMouseButton_Left) {
-            scenedb::Camera camera;
-            if (ReadCamera(picture, camera))
-                state.Select(PickEntity(camera, state.view->Entities(), pressedAt.x + 0.5f,
-                                        pressedAt.y + 0.5f, viewWidth, viewHeight),
-                             io.KeyCtrl);
+            const auto hit = state.view->Pick(pressedAt.x + 0.5f, pressedAt.y + 0.5f);
+            state.Select(hit ? hit->entity : -1, io.KeyCtrl, hit ? &hit->point : nullptr);
         }
         dragButton = -1;
     }
@@ -395,6 +414,11 @@ void WindowApp::Impl::HandleKeys() {
             state.TogglePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
+        } else if (press.key == GLFW_KEY_HOME && !typing && press.mods == 0) {
+            state.viewRequested = "home";
+        } else if (const int standard = StandardViewKey(press.key);
+                   standard >= 0 && !typing && press.mods == 0) {
+            state.viewRequested = view::kStandardViews[std::size_t(standard)].name;
         }
     }
 }
@@ -415,8 +439,8 @@ void WindowApp::Impl::DrawSelection(ImDrawList& draw, ImVec2 origin) {
         if (!segment)
             continue;
         int faces = 0;
-        ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
-        ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
+        view::ForEachFace(*segment, [&faces](const std::vector<scenedb::Point>&) { ++faces; });
+        view::ForEachFace(*segment, [&](const std::vector<scenedb::Point>& face) {
             std::vector<ImVec2> points;
             for (const scenedb::Point& p : face) {
                 scenedb::Point local;
@@ -540,6 +564,10 @@ void WindowApp::Impl::Frame() {
     if (state.fitRequested) {
         state.fitRequested = false;
         Fit();
+    }
+    if (!state.viewRequested.empty()) {
+        ShowRequestedView();
+        state.viewRequested.clear();
     }
     if (state.sceneChanged) {
         state.sceneChanged = false;

@@ -1,5 +1,6 @@
 #include "app/plugin-host/window/WindowState.h"
 
+#include "app/plugin-host/CameraJson.h"
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/Mnemonic.h"
 
@@ -45,7 +46,7 @@ void WindowState::RunAction(const Action& action) {
     status = ok ? (action.kind == Action::Menu ? "Chose " : "Ran ") + what : program->LastFailure();
 }
 
-void WindowState::Select(int entity, bool additive) {
+void WindowState::Select(int entity, bool additive, const scenedb::Point* at) {
     sceneChanged = true;
     if (!view)
         return;
@@ -64,10 +65,11 @@ void WindowState::Select(int entity, bool additive) {
         selection.clear();
     selection.push_back(entity);
     const view::Entity& chosen = entities[std::size_t(entity)];
+    std::string line = chosen.name + " renderId " + RenderIdText(chosen);
+    if (at)
+        line += " at " + PointText(*at);
     if (auto* session = DorvCore::HostApplication::Instance().Session())
-        session->PrintMessage(
-            DorvCore::Utils::StringToWstring(chosen.name + " renderId " + RenderIdText(chosen)),
-            DorvCore::MessageInfo);
+        session->PrintMessage(DorvCore::Utils::StringToWstring(line), DorvCore::MessageInfo);
 }
 
 } // namespace dorv::pluginhost

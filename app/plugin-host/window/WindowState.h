@@ -14,6 +14,10 @@
 
 struct ImFont;
 
+namespace dorv::scenedb {
+struct Point;
+}
+
 namespace dorv::view {
 class HostView3D;
 struct Entity;
@@ -58,6 +62,7 @@ struct WindowState {
     bool busy = false; // a script runs: the window answers, but runs nothing else
     bool sceneChanged = true;
     bool fitRequested = false;
+    std::string viewRequested; // a standard view's name, or "home", for the next frame
     bool quit = false;
     std::vector<std::function<void()>> queued;
 
@@ -66,8 +71,9 @@ struct WindowState {
     void Queue(std::function<void()> work) { queued.push_back(std::move(work)); }
     // Runs one action of the program (script file, code, menu item) and notes its outcome.
     void RunAction(const Action& action);
-    // Selects one entity (or none with -1), or adds and removes it with additive.
-    void Select(int entity, bool additive);
+    // Selects one entity (or none with -1), or adds and removes it with additive; a click
+    // gives the point it hit, printed with the entity.
+    void Select(int entity, bool additive, const scenedb::Point* at = nullptr);
 };
 
 // "[2, 1]"

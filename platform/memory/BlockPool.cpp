@@ -1,4 +1,4 @@
-#include "platform/win32/BlockPool.h"
+#include "platform/memory/BlockPool.h"
 
 #include "platform/base/Sanitizers.h"
 
@@ -12,7 +12,7 @@
 #include <list>
 #include <mutex>
 
-namespace dorv::win32 {
+namespace dorv::memory {
 namespace {
 
 // Larger requests are refused before they reach the system.
@@ -233,4 +233,4 @@ void AdviseHugePages(void* address, std::size_t bytes) {
         ::madvise(address, bytes, MADV_HUGEPAGE);
 }
 
-} // namespace dorv::win32
+} // namespace dorv::memory

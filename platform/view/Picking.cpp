@@ -1,12 +1,13 @@
-#include "app/plugin-host/window/FacePicker.h"
+#include "platform/view/Picking.h"
 
 #include "platform/hoops/Coordinates.h"
-#include "platform/hoops/Database.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
-namespace dorv::pluginhost {
+namespace dorv::view {
 
 namespace {
 
@@ -25,12 +26,12 @@ double Dot(Point a, Point b) {
 }
 
 // Distance along the ray to the polygon (any simple polygon, even-odd inside test in the
-// plane's dominant projection); negative when missed.
-double Hit(const Ray& ray, const std::vector<Point>& points) {
+// plane's dominant projection) and its unnormalised normal; negative when missed.
+double Hit(const Ray& ray, const std::vector<Point>& points, Point& normal) {
     if (points.size() < 3)
         return -1;
     // Newell's normal copes with concave outlines and repeated points.
-    Point normal{};
+    normal = {};
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point a = points[i], b = points[(i + 1) % points.size()];
         normal.x += (a.y - b.y) * (a.z + b.z);
@@ -80,6 +81,64 @@ bool MakeRay(const scenedb::Camera& camera, float x, float y, int width, int hei
     return true;
 }
 
+bool FacesShown(const scenedb::Segment& segment, bool inherited) {
+    auto it = segment.attributes.visibility.find("faces");
+    return it == segment.attributes.visibility.end() ? inherited : it->second == "on";
+}
+
+class Picker {
+public:
+    Picker(const Ray& ray, const std::vector<Entity>& entities) : m_ray(ray) {
+        for (std::size_t i = 0; i < entities.size(); ++i)
+            m_entityOf.emplace(entities[i].segment, int(i));
+    }
+
+    void Walk(const scenedb::Segment& segment, int entity, bool shown, int depth) {
+        constexpr int kMaxDepth = 256;
+        if (depth > kMaxDepth)
+            return;
+        if (auto it = m_entityOf.find(segment.GetKey()); it != m_entityOf.end())
+            entity = it->second;
+        shown = FacesShown(segment, shown);
+        if (shown)
+            ForEachFace(segment, [&](const std::vector<Point>& points) {
+                Point normal;
+                const double t = Hit(m_ray, points, normal);
+                if (t > 0 && t < m_nearest) {
+                    m_nearest = t;
+                    m_hit.entity = entity;
+                    m_normal = normal;
+                }
+            });
+        for (const auto& child : segment.Subsegments())
+            Walk(*child, entity, shown, depth + 1);
+    }
+
+    bool Result(PickHit& hit) const {
+        if (!(m_nearest < std::numeric_limits<double>::max()))
+            return false;
+        hit.entity = m_hit.entity;
+        const double t = m_nearest;
+        hit.point = {float(m_ray.origin.x + t * m_ray.direction.x),
+                     float(m_ray.origin.y + t * m_ray.direction.y),
+                     float(m_ray.origin.z + t * m_ray.direction.z)};
+        double length = std::sqrt(Dot(m_normal, m_normal));
+        // Towards where the ray came from.
+        if (Dot(m_normal, m_ray.direction) > 0)
+            length = -length;
+        hit.normal = {float(m_normal.x / length), float(m_normal.y / length),
+                      float(m_normal.z / length)};
+        return true;
+    }
+
+private:
+    Ray m_ray;
+    std::unordered_map<scenedb::Key, int> m_entityOf;
+    double m_nearest = std::numeric_limits<double>::max();
+    PickHit m_hit;
+    Point m_normal;
+};
+
 } // namespace
 
 void ForEachFace(const scenedb::Segment& segment,
@@ -103,26 +162,15 @@ void ForEachFace(const scenedb::Segment& segment,
     }
 }
 
-int PickEntity(const scenedb::Camera& camera, const std::vector<view::Entity>& entities, float x,
-               float y, int width, int height) {
+bool PickFace(const scenedb::Camera& camera, const scenedb::Segment& model,
+              const std::vector<Entity>& entities, float x, float y, int width, int height,
+              PickHit& hit) {
     Ray ray;
     if (!MakeRay(camera, x, y, width, height, ray))
-        return -1;
-    const auto& database = scenedb::Database::Instance();
-    double nearest = std::numeric_limits<double>::max();
-    int picked = -1;
-    auto consider = [&](const std::vector<Point>& points, int index) {
-        const double t = Hit(ray, points);
-        if (t > 0 && t < nearest) {
-            nearest = t;
-            picked = index;
-        }
-    };
-    for (std::size_t index = 0; index < entities.size(); ++index)
-        if (const scenedb::Segment* segment = database.FindSegment(entities[index].segment))
-            ForEachFace(*segment,
-                        [&](const std::vector<Point>& points) { consider(points, int(index)); });
-    return picked;
+        return false;
+    Picker picker(ray, entities);
+    picker.Walk(model, -1, true, 0);
+    return picker.Result(hit);
 }
 
-} // namespace dorv::pluginhost
+} // namespace dorv::view

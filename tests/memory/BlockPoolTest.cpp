@@ -1,5 +1,5 @@
 // The block pool keeps at most its limit of freed blocks and hands them out again.
-#include "platform/win32/BlockPool.h"
+#include "platform/memory/BlockPool.h"
 #include "host/win32/LocalMemory.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@
 
 namespace {
 
-using dorv::win32::AcquireBlock;
-using dorv::win32::Block;
-using dorv::win32::BlockPoolKept;
-using dorv::win32::BlockPoolLimit;
-using dorv::win32::ReleaseBlock;
-using dorv::win32::SetBlockPoolLimit;
+using dorv::memory::AcquireBlock;
+using dorv::memory::Block;
+using dorv::memory::BlockPoolKept;
+using dorv::memory::BlockPoolLimit;
+using dorv::memory::ReleaseBlock;
+using dorv::memory::SetBlockPoolLimit;
 
 constexpr std::size_t kMB = std::size_t{1} << 20;
 

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace dorv::win32 {
+namespace dorv::memory {
 
 struct Block {
     void* data = nullptr;
@@ -30,4 +30,4 @@ std::size_t BlockPoolKept();
 // free to back it without compacting memory.
 void AdviseHugePages(void* address, std::size_t bytes);
 
-} // namespace dorv::win32
+} // namespace dorv::memory

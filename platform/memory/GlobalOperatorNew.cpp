@@ -8,7 +8,7 @@
 // pool block's header ends a 64-byte slot, so that large arrays start on a cache line.
 // Sanitizer builds keep the sanitizer's operators.
 #include "platform/base/Sanitizers.h"
-#include "platform/win32/BlockPool.h"
+#include "platform/memory/BlockPool.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,7 @@ void* Allocate(std::size_t size) noexcept {
         return nullptr;
     Header* header = nullptr;
     if (size >= kLarge) {
-        const dorv::win32::Block block = dorv::win32::AcquireBlock(size + kPoolSlot, false);
+        const dorv::memory::Block block = dorv::memory::AcquireBlock(size + kPoolSlot, false);
         if (block.data == nullptr)
             return nullptr;
         header = reinterpret_cast<Header*>(static_cast<char*>(block.data) + kPoolSlot) - 1;
@@ -51,7 +51,7 @@ void Release(void* pointer) noexcept {
         return;
     Header* header = static_cast<Header*>(pointer) - 1;
     if (header->from == kPooled)
-        dorv::win32::ReleaseBlock({static_cast<char*>(pointer) - kPoolSlot, header->capacity});
+        dorv::memory::ReleaseBlock({static_cast<char*>(pointer) - kPoolSlot, header->capacity});
     else
         std::free(header);
 }

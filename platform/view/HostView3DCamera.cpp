@@ -1,0 +1,122 @@
+// The view's camera, picking and extents.
+#include "host/hoops/HC.h"
+#include "platform/hoops/Database.h"
+#include "platform/hoops/HCExtra.h"
+#include "platform/view/HostView3D.h"
+#include "platform/view/StandardViews.h"
+
+#include <cmath>
+
+namespace dorv::view {
+
+namespace {
+
+// The direction from the target to the eye, and the up vector, of a camera.
+void DirectionOf(const scenedb::Camera& camera, float back[3], float up[3]) {
+    back[0] = camera.position.x - camera.target.x;
+    back[1] = camera.position.y - camera.target.y;
+    back[2] = camera.position.z - camera.target.z;
+    const float length = std::sqrt(back[0] * back[0] + back[1] * back[1] + back[2] * back[2]);
+    for (int i = 0; i < 3; ++i)
+        back[i] /= length;
+    up[0] = camera.up.x, up[1] = camera.up.y, up[2] = camera.up.z;
+}
+
+} // namespace
+
+scenedb::Camera HostView3D::Camera() const {
+    if (const scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(m_picture))
+        if (picture->attributes.camera)
+            return *picture->attributes.camera;
+    return scenedb::Camera{};
+}
+
+void HostView3D::PutCamera(const scenedb::Camera& camera) {
+    if (!scenedb::Database::Instance().IsValid(m_picture))
+        return;
+    HC_Open_Segment_By_Key(m_picture);
+    HC_Set_Camera_Projection(camera.projection.c_str());
+    HC_Set_Camera_Position(camera.position.x, camera.position.y, camera.position.z);
+    HC_Set_Camera_Target(camera.target.x, camera.target.y, camera.target.z);
+    HC_Set_Camera_Up_Vector(camera.up.x, camera.up.y, camera.up.z);
+    HC_Set_Camera_Field(camera.fieldWidth, camera.fieldHeight);
+    HC_Close_Segment();
+    m_fieldHeight = camera.fieldHeight;
+    Update();
+}
+
+bool HostView3D::SetCamera(const CameraChange& change, std::string& error) {
+    scenedb::Camera camera;
+    if (!ApplyCameraChange(Camera(), change, double(m_width) / m_height, camera, error))
+        return false;
+    PutCamera(camera);
+    return true;
+}
+
+bool HostView3D::SetStandardView(const std::string& name, std::string& error) {
+    const StandardView* view = FindStandardView(name);
+    if (!view) {
+        error = "no view \"" + name + "\" (" + StandardViewNames() + ")";
+        return false;
+    }
+    PutCamera(
+        view::FitCamera(Camera(), m_modelBounds, view->back, view->up, double(m_width) / m_height));
+    return true;
+}
+
+void HostView3D::Fit() {
+    const scenedb::Camera camera = Camera();
+    float back[3], up[3];
+    DirectionOf(camera, back, up);
+    PutCamera(view::FitCamera(camera, m_modelBounds, back, up, double(m_width) / m_height));
+}
+
+void HostView3D::FitCamera() {
+    float back[3], up[3] = {0, 1, 0};
+    const double length = std::sqrt(kFirstEye[0] * kFirstEye[0] + kFirstEye[1] * kFirstEye[1] +
+                                    kFirstEye[2] * kFirstEye[2]);
+    for (int i = 0; i < 3; ++i)
+        back[i] = float(kFirstEye[i] / length);
+    PutCamera(view::FitCamera(Camera(), m_modelBounds, back, up, double(m_width) / m_height));
+    m_home = Camera();
+}
+
+void HostView3D::Home() {
+    if (!m_home)
+        return;
+    scenedb::Camera camera = *m_home;
+    camera.fieldWidth = float(double(camera.fieldHeight) * m_width / m_height);
+    PutCamera(camera);
+}
+
+std::optional<PickHit> HostView3D::Pick(float x, float y) const {
+    const scenedb::Segment* model = scenedb::Database::Instance().FindSegment(m_model);
+    PickHit hit;
+    if (!model || !PickFace(Camera(), *model, m_entities, x, y, m_width, m_height, hit))
+        return std::nullopt;
+    return hit;
+}
+
+Bounds HostView3D::EntityBounds(const Entity& entity) const {
+    Bounds bounds;
+    const std::function<void(const scenedb::Segment&)> add = [&](const scenedb::Segment& segment) {
+        ForEachFace(segment, [&bounds](const std::vector<scenedb::Point>& points) {
+            for (const scenedb::Point& p : points)
+                bounds.Add(p.x, p.y, p.z);
+        });
+        for (const auto& child : segment.Subsegments())
+            add(*child);
+    };
+    if (const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(entity.segment))
+        add(*segment);
+    return bounds;
+}
+
+const Entity* HostView3D::FindEntity(const std::vector<std::uint64_t>& renderId) const {
+    for (const Entity& entity : m_entities)
+        if (entity.renderId == renderId)
+            return &entity;
+    return nullptr;
+}
+
+} // namespace dorv::view
