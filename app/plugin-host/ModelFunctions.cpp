@@ -40,7 +40,12 @@ const char* const kLoadModelScript = R"js((function (load) {
                     throw new TypeError("Host.loadModel: no option '" + key +
                                         "' (replace, up, creaseAngle)");
             }
-            replace = !!options.replace;
+            if (options.replace !== undefined && typeof options.replace !== "boolean")
+                throw new TypeError("Host.loadModel: replace is true or false, not " +
+                                    (typeof options.replace === "string"
+                                         ? JSON.stringify(options.replace)
+                                         : String(options.replace)));
+            replace = options.replace === true;
             if (options.up !== undefined)
                 up = String(options.up);
             if (options.creaseAngle !== undefined) {
