@@ -398,7 +398,7 @@ ScriptResult ScriptEngine::Impl::Failure() {
 ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
                                        JS::MutableHandleValue value) {
     if (inBusy)
-        return ScriptResult{false, "a script is running: it must end before another runs", {}, {}};
+        return ScriptResult::Failed("a script is running: it must end before another runs");
     if (runDepth > 0) {
         // A run inside a run (a host function running script): the outer run keeps the
         // watchdog and drains the jobs.
