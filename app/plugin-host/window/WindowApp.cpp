@@ -438,6 +438,8 @@ void WindowApp::Impl::HandleKeys() {
             state.TogglePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
+        } else if (press.key == GLFW_KEY_E && !typing && press.mods == 0) {
+            state.edgesToggled = true;
         } else if (press.key == GLFW_KEY_HOME && !typing && press.mods == 0) {
             state.viewRequested = "home";
         } else if (const int standard = StandardViewKey(press.key);
@@ -671,6 +673,11 @@ void WindowApp::Impl::Frame() {
     if (!state.viewRequested.empty() && !state.busy) {
         ShowRequestedView();
         state.viewRequested.clear();
+    }
+    if (state.edgesToggled && state.view && !state.busy) {
+        state.view->SetEdges(!state.view->Edges());
+        state.sceneChanged = true;
+        state.edgesToggled = false;
     }
     if (state.sceneChanged && !state.busy) {
         state.sceneChanged = false;
