@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dorv::codec {
 
@@ -45,5 +46,9 @@ struct PngCompression {
 // that the user may not write, is refused. A failure's reason names the file.
 Result<void> WritePng(const std::string& path, const PixelRows& rows,
                       const PngCompression& compression = {});
+
+// The PNG file's bytes, in memory (pictures inside other files).
+Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
+                                            const PngCompression& compression = {});
 
 } // namespace dorv::codec
