@@ -4,6 +4,7 @@
 #include "platform/memory/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -61,6 +62,14 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
         return hMem;
     dorv::memory::ReleaseBlock(block);
     return nullptr;
+}
+
+DWORD WINAPI DiscardVirtualMemory(PVOID VirtualAddress, SIZE_T Size) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(VirtualAddress);
+    if (begin + Size < begin)
+        return ERROR_INVALID_PARAMETER;
+    dorv::memory::DiscardSpans(VirtualAddress, Size);
+    return ERROR_SUCCESS;
 }
 
 namespace dorv::win32 {
