@@ -5,20 +5,21 @@
 
 const folder = Host.scriptDir() + "/";
 
-// In place of the built-in model: each group of the file is an entity with its render id.
+// In place of the built-in model: each face of the file's groups is an entity with its render
+// id, numbered in the file's order ("bracket.obj/base/face 1", ...).
 const parts = Host.loadModel(folder + "own-model/bracket.obj", {replace: true});
 for (const part of parts)
     print(`${part.name}: [${part.renderId}]`);
 
-// A texture on the base plate, as on a built-in face.
+// A texture on the base plate's top (the fourth polygon of its group), as on a built-in face.
 print("CreateTexture wood: " + Demo.CreateTexture("wood", folder + "textures.png"));
-const base = parts.find((part) => part.name === "bracket.obj/base");
-print("ApplyTexture on the base: " + Demo.ApplyTexture(base.renderId, "wood"));
+const baseTop = parts.find((part) => part.name === "bracket.obj/base/face 4");
+print("ApplyTexture on the base's top: " + Demo.ApplyTexture(baseTop.renderId, "wood"));
 
 // A framed note with its pointer line on the middle of the gusset's sloping face: the middle
 // of the gusset's extent (Host.bounds), the note above the model (Host.bounds() of all of it).
 Demo.SetNoteProperties("DejaVu Sans", 0xFF202020, true, 1, 2, 0xFF1030A0);
-const gusset = parts.find((part) => part.name === "bracket.obj/gusset");
+const gusset = parts.find((part) => part.name === "bracket.obj/gusset/face 3"); // its slope
 const {center} = Host.bounds(gusset.renderId);
 const top = Host.bounds().max[1];
 print("note: " + Demo.ShowNote("gusset", true, "Gusset", center[0] - 1.6, top + 0.4, center[2],

@@ -1,5 +1,5 @@
 // A tour of the plug-in on the host's built-in model: the menu item and all six commands.
-// plugin-host runs it when given nothing else to do; it writes tour.png.
+// plugin-host runs it when given nothing else to do; --png FILE writes its picture.
 const here = Host.scriptDir();
 
 // 1. The plug-in's menu item prints a line to the output window.
@@ -30,5 +30,4 @@ print("setPicture2D: a picture in the upper right corner");
 
 const [first] = faces;
 print(`faces of the model: ${faces.length}, e.g. ${first.name} ${JSON.stringify(first.renderId)}`);
-Host.render("tour.png");
-print("wrote tour.png");
+print("The tour is done; --png FILE writes its picture");

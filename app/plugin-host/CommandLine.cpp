@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kIntro =
     "Loads every plug-in of the plug-in folder, then runs the scripts, code and menu items in\n"
     "the order given; the output window goes to standard output. With none of them (and no\n"
-    "--list) it runs examples/tour.js, which writes tour.png; then, when standard input is a\n"
-    "terminal, it offers a prompt.";
+    "--list) it runs examples/tour.js, which writes no file (--png FILE writes its picture);\n"
+    "then, when standard input is a terminal, it offers a prompt.";
 
 constexpr const char* kFooter =
     "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
@@ -44,8 +44,8 @@ constexpr const char* kFooter =
     "a process of its own, under the --max-vertices, --max-triangles, --import-memory and\n"
     "--import-seconds limits.\n"
     "\n"
-    "Exit status: 0 when everything ran, 1 when a script failed or a plug-in did not load,\n"
-    "2 for bad command-line use.";
+    "Exit status: 0 when everything ran, 1 when a script failed, a plug-in did not load or\n"
+    "standard output could not be written, 2 for bad command-line use.";
 
 // The options whose every occurrence is one action, by name as CLI11 knows them.
 const std::pair<const char*, Action::Kind> kActionOptions[] = {
@@ -76,7 +76,9 @@ CLI::Option* AddRepeated(CLI::App& app, const std::string& name, const std::stri
 template <class T>
 void AddLimit(CLI::App& app, const std::string& name, T& value, const std::string& help,
               const std::string& unit, std::type_identity_t<T> low, std::type_identity_t<T> high) {
-    app.add_option(name, value, help + " (default " + std::to_string(value) + ")")
+    app.add_option(name, value,
+                   help + " (" + std::to_string(low) + " to " + std::to_string(high) +
+                       ", default " + std::to_string(value) + ")")
         ->type_name(unit)
         ->check(CLI::Range(low, high));
 }
@@ -126,8 +128,9 @@ void DeclareActions(CLI::App& app, Options& options) {
 void DeclareListing(CLI::App& app, Options& options) {
     CLI::Option* list =
         app.add_flag("--list", options.list, "list the modules and commands with their properties");
-    CLI::Option* json =
-        app.add_flag("--json", options.json, "with --list: the same as a JSON schema")->needs(list);
+    CLI::Option* json = app.add_flag("--json", options.json,
+                                     "with --list: the same as a JSON schema (not with --markdown)")
+                            ->needs(list);
     app.add_flag("--markdown", options.markdown,
                  "with --list: the reference in Markdown (docs/commands.md)")
         ->needs(list)
@@ -183,7 +186,8 @@ void DeclareView(CLI::App& app, Options& options) {
            "'{\"position\": [0, 3, -9], \"fieldHeight\": 5}'")
         ->type_name("JSON");
     app.add_option("--scrollback", options.scrollback,
-                   "messages the output window keeps, the oldest going first (default 10000)")
+                   "messages the output window keeps, the oldest going first (0 to\n"
+                   "100000000, default 10000)")
         ->type_name("N")
         ->check(CLI::Range(std::size_t(0), std::size_t(100000000)));
     app.add_option("--max-picture-pixels", options.maxPicturePixels,
@@ -213,6 +217,15 @@ void DeclareModels(CLI::App& app, Options& options) {
                            : "expects y or z, got '" + text + "'";
             },
             ""));
+    app.add_option("--crease-angle", options.creaseAngle,
+                   "a model's faces join across edges where they turn by less than DEG\n"
+                   "degrees (default 30; 180: one face per mesh)")
+        ->type_name("DEG")
+        ->check(CLI::Range(0.0, 180.0));
+    app.add_option("--point-size", options.pointSize,
+                   "size in pixels of the points of a model's point clouds (default 3)")
+        ->type_name("PX")
+        ->check(CLI::Range(1.0, 64.0));
     app.add_flag("--list-formats", options.listFormats, "list the model file formats and exit");
     model::ImportLimits& limits = options.importLimits;
     AddLimit(app, "--max-vertices", limits.maxVertices, "most vertices a model file may bring", "N",

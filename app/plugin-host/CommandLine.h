@@ -50,8 +50,10 @@ struct Options {
     std::string up;                  // "y" or "z"; empty: each file's convention
     bool listFormats = false;
     model::ImportLimits importLimits;
-    bool window = false; // a desktop window instead of the terminal
-    bool watch = false;  // with window: run again when a script changes
+    double creaseAngle = 30; // degrees: faces of a model's triangle meshes
+    double pointSize = 3;    // pixels: points of a model's point clouds
+    bool window = false;     // a desktop window instead of the terminal
+    bool watch = false;      // with window: run again when a script changes
 };
 
 // The options, or what to answer instead of running.

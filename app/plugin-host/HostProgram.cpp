@@ -4,9 +4,11 @@
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/ModelFunctions.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
 #include "app/plugin-host/ViewFunctions.h"
+#include "app/plugin-host/window/Mnemonic.h"
 
 #include "host/core/MessageText.h"
 #include "host/core/Utils.h"
@@ -46,13 +48,6 @@ std::filesystem::path DefaultPluginFolder() {
     return exe.parent_path().parent_path() / "plugins";
 }
 
-void PrintLine(std::FILE* stream, const std::string& text) {
-    std::fputs(text.c_str(), stream);
-    if (text.empty() || text.back() != '\n')
-        std::fputc('\n', stream);
-    std::fflush(stream);
-}
-
 std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arguments,
                          std::size_t index, const char* function) {
     if (index >= arguments.size() || !arguments[index].IsString())
@@ -77,16 +72,21 @@ std::string RefuseUnreadableScript(const std::string& path) {
     return {};
 }
 
-// Chooses the menu item of this label; empty on success, else the error naming the nearest
-// labels.
+// Chooses the menu item of this label, as plug-ins give it ("&Demo action") or as it is shown
+// ("Demo action"); empty on success, else the error naming the nearest labels as shown.
 std::string InvokeMenu(const std::string& label) {
     DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
     if (menu && menu->Invoke(Utils::StringToWstring(label)))
         return {};
     std::vector<std::string> labels;
-    if (menu)
-        for (const auto& item : menu->Items())
-            labels.push_back(Utils::WstringToString(item->Label()));
+    if (menu) {
+        for (const auto& item : menu->Items()) {
+            const std::string shown = ParseMnemonic(Utils::WstringToString(item->Label())).text;
+            if (shown == label && menu->Invoke(item->Label()))
+                return {};
+            labels.push_back(shown);
+        }
+    }
     const std::string suggestion = dorv::text::DidYouMean(label, labels);
     return "no menu item " + DorvCore::QuoteForMessage(label) +
            (suggestion.empty() ? "" : "; " + suggestion);
@@ -135,9 +135,10 @@ HostProgram::HostProgram(const Options& options)
     session.Output().SetCapacity(m_options.scrollback);
     dorv::core::SetMaxPicturePixels(m_options.maxPicturePixels);
     // With the picture on standard output, the output window goes to standard error.
-    std::FILE* messages = m_options.pngFile == "-" ? stderr : stdout;
-    session.Output().SetSink([messages](const std::wstring& text, DorvCore::MessageType type) {
-        PrintLine(type == DorvCore::MessageError ? stderr : messages, Utils::WstringToString(text));
+    m_messages = m_options.pngFile == "-" ? stderr : stdout;
+    session.Output().SetSink([this](const std::wstring& text, DorvCore::MessageType type) {
+        PrintLine(type == DorvCore::MessageError ? stderr : m_messages,
+                  Utils::WstringToString(text));
     });
 
     auto& journal = dorv::scenedb::Database::Instance().GetJournal();
@@ -183,6 +184,14 @@ std::string HostProgram::RenderView(const std::string& file) {
     std::string error;
     if (!m_view)
         return "no view";
+    if (file == "-" && m_messages == stdout) {
+        // The picture takes standard output from here on; what went there before would
+        // spoil it.
+        if (StandardOutputUsed())
+            return "standard output already carries the output window; give a file name, or "
+                   "run with --png - to keep standard output for pictures";
+        m_messages = stderr;
+    }
     if (!m_view->RenderToPng(file, error))
         return error.empty() ? "could not render" : error;
     return {};
@@ -378,7 +387,8 @@ int HostProgram::Run() {
     const bool terminal = isatty(STDIN_FILENO) != 0;
     if (m_options.interactive && !terminal)
         PrintLine(stderr, "plugin-host: -i: standard input is not a terminal, so no prompt");
-    if (ok && terminal && (m_options.interactive || m_options.actions.empty())) {
+    // With -i the prompt comes after a failure too, so that the session can be looked into.
+    if (terminal && (m_options.interactive || (ok && m_options.actions.empty()))) {
         const OpenPicture picture(m_view);
         Prompt prompt(
             *m_engine, [this](const std::string& file) { return RenderView(file); },

@@ -6,6 +6,7 @@
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +36,8 @@ public:
     // Runs one action with the view's picture segment open.
     bool RunAction(const Action& action);
     const std::string& LastFailure() const { return m_lastFailure; }
-    // Renders the view to a PNG file; empty on success, else the reason.
+    // Renders the view to a PNG file ("-": standard output, the output window going to
+    // standard error from then on); empty on success, else the reason.
     std::string RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
@@ -62,7 +64,8 @@ private:
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;
-    bool m_stopped = false; // a --model file failed: nothing else runs
+    std::FILE* m_messages = stdout; // where the output window goes
+    bool m_stopped = false;         // a --model file failed: nothing else runs
     ModelSettings m_models;
     ResizeFunction m_resized;
 };

@@ -7,6 +7,7 @@
 #include "host/core/Utils.h"
 #include "platform/model/Importer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dorv::pluginhost {
@@ -29,21 +30,32 @@ void PrintWarnings(const view::HostView3D& view, const std::string& prefix) {
 
 const char* const kLoadModelScript = R"js((function (load) {
     Host.loadModel = function loadModel(path, options) {
-        var replace = false, up = "";
+        var replace = false, up = "", crease = -1;
         if (options !== undefined) {
             if (options === null || typeof options !== "object" || Array.isArray(options))
                 throw new TypeError("Host.loadModel: the second argument is an options object " +
                                     "such as {replace: true}");
             for (var key in options) {
-                if (key !== "replace" && key !== "up")
+                if (key !== "replace" && key !== "up" && key !== "creaseAngle")
                     throw new TypeError("Host.loadModel: no option '" + key +
-                                        "' (replace, up)");
+                                        "' (replace, up, creaseAngle)");
             }
-            replace = !!options.replace;
+            if (options.replace !== undefined && typeof options.replace !== "boolean")
+                throw new TypeError("Host.loadModel: replace is true or false, not " +
+                                    (typeof options.replace === "string"
+                                         ? JSON.stringify(options.replace)
+                                         : String(options.replace)));
+            replace = options.replace === true;
             if (options.up !== undefined)
                 up = String(options.up);
+            if (options.creaseAngle !== undefined) {
+                crease = options.creaseAngle;
+                if (typeof crease !== "number" || !(crease >= 0 && crease <= 180))
+                    throw new TypeError("Host.loadModel: creaseAngle is a number of degrees " +
+                                        "from 0 to 180");
+            }
         }
-        return load(path, replace, up);
+        return load(path, replace, up, crease);
     };
 })(Host.loadModel);
 )js";
@@ -72,6 +84,10 @@ dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSet
         if (!ParseUpAxis(up, options.up))
             throw std::invalid_argument("Host.loadModel: up is \"y\" or \"z\", not \"" + up + "\"");
     }
+    options.creaseDegrees = settings.creaseAngle;
+    options.pointSize = settings.pointSize;
+    if (arguments.size() > 3 && arguments[3].IsNumber() && arguments[3].AsNumber() >= 0)
+        options.creaseDegrees = std::min(arguments[3].AsNumber(), 180.0);
     std::vector<view::Entity> added;
     std::string error;
     if (!view || !view->LoadModel(file, options, added, error))
@@ -84,6 +100,8 @@ ModelSettings SettingsOf(const Options& options) {
     ModelSettings settings;
     settings.limits = options.importLimits;
     ParseUpAxis(options.up, settings.up);
+    settings.creaseAngle = options.creaseAngle;
+    settings.pointSize = static_cast<float>(options.pointSize);
     return settings;
 }
 
@@ -93,8 +111,11 @@ view::ViewOptions ViewOptionsOf(const Options& options) {
 
 bool LoadModels(view::HostView3D* view, const Options& options, std::string& error) {
     view::LoadOptions load;
-    load.up = SettingsOf(options).up;
+    const ModelSettings settings = SettingsOf(options);
+    load.up = settings.up;
     load.limits = options.importLimits;
+    load.creaseDegrees = settings.creaseAngle;
+    load.pointSize = settings.pointSize;
     for (const std::string& file : options.models) {
         std::vector<view::Entity> added;
         if (!view || !view->LoadModel(file, load, added, error)) {

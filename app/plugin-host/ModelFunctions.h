@@ -16,6 +16,8 @@ namespace dorv::pluginhost {
 struct ModelSettings {
     view::UpAxis up = view::UpAxis::FromFile; // --up
     model::ImportLimits limits;
+    double creaseAngle = model::kDefaultCreaseDegrees; // --crease-angle
+    float pointSize = 3;                               // --point-size
 };
 
 // --up and the import limits of the command line.
@@ -28,14 +30,14 @@ view::ViewOptions ViewOptionsOf(const Options& options);
 // Loads the --model files in order; false with the first failure in one line.
 bool LoadModels(view::HostView3D* view, const Options& options, std::string& error);
 
-// Host.loadModel(path, replace, up) as the engine calls it: the entities it added, as
+// Host.loadModel(path, replace, up, creaseAngle) as the engine calls it: the entities it added, as
 // Host.entities() lists them. Throws with one line naming the file when the load fails.
 dorv::script::HostValue
 LoadModelFunction(view::HostView3D* view, const ModelSettings& settings,
                   const std::vector<VELCommandsNamespace::WeakValue>& arguments);
 
 // Script run once after the host functions are added: Host.loadModel(path[, options]) with
-// options {replace: true, up: "y" | "z"} in front of the function above.
+// options {replace: true, up: "y" | "z", creaseAngle: DEG} in front of the function above.
 extern const char* const kLoadModelScript;
 
 // "y" or "z" (any case) into an axis; false for anything else.

@@ -2,9 +2,12 @@
 
 #include "app/plugin-host/window/ConsoleInput.h"
 
+#include "app/plugin-host/ErrorDisplay.h"
 #include "app/plugin-host/InterruptSignal.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "platform/script/ScriptEngine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <pwd.h>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +45,7 @@ Commands of the prompt:
 )";
 
 constexpr const char* kPrompt = "> ";
+constexpr const char* kSourceName = "<prompt>";
 constexpr const char* kContinue = "... ";
 
 std::string Trimmed(const std::string& text) {
@@ -104,8 +109,16 @@ char** Complete(const char* text, int, int end) {
 } // namespace
 
 std::string Prompt::HistoryFile() {
-    const char* home = std::getenv("HOME");
-    return home ? std::string(home) + "/.plugin-host_history" : std::string();
+    std::string home;
+    if (const char* set = std::getenv("HOME"))
+        home = set;
+    // HOME unset or empty: the home the password database gives.
+    if (home.empty())
+        if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    if (home.empty())
+        return {};
+    return home + (home.back() == '/' ? "" : "/") + ".plugin-host_history";
 }
 
 Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load)
@@ -119,6 +132,9 @@ bool Prompt::RunCommand(const std::string& line) {
         return false;
     if (command == ".help") {
         std::fputs(kHelp, stdout);
+        const std::string history = HistoryFile();
+        std::printf("The history is %s.\n",
+                    history.empty() ? "not kept (no home folder)" : ("kept in " + history).c_str());
     } else if (command == ".break") {
         m_pending.clear();
     } else if (command == ".render" || command == ".load" || command == ".save") {
@@ -147,10 +163,39 @@ bool Prompt::RunCommand(const std::string& line) {
     return true;
 }
 
+bool Prompt::EntryLine(long line, std::string& text) const {
+    // Entries are numbered on, line after line, as .save writes them.
+    for (std::size_t i = m_entries.size(); i-- > 0;) {
+        if (line < m_firstLines[i])
+            continue;
+        std::size_t start = 0;
+        for (long at = m_firstLines[i]; at < line && start != std::string::npos; ++at) {
+            start = m_entries[i].find('\n', start);
+            start = start == std::string::npos ? start : start + 1;
+        }
+        if (start == std::string::npos)
+            return false;
+        text = m_entries[i].substr(start, m_entries[i].find('\n', start) - start);
+        return true;
+    }
+    return false;
+}
+
 void Prompt::RunEntry(const std::string& code) {
+    const long firstLine = m_nextLine;
     m_entries.push_back(code);
-    if (const auto outcome = ShowOutcome(m_engine.RunEntry(code, "<prompt>")))
-        std::fprintf(outcome->error ? stderr : stdout, "%s\n", outcome->text.c_str());
+    m_firstLines.push_back(firstLine);
+    m_nextLine += 1 + static_cast<long>(std::count(code.begin(), code.end(), '\n'));
+    const script::ScriptResult result = m_engine.RunEntry(code, kSourceName, firstLine);
+    if (!result.ok) {
+        const std::string text =
+            ErrorText(result, [this](const std::string& file, long line, std::string& found) {
+                return file == kSourceName ? EntryLine(line, found) : FileLine(file, line, found);
+            });
+        std::fprintf(stderr, "%s\n", text.c_str());
+    } else if (const auto outcome = ShowOutcome(result)) {
+        std::fprintf(stdout, "%s\n", outcome->text.c_str());
+    }
     std::fflush(stdout);
     std::fflush(stderr);
 }
@@ -181,12 +226,56 @@ bool Prompt::Accept(const std::string& raw) {
     return true;
 }
 
+Prompt::Read Prompt::ReadLine(std::string& line) {
+    rl_callback_handler_install(m_pending.empty() ? kPrompt : kContinue, &OnLine);
+    bool typed = false;
+    while (g_lines.empty() && !g_endOfInput) {
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
+                             {InterruptSignal::PromptDescriptor(), POLLIN, 0}};
+        const int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (InterruptSignal::TakePromptInterrupt()) {
+            const bool empty = m_pending.empty() && (!typed || rl_end == 0);
+            rl_replace_line("", 0);
+            rl_callback_handler_remove();
+            return empty ? Read::InterruptedEmpty : Read::Interrupted;
+        }
+        if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            rl_callback_read_char();
+            typed = true;
+        }
+    }
+    rl_callback_handler_remove();
+    if (g_lines.empty())
+        return Read::Ended;
+    line = g_lines.front().get();
+    g_lines.pop_front();
+    return Read::Line;
+}
+
 void Prompt::Run() {
+    // The prompt and the line being typed go to the terminal, also when standard output is a
+    // pipe or a file (values still go there, as output).
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> tty(nullptr, &std::fclose);
+    m_terminal = stdout;
+    if (isatty(STDOUT_FILENO) == 0) {
+        if (isatty(STDERR_FILENO) != 0) {
+            m_terminal = stderr;
+        } else {
+            tty.reset(std::fopen("/dev/tty", "w"));
+            m_terminal = tty ? tty.get() : stdout;
+        }
+    }
+    rl_outstream = m_terminal;
     const std::string history = HistoryFile();
     if (!history.empty())
         read_history(history.c_str());
-    std::puts("plugin-host prompt: .help for help, .exit or Ctrl-D to leave");
-    std::fflush(stdout);
+    NoteStandardOutputUsed();
+    std::fputs("plugin-host prompt: .help for help, .exit or Ctrl-D to leave\n", m_terminal);
+    if (history.empty())
+        std::fputs("(no home folder: the history of this session is not kept)\n", m_terminal);
+    std::fflush(m_terminal);
 
     rl_catch_signals = 0;
     rl_attempted_completion_function = &Complete;
@@ -196,51 +285,28 @@ void Prompt::Run() {
     g_endOfInput = false;
     InterruptSignal::TakePromptInterrupt();
     InterruptSignal::SetPromptActive(true);
-    bool going = true;
-    while (going) {
-        rl_callback_handler_install(m_pending.empty() ? kPrompt : kContinue, &OnLine);
-        bool interrupted = false;
-        bool typed = false;
-        while (g_lines.empty() && !g_endOfInput) {
-            pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
-                                 {InterruptSignal::PromptDescriptor(), POLLIN, 0}};
-            const int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, -1);
-            if (ready < 0 && errno != EINTR)
-                break;
-            if (InterruptSignal::TakePromptInterrupt()) {
-                interrupted = true;
-                break;
-            }
-            if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-                rl_callback_read_char();
-                typed = true;
-            }
-        }
-        if (interrupted) {
+    for (bool going = true; going;) {
+        std::string line;
+        const Read read = ReadLine(line);
+        if (read == Read::Interrupted || read == Read::InterruptedEmpty) {
             // Ctrl-C: the line and any unfinished entry go.
-            const bool empty = m_pending.empty() && (!typed || rl_end == 0);
-            rl_replace_line("", 0);
-            rl_callback_handler_remove();
             m_pending.clear();
-            std::fputs(empty ? "\n(To exit, press Ctrl-D or type .exit)\n" : "\n", stdout);
-            std::fflush(stdout);
+            std::fputs(read == Read::InterruptedEmpty ? "\n(To exit, press Ctrl-D or type .exit)\n"
+                                                      : "\n",
+                       m_terminal);
+            std::fflush(m_terminal);
             continue;
         }
-        rl_callback_handler_remove();
-        if (g_lines.empty()) {
-            going = false; // end of input
-            break;
-        }
-        std::string line = g_lines.front().get();
-        g_lines.pop_front();
-        going = Accept(line);
+        going = read == Read::Line && Accept(line);
     }
     InterruptSignal::SetPromptActive(false);
     g_lines.clear();
     g_completing = nullptr;
-    std::puts("");
+    std::fputs("\n", m_terminal);
+    std::fflush(m_terminal);
     if (!history.empty())
         write_history(history.c_str());
+    rl_outstream = stdout;
 }
 
 } // namespace dorv::pluginhost

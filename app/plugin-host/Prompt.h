@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,10 +26,14 @@ public:
     // Reads entries until end of input or .exit.
     void Run();
 
-    // Where the history is kept: ~/.plugin-host_history.
+    // Where the history is kept: ~/.plugin-host_history, the home being the password
+    // database's when HOME is unset or empty; empty when there is none.
     static std::string HistoryFile();
 
 private:
+    enum class Read { Line, Interrupted, InterruptedEmpty, Ended };
+    // Reads a line with the line editor until Enter, Ctrl-C or the end of input.
+    Read ReadLine(std::string& line);
     // Handles one typed line; false to leave.
     bool Accept(const std::string& line);
     bool RunCommand(const std::string& line);
@@ -37,8 +42,14 @@ private:
     dorv::script::ScriptEngine& m_engine;
     RenderFunction m_render;
     LoadFunction m_load;
-    std::string m_pending;              // the lines of an entry not yet complete
+    std::string m_pending; // the lines of an entry not yet complete
+    // The line of the entries' text (numbered on from entry to entry); false past them.
+    bool EntryLine(long line, std::string& text) const;
+
+    std::FILE* m_terminal = stdout;     // where the prompt and the line being typed go
     std::vector<std::string> m_entries; // what ran, for .save
+    std::vector<long> m_firstLines;     // the number of each entry's first line
+    long m_nextLine = 1;
 };
 
 } // namespace dorv::pluginhost

@@ -1,6 +1,7 @@
 #include "app/cli/CliParse.h"
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/WindowRun.h"
 
 #include <csignal>
@@ -14,13 +15,21 @@ int main(int argc, char** argv) {
         dorv::pluginhost::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.finished)
         return dorv::cli::Report({true, parsed.status, parsed.output, parsed.error}, "plugin-host");
+    int status = 1;
     try {
-        if (parsed.options.window)
-            return dorv::pluginhost::RunWindowed(parsed.options);
-        dorv::pluginhost::HostProgram program(parsed.options);
-        return program.Run();
+        if (parsed.options.window) {
+            status = dorv::pluginhost::RunWindowed(parsed.options);
+        } else {
+            dorv::pluginhost::HostProgram program(parsed.options);
+            status = program.Run();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plugin-host: %s\n", e.what());
-        return 1;
     }
+    // Output that did not arrive (a full disk, a closed pipe) is a failed run.
+    if (const std::string failure = dorv::pluginhost::StandardOutputFailure(); !failure.empty()) {
+        std::fprintf(stderr, "plugin-host: cannot write to standard output: %s\n", failure.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    return status;
 }

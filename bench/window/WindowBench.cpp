@@ -4,6 +4,7 @@
 #include "tests/window/XServer.h"
 
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/window/WindowApp.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/view/HostView3D.h"
 #include "platform/window/GlfwWindow.h"
@@ -22,6 +23,10 @@ struct Scene {
     std::unique_ptr<dorv::window::GlfwWindow> window;
     std::unique_ptr<dorv::pluginhost::HostProgram> program;
     std::unique_ptr<dorv::render::SceneRenderer> renderer;
+    // plugin-host --window's own, for scripts that run while it answers.
+    std::unique_ptr<dorv::window::GlfwWindow> appWindow;
+    std::unique_ptr<dorv::pluginhost::WindowApp> app;
+    long loop = 0; // additions of the script
 };
 
 Scene* g_scene = nullptr;
@@ -51,6 +56,28 @@ void TourFrame(benchmark::State& state) {
     // Mesa draws on threads of its own: frames per second of wall-clock time.
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A script's loop of additions while the window keeps answering (its events looked at every
+// 16 ms, a frame with the busy sign at least every 100 ms), against the same loop with no window:
+// what the window's liveliness costs a script.
+void BusyScript(benchmark::State& state) {
+    const bool windowed = state.range(0) != 0;
+    dorv::script::ScriptEngine& engine = g_scene->program->Engine();
+    if (windowed)
+        g_scene->app->Attach(*g_scene->program);
+    else
+        engine.SetBusyHandler(nullptr, 0);
+    const std::string loop = "(() => { let s = 0; for (let i = 0; i < " +
+                             std::to_string(g_scene->loop) + "; ++i) s += i % 7; return s; })()";
+    for (auto _ : state) {
+        const dorv::script::ScriptResult result = engine.RunString(loop);
+        if (!result.ok) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+    }
+    state.SetLabel(windowed ? "window answering" : "no window");
 }
 
 } // namespace
@@ -88,6 +115,13 @@ int main(int argc, char** argv) {
     }
     scene.renderer = std::make_unique<dorv::render::SceneRenderer>(
         std::make_unique<dorv::window::WindowTarget>(*scene.window));
+    scene.appWindow = dorv::window::GlfwWindow::Open("plugin-host", 800, 600, error);
+    if (!scene.appWindow) {
+        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+        return 1;
+    }
+    scene.app = std::make_unique<dorv::pluginhost::WindowApp>(*scene.appWindow, 800, 600);
+    scene.loop = tiny ? 100000 : 500000000;
     g_scene = &scene;
 
     auto* bench = benchmark::RegisterBenchmark("TourFrame", TourFrame)
@@ -97,6 +131,11 @@ int main(int argc, char** argv) {
         bench->Args({160, 120});
     else
         bench->Args({1280, 720})->Args({800, 600});
+    benchmark::RegisterBenchmark("BusyScript", BusyScript)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Arg(0)
+        ->Arg(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -104,5 +143,6 @@ int main(int argc, char** argv) {
     scene.window->MakeCurrent();
     scene.renderer.reset();
     scene.window->Release();
+    scene.app.reset();
     return 0;
 }

@@ -264,6 +264,15 @@ Result<void> WriteBytes(std::FILE* file, const std::vector<std::uint8_t>& bytes)
     return {};
 }
 
+// Replacing the file through a rename needs only the folder's permission; a file the user may
+// not write is refused as writing it in place would be. Root is refused a file that no one
+// may write.
+int WriteRefusal(const std::filesystem::path& target, const struct stat& existing) {
+    if (::geteuid() == 0)
+        return (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -318,6 +327,8 @@ Result<void> WritePng(const std::string& path, const PixelRows& rows,
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return Error("cannot write " + quoted + ": not a regular file");
+    if (const int refusal = exists ? WriteRefusal(target, existing) : 0; refusal != 0)
+        return Error("cannot write " + quoted + ": " + Reason(refusal));
     TemporaryFile temporary(target);
     if (!temporary.Stream())
         return Error("cannot write " + quoted + ": " + Reason(temporary.Error()));

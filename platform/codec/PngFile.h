@@ -46,7 +46,8 @@ struct PngCompression {
 // RGBA rows whose every pixel is opaque are written as RGB. "-" writes to standard output. A file
 // is written beside the target (beside the file a symbolic link names) and renamed over it once
 // complete: a failure leaves the target as it was and removes only what the call made. A target
-// that exists and is not a regular file is refused. A failure's reason names the file.
+// that exists and is not a regular file, or that the user may not write, is refused. A
+// failure's reason names the file.
 Result<void> WritePng(const std::string& path, const PixelRows& rows,
                       const PngCompression& compression = {});
 

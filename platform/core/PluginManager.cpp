@@ -80,6 +80,12 @@ dorv::Result<void> PluginManager::LoadWithDependencies(const std::string& name,
     // Loading would block on a FIFO: only a regular file (or a link to one) is opened.
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return dorv::Error(prefix + DorvCore::QuoteForMessage(PathText(path)) +
+                           " is a loop of symbolic links");
+    if (error && error != std::errc::no_such_file_or_directory)
+        return dorv::Error(prefix + "cannot open " + DorvCore::QuoteForMessage(PathText(path)) +
+                           ": " + error.message());
     if (!std::filesystem::exists(status))
         return dorv::Error(prefix + "no such file " + DorvCore::QuoteForMessage(PathText(path)));
     if (!std::filesystem::is_regular_file(status))

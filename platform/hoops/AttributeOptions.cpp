@@ -367,6 +367,8 @@ Result<void> ApplyRenderingOptions(std::string_view text, OptionMap& rendering) 
                              {"display lists", Kind::Flag},
                              {"color interpolation", Kind::FlagOrWord},
                              {"perspective correction", Kind::Flag},
+                             {"alpha cutoff", Kind::Number},
+                             {"point size", Kind::Number},
                          },
                          {}, "rendering option", rendering);
 }

@@ -221,6 +221,21 @@ private:
             segment.items.push_back({0, Polygon{Points(3)}});
         } else if (word == "polyline") {
             segment.items.push_back({0, Polyline{Points(2)}});
+        } else if (word == "polyline-segments") {
+            Polyline line{Points(2), true};
+            Check(line.points.size() % 2 == 0, "polyline-segments needs pairs of points");
+            segment.items.push_back({0, std::move(line)});
+        } else if (word == "vertex-uvs") {
+            Shell* shell = segment.items.empty()
+                               ? nullptr
+                               : std::get_if<Shell>(&segment.items.back().geometry);
+            Check(shell != nullptr, word + " follows a shell");
+            const int count = Count(1 << 24);
+            Check(std::size_t(count) == shell->points.size(), word + " needs one per point");
+            for (int i = 0; i < count; ++i) {
+                const float u = Number();
+                shell->uvs.push_back({u, Number()});
+            }
         } else if (word == "shell") {
             segment.items.push_back({0, ReadShell()});
         } else if (word == "vertex-normals" || word == "vertex-colors") {
@@ -270,7 +285,7 @@ private:
     }
 
     Shell ReadShell() {
-        Shell shell{Points(3), {}, {}, {}};
+        Shell shell{Points(3), {}, {}, {}, {}};
         int n = Count(1 << 24);
         for (int i = 0; i < n; ++i)
             shell.faces.push_back(Count(1 << 24));

@@ -60,6 +60,12 @@ public:
                         text += "  " + Numbers({c.r, c.g, c.b});
                     line(text);
                 }
+                if (!shell->uvs.empty()) {
+                    std::string text = "vertex-uvs " + std::to_string(shell->uvs.size());
+                    for (const Uv& uv : shell->uvs)
+                        text += "  " + Numbers({uv.u, uv.v});
+                    line(text);
+                }
             }
         }
         for (const auto& child : segment.Subsegments()) {
@@ -94,7 +100,8 @@ private:
         if (const auto* polygon = std::get_if<Polygon>(&item.geometry)) {
             text = "polygon " + PointsText(polygon->points);
         } else if (const auto* polyline = std::get_if<Polyline>(&item.geometry)) {
-            text = "polyline " + PointsText(polyline->points);
+            text = (polyline->disjoint ? "polyline-segments " : "polyline ") +
+                   PointsText(polyline->points);
         } else if (const auto* shell = std::get_if<Shell>(&item.geometry)) {
             text =
                 "shell " + PointsText(shell->points) + "  " + std::to_string(shell->faces.size());

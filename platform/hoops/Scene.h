@@ -95,16 +95,24 @@ struct Texture {
 struct Polygon {
     std::vector<Point> points;
 };
+// Texture coordinates of a point: (0, 0) the image's top left, (1, 1) its bottom right.
+struct Uv {
+    float u = 0;
+    float v = 0;
+};
+// disjoint: the points in pairs, each pair a segment of its own.
 struct Polyline {
     std::vector<Point> points;
+    bool disjoint = false;
 };
-// faces: for each face its vertex count followed by that many indices into points.
-// normals and colors: empty, or one per point.
+// faces: for each face its vertex count followed by that many indices into points; none: the
+// points are a point cloud, drawn as markers. normals, colors and uvs: empty, or one per point.
 struct Shell {
     std::vector<Point> points;
     std::vector<int> faces;
     std::vector<Point> normals;
     std::vector<Rgb> colors;
+    std::vector<Uv> uvs;
 };
 struct Text {
     Point position;

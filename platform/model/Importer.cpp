@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,13 @@ std::string LastLine(std::string text) {
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
+// A number with a point whatever the locale.
+std::string Decimal(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 std::string SignalName(int signal) {
     const char* name = strsignal(signal);
     return name ? name : "signal " + std::to_string(signal);
@@ -95,9 +103,10 @@ std::string SignalName(int signal) {
 ChildLimits LimitsFor(const ImportLimits& limits) {
     ChildLimits child;
     child.seconds = limits.seconds;
-    // Points, normals, colours and indices: what the answer can hold within the limits.
-    child.maxOutput =
-        static_cast<std::size_t>(limits.maxVertices * 36 + limits.maxTriangles * 12 + (1 << 24));
+    // Points, normals, colours, uvs, indices and images: what the answer can hold within the
+    // limits.
+    child.maxOutput = static_cast<std::size_t>(limits.maxVertices * 44 + limits.maxTriangles * 12 +
+                                               kMaxImageBytes + (1 << 24));
 #if DORV_ADDRESS_SANITIZER
     // The sanitizer's shadow memory takes terabytes of address space: its own limits instead.
     const std::string mb = std::to_string(limits.memoryMegabytes);
@@ -156,7 +165,7 @@ std::string ImporterPath() {
 }
 
 bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
-                 std::string& error) {
+                 std::string& error, double creaseDegrees) {
     const std::string name = "'" + file + "': ";
     std::string reason;
     if (!CheckFile(file, reason)) {
@@ -169,7 +178,7 @@ bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData&
     const ChildResult run =
         RunChild({ImporterPath(), file, "--max-vertices", std::to_string(limits.maxVertices),
                   "--max-triangles", std::to_string(limits.maxTriangles), "--seconds",
-                  std::to_string(limits.seconds)},
+                  std::to_string(limits.seconds), "--crease", Decimal(creaseDegrees)},
                  childLimits);
     if (!run.started || run.timedOut || run.outputTooLarge || run.cancelled || run.signal != 0 ||
         run.exitStatus != 0) {

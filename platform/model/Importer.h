@@ -8,6 +8,7 @@
 //   if (!dorv::model::ImportModel("car.glb", {}, model, error))
 //       ... error: "'car.glb': the importer crashed (Aborted)"
 
+#include "platform/model/FaceSplit.h"
 #include "platform/model/ModelData.h"
 
 #include <string>
@@ -18,8 +19,9 @@ namespace dorv::model {
 // False with one line naming the file and what went wrong: a missing or non-regular file
 // (refused before anything opens it), the library's own message, a crash, the memory or
 // time limit, more vertices or triangles than the limits allow.
+// creaseDegrees: how triangle meshes are cut into faces (FaceSplit.h).
 bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
-                 std::string& error);
+                 std::string& error, double creaseDegrees = kDefaultCreaseDegrees);
 
 // Stops the import in progress at once: its process is killed and ImportModel fails with
 // "interrupted". Safe in a signal handler; nothing when no import runs.

@@ -4,7 +4,8 @@
 
 namespace dorv::model {
 
-bool ImportModel(const std::string& file, const ImportLimits&, ModelData&, std::string& error) {
+bool ImportModel(const std::string& file, const ImportLimits&, ModelData&, std::string& error,
+                 double) {
     error = "'" + file + "': model files cannot be imported in this build";
     return false;
 }

@@ -8,18 +8,37 @@ namespace dorv::model {
 
 namespace {
 
-constexpr char kMagic[] = "DORVMDL1";
+constexpr char kMagic[] = "DORVMDL2";
 constexpr char kTrailer[] = "END!";
 constexpr std::uint32_t kNormals = 1;
 constexpr std::uint32_t kColors = 2;
+constexpr std::uint32_t kUvs = 4;
+// The bytes a mesh and a part take at least: a count beyond what is left is a lie.
+constexpr std::size_t kMeshBytes = 4 + 4 + 16 + 4 + 4 + 4 + 4;
+constexpr std::size_t kPartBytes = 12;
 
-void Put32(std::string& out, std::uint32_t value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+class Writer {
+public:
+    explicit Writer(const std::function<bool(const void*, std::size_t)>& write) : m_write(write) {}
+    void Bytes(const void* data, std::size_t size) {
+        if (m_ok && size > 0)
+            m_ok = m_write(data, size);
+    }
+    void U32(std::uint32_t value) { Bytes(&value, sizeof value); }
+    void F32(float value) { Bytes(&value, sizeof value); }
+    void Text(const std::string& text) {
+        U32(static_cast<std::uint32_t>(text.size()));
+        Bytes(text.data(), text.size());
+    }
+    template <class T> void Array(const std::vector<T>& values) {
+        Bytes(values.data(), values.size() * sizeof(T));
+    }
+    bool Ok() const { return m_ok; }
 
-void PutFloats(std::string& out, const std::vector<float>& values) {
-    out.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
-}
+private:
+    const std::function<bool(const void*, std::size_t)>& m_write;
+    bool m_ok = true;
+};
 
 class Reader {
 public:
@@ -29,11 +48,20 @@ public:
     bool Take(void* out, std::size_t size) {
         if (size > Left())
             return false;
-        std::memcpy(out, m_bytes.data() + m_at, size);
+        if (size > 0)
+            std::memcpy(out, m_bytes.data() + m_at, size);
         m_at += size;
         return true;
     }
     bool U32(std::uint32_t& value) { return Take(&value, sizeof value); }
+    bool F32(float& value) { return Take(&value, sizeof value) && std::isfinite(value); }
+    bool Text(std::string& text, std::size_t most) {
+        std::uint32_t size = 0;
+        if (!U32(size) || size > most || size > Left())
+            return false;
+        text.resize(size);
+        return Take(text.data(), size);
+    }
     bool Literal(const char* text) {
         const std::size_t size = std::strlen(text);
         if (size > Left() || m_bytes.substr(m_at, size) != text)
@@ -47,10 +75,7 @@ public:
             return false;
         out.resize(count);
         Take(out.data(), count * sizeof(float));
-        for (float value : out)
-            if (!std::isfinite(value))
-                return false;
-        return true;
+        return std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); });
     }
 
 private:
@@ -63,98 +88,174 @@ bool Fail(std::string& error, std::string reason) {
     return false;
 }
 
+void EncodePart(Writer& out, const MeshPart& part) {
+    out.U32(static_cast<std::uint32_t>(part.VertexCount()));
+    out.U32(static_cast<std::uint32_t>(part.indices.size()));
+    out.U32((part.normals.empty() ? 0 : kNormals) | (part.colors.empty() ? 0 : kColors) |
+            (part.uvs.empty() ? 0 : kUvs));
+    out.Array(part.points);
+    out.Array(part.normals);
+    out.Array(part.colors);
+    out.Array(part.uvs);
+    out.Array(part.indices);
+}
+
+// What the decoder counts against the limits.
+struct Totals {
+    std::uint64_t vertices = 0, triangles = 0, imageBytes = 0;
+};
+
+bool DecodePart(Reader& in, Primitive primitive, const ImportLimits& limits, Totals& totals,
+                MeshPart& part, std::string& error) {
+    std::uint32_t vertexCount = 0, indexCount = 0, flags = 0;
+    if (!in.U32(vertexCount) || !in.U32(indexCount) || !in.U32(flags))
+        return Fail(error, "the importer's answer is cut short");
+    if ((flags & ~(kNormals | kColors | kUvs)) != 0)
+        return Fail(error, "the importer's answer has unknown part flags");
+    const std::uint32_t per = primitive == Primitive::Triangles ? 3
+                              : primitive == Primitive::Lines   ? 2
+                                                                : 0;
+    if (vertexCount == 0 || (per == 0 ? indexCount != 0 : indexCount == 0 || indexCount % per))
+        return Fail(error, "the importer's answer has an empty or uneven part");
+    totals.vertices += vertexCount;
+    if (primitive == Primitive::Triangles)
+        totals.triangles += indexCount / 3;
+    if (totals.vertices > limits.maxVertices)
+        return Fail(error, "more than " + std::to_string(limits.maxVertices) + " vertices");
+    if (totals.triangles > limits.maxTriangles)
+        return Fail(error, "more than " + std::to_string(limits.maxTriangles) + " triangles");
+    if (!in.Floats(3ull * vertexCount, part.points) ||
+        ((flags & kNormals) && !in.Floats(3ull * vertexCount, part.normals)) ||
+        ((flags & kColors) && !in.Floats(3ull * vertexCount, part.colors)) ||
+        ((flags & kUvs) && !in.Floats(2ull * vertexCount, part.uvs)))
+        return Fail(error, "the importer's answer is cut short or holds numbers that are "
+                           "not finite");
+    for (float& c : part.colors)
+        c = std::clamp(c, 0.0f, 1.0f);
+    if (indexCount > in.Left() / sizeof(std::uint32_t))
+        return Fail(error, "the importer's answer is cut short");
+    part.indices.resize(indexCount);
+    in.Take(part.indices.data(), std::size_t(indexCount) * sizeof(std::uint32_t));
+    for (std::uint32_t index : part.indices)
+        if (index >= vertexCount)
+            return Fail(error, "the importer's answer has a point index out of range");
+    return true;
+}
+
+bool DecodeMesh(Reader& in, const ImportLimits& limits, Totals& totals, MeshData& mesh,
+                std::string& error) {
+    std::uint32_t primitive = 0, alpha = 0, partCount = 0, image = 0;
+    if (!in.Text(mesh.node, kMaxNodeName))
+        return Fail(error, "the importer's answer has a bad node name");
+    if (!in.U32(primitive) || primitive > 2)
+        return Fail(error, "the importer's answer has an unknown primitive");
+    mesh.primitive = static_cast<Primitive>(primitive);
+    for (float& c : mesh.look.color)
+        if (!in.F32(c))
+            return Fail(error, "the importer's answer has a bad colour");
+    if (!in.U32(alpha) || alpha > 2 || !in.F32(mesh.look.cutoff) || !in.U32(image))
+        return Fail(error, "the importer's answer has a bad material");
+    mesh.look.alpha = static_cast<AlphaMode>(alpha);
+    mesh.look.image = static_cast<std::int32_t>(image);
+    for (float& c : mesh.look.color)
+        c = std::clamp(c, 0.0f, 1.0f);
+    if (!in.U32(partCount) || partCount == 0 || partCount > in.Left() / kPartBytes)
+        return Fail(error, "the importer's answer has a bad part count");
+    mesh.parts.resize(partCount);
+    for (MeshPart& part : mesh.parts)
+        if (!DecodePart(in, mesh.primitive, limits, totals, part, error))
+            return false;
+    return true;
+}
+
+bool DecodeImage(Reader& in, Totals& totals, ImageData& image, std::string& error) {
+    if (!in.Text(image.name, kMaxNodeName) || !in.U32(image.width) || !in.U32(image.height) ||
+        image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
+        image.height > kMaxImageSide)
+        return Fail(error, "the importer's answer has a bad image");
+    const std::uint64_t bytes = std::uint64_t(image.width) * image.height * 4;
+    totals.imageBytes += bytes;
+    if (totals.imageBytes > kMaxImageBytes || bytes > in.Left())
+        return Fail(error, "the importer's answer has images larger than it may");
+    image.rgba.resize(bytes);
+    return in.Take(image.rgba.data(), bytes);
+}
+
 } // namespace
 
-std::string Encode(const ModelData& model) {
-    std::string out(kMagic);
-    Put32(out, static_cast<std::uint32_t>(model.up));
-    Put32(out, static_cast<std::uint32_t>(model.meshes.size()));
+bool Encode(const ModelData& model, const std::function<bool(const void*, std::size_t)>& write) {
+    Writer out(write);
+    out.Bytes(kMagic, std::strlen(kMagic));
+    out.U32(static_cast<std::uint32_t>(model.up));
+    out.U32(static_cast<std::uint32_t>(model.meshes.size()));
     for (const MeshData& mesh : model.meshes) {
-        Put32(out, static_cast<std::uint32_t>(mesh.node.size()));
-        out += mesh.node;
-        Put32(out, static_cast<std::uint32_t>(mesh.VertexCount()));
-        Put32(out, static_cast<std::uint32_t>(mesh.TriangleCount()));
-        Put32(out, (mesh.normals.empty() ? 0 : kNormals) | (mesh.colors.empty() ? 0 : kColors));
-        out.append(reinterpret_cast<const char*>(mesh.diffuse), sizeof mesh.diffuse);
-        PutFloats(out, mesh.points);
-        PutFloats(out, mesh.normals);
-        PutFloats(out, mesh.colors);
-        out.append(reinterpret_cast<const char*>(mesh.triangles.data()),
-                   mesh.triangles.size() * sizeof(std::uint32_t));
+        out.Text(mesh.node);
+        out.U32(static_cast<std::uint32_t>(mesh.primitive));
+        for (float c : mesh.look.color)
+            out.F32(c);
+        out.U32(static_cast<std::uint32_t>(mesh.look.alpha));
+        out.F32(mesh.look.cutoff);
+        out.U32(static_cast<std::uint32_t>(mesh.look.image));
+        out.U32(static_cast<std::uint32_t>(mesh.parts.size()));
+        for (const MeshPart& part : mesh.parts)
+            EncodePart(out, part);
+    }
+    out.U32(static_cast<std::uint32_t>(model.images.size()));
+    for (const ImageData& image : model.images) {
+        out.Text(image.name);
+        out.U32(image.width);
+        out.U32(image.height);
+        out.Array(image.rgba);
     }
     const std::size_t warnings = std::min(model.warnings.size(), kMaxWarnings);
-    Put32(out, static_cast<std::uint32_t>(warnings));
-    for (std::size_t i = 0; i < warnings; ++i) {
-        const std::string line = model.warnings[i].substr(0, kMaxWarning);
-        Put32(out, static_cast<std::uint32_t>(line.size()));
-        out += line;
-    }
-    out += kTrailer;
-    return out;
+    out.U32(static_cast<std::uint32_t>(warnings));
+    for (std::size_t i = 0; i < warnings; ++i)
+        out.Text(model.warnings[i].substr(0, kMaxWarning));
+    out.Bytes(kTrailer, std::strlen(kTrailer));
+    return out.Ok();
+}
+
+std::string Encode(const ModelData& model) {
+    std::string bytes;
+    Encode(model, [&bytes](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    });
+    return bytes;
 }
 
 bool Decode(std::string_view bytes, const ImportLimits& limits, ModelData& model,
             std::string& error) {
     Reader in(bytes);
-    std::uint32_t up = 0, meshCount = 0;
+    std::uint32_t up = 0, meshCount = 0, imageCount = 0, warnings = 0;
     if (!in.Literal(kMagic) || !in.U32(up) || !in.U32(meshCount))
         return Fail(error, "the importer's answer has no valid header");
     if (up > static_cast<std::uint32_t>(DeclaredUp::X))
         return Fail(error, "the importer's answer names an unknown up axis");
-    // Every mesh takes at least its 28 fixed bytes: a count beyond that is a lie.
-    if (meshCount > in.Left() / 28)
+    if (meshCount > in.Left() / kMeshBytes)
         return Fail(error, "the importer's answer is cut short");
     ModelData result;
     result.up = static_cast<DeclaredUp>(up);
-    std::uint64_t vertices = 0, triangles = 0;
-    for (std::uint32_t m = 0; m < meshCount; ++m) {
-        MeshData mesh;
-        std::uint32_t nameSize = 0, vertexCount = 0, triangleCount = 0, flags = 0;
-        if (!in.U32(nameSize) || nameSize > kMaxNodeName || nameSize > in.Left())
-            return Fail(error, "the importer's answer has a bad node name");
-        mesh.node.resize(nameSize);
-        in.Take(mesh.node.data(), nameSize);
-        if (!in.U32(vertexCount) || !in.U32(triangleCount) || !in.U32(flags))
-            return Fail(error, "the importer's answer is cut short");
-        if ((flags & ~(kNormals | kColors)) != 0)
-            return Fail(error, "the importer's answer has unknown mesh flags");
-        vertices += vertexCount;
-        triangles += triangleCount;
-        if (vertices > limits.maxVertices)
-            return Fail(error, "more than " + std::to_string(limits.maxVertices) + " vertices");
-        if (triangles > limits.maxTriangles)
-            return Fail(error, "more than " + std::to_string(limits.maxTriangles) + " triangles");
-        if (vertexCount == 0 || triangleCount == 0)
-            return Fail(error, "the importer's answer has an empty mesh");
-        std::vector<float> diffuse;
-        if (!in.Floats(3, diffuse) || !in.Floats(3ull * vertexCount, mesh.points) ||
-            ((flags & kNormals) && !in.Floats(3ull * vertexCount, mesh.normals)) ||
-            ((flags & kColors) && !in.Floats(3ull * vertexCount, mesh.colors)))
-            return Fail(error, "the importer's answer is cut short or holds numbers that are "
-                               "not finite");
-        for (int i = 0; i < 3; ++i)
-            mesh.diffuse[i] = std::clamp(diffuse[std::size_t(i)], 0.0f, 1.0f);
-        for (float& c : mesh.colors)
-            c = std::clamp(c, 0.0f, 1.0f);
-        const std::size_t indices = 3ull * triangleCount;
-        if (indices > in.Left() / sizeof(std::uint32_t))
-            return Fail(error, "the importer's answer is cut short");
-        mesh.triangles.resize(indices);
-        in.Take(mesh.triangles.data(), indices * sizeof(std::uint32_t));
-        for (std::uint32_t index : mesh.triangles)
-            if (index >= vertexCount)
-                return Fail(error, "the importer's answer has a point index out of range");
-        result.meshes.push_back(std::move(mesh));
-    }
-    std::uint32_t warnings = 0;
+    result.meshes.resize(meshCount);
+    Totals totals;
+    for (MeshData& mesh : result.meshes)
+        if (!DecodeMesh(in, limits, totals, mesh, error))
+            return false;
+    if (!in.U32(imageCount) || imageCount > in.Left() / 16)
+        return Fail(error, "the importer's answer has a bad image count");
+    result.images.resize(imageCount);
+    for (ImageData& image : result.images)
+        if (!DecodeImage(in, totals, image, error))
+            return false;
+    for (const MeshData& mesh : result.meshes)
+        if (mesh.look.image < -1 || mesh.look.image >= std::int32_t(imageCount))
+            return Fail(error, "the importer's answer names an image it does not hold");
     if (!in.U32(warnings) || warnings > kMaxWarnings)
         return Fail(error, "the importer's answer has a bad list of warnings");
     for (std::uint32_t w = 0; w < warnings; ++w) {
-        std::uint32_t size = 0;
-        if (!in.U32(size) || size > kMaxWarning || size > in.Left())
+        std::string line;
+        if (!in.Text(line, kMaxWarning))
             return Fail(error, "the importer's answer has a bad warning");
-        std::string line(size, '\0');
-        in.Take(line.data(), size);
         // Shown on a terminal: no control characters of the file's making.
         for (char& c : line)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)

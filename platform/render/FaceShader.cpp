@@ -35,21 +35,30 @@ uniform int textured;
 uniform sampler2D tex;
 uniform int normalSource;
 uniform int vertexColors;
+uniform int modulate;
+uniform int textureAlpha;
+uniform float cutoff;
 varying vec3 worldPos;
 varying vec3 vertexNormal;
 varying vec3 vertexColor;
 void main() {
-    vec3 base = textured != 0       ? texture2D(tex, gl_TexCoord[0].st).rgb
+    vec4 texel = textured != 0 ? texture2D(tex, gl_TexCoord[0].st) : vec4(1.0);
+    vec3 base = textured != 0       ? (modulate != 0 ? texel.rgb * diffuse : texel.rgb)
                 : vertexColors != 0 ? vertexColor
                                     : diffuse;
+    if (texel.a * opacity < cutoff)
+        discard;
+    float alpha = textureAlpha != 0 ? texel.a * opacity : opacity;
     if (lit == 0) {
-        gl_FragColor = vec4(base, opacity);
+        gl_FragColor = vec4(base, alpha);
         return;
     }
     vec3 v = perspective != 0 ? normalize(eye - worldPos) : viewDir;
     // The face's own normal, the points' normals, or the slope of the surface drawn.
     vec3 n = normalSource == 1   ? normalize(vertexNormal)
-             : normalSource == 2 ? normalize(cross(dFdx(worldPos), dFdy(worldPos)))
+             // Each slope made a unit first: squares of coordinates as large as 1e12 or as
+             // small as 1e-10 would leave the float range.
+             : normalSource == 2 ? normalize(cross(normalize(dFdx(worldPos)), normalize(dFdy(worldPos))))
                                  : normalize(normal);
     if (dot(n, v) < 0.0)
         n = -n;
@@ -67,7 +76,7 @@ void main() {
         shine += lightColor[i] * pow(max(dot(n, h), 0.0), 40.0);
     }
     vec3 color = base * (0.28 + 0.72 * min(light, vec3(1.0))) + specular * shine * 0.6;
-    gl_FragColor = vec4(min(color, vec3(1.0)), opacity);
+    gl_FragColor = vec4(min(color, vec3(1.0)), alpha);
 }
 )";
 
@@ -98,6 +107,9 @@ bool FaceShader::Build(std::string& error) {
     texture = at("tex");
     normalSource = at("normalSource");
     vertexColors = at("vertexColors");
+    modulate = at("modulate");
+    textureAlpha = at("textureAlpha");
+    cutoff = at("cutoff");
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
 
     GLint diffuse = -1, specular = -1, opacity = -1, lit = -1, lightCount = -1, lightDir = -1,
           lightColor = -1, normal = -1, eye = -1, viewDir = -1, perspective = -1, textured = -1,
-          texture = -1, normalSource = -1, vertexColors = -1;
+          texture = -1, normalSource = -1, vertexColors = -1, modulate = -1, textureAlpha = -1,
+          cutoff = -1;
 
     // normalSource values.
     static constexpr int kFaceNormal = 0, kVertexNormals = 1, kSurfaceSlope = 2;

@@ -48,6 +48,9 @@ class RenderTarget;
     X(void, DepthFunc, GLenum)                                                                     \
     X(void, PolygonOffset, GLfloat, GLfloat)                                                       \
     X(void, LineWidth, GLfloat)                                                                    \
+    X(void, PointSize, GLfloat)                                                                    \
+    X(void, TexCoordPointer, GLint, GLenum, GLsizei, const void*)                                  \
+    X(void, DrawArrays, GLenum, GLint, GLsizei)                                                    \
     X(GLenum, GetError)                                                                            \
     X(GLuint, CreateShader, GLenum)                                                                \
     X(void, ShaderSource, GLuint, GLsizei, const char* const*, const GLint*)                       \

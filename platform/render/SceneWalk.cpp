@@ -111,12 +111,22 @@ Material FaceMaterial(const State& state) {
             if (const scenedb::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
                 material.texture = scenedb::TextureImage(*owner, *texture);
                 material.repeat = OptionOf(texture->options, "tiling") == "repeat";
-                material.worldParameters =
-                    OptionOf(texture->options, "parameterization source") == "world";
+                const std::string source = OptionOf(texture->options, "parameterization source");
+                material.worldParameters = source == "world";
+                material.uvParameters = source == "uv" || source == "natural uv";
+                material.modulate = texture->options.count("modulate") > 0 &&
+                                    OptionOf(texture->options, "modulate") != "off";
                 std::string interpolation = OptionOf(state.rendering, "texture interpolation");
                 material.interpolate = !interpolation.empty() && interpolation != "off";
             }
         }
+    }
+    const std::string transparency = OptionOf(state.rendering, "transparency");
+    material.blend = !transparency.empty() && transparency != "off";
+    const std::string cutoff = OptionOf(state.rendering, "alpha cutoff");
+    if (!cutoff.empty()) {
+        const float value = std::strtof(cutoff.c_str(), nullptr);
+        material.cutoff = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0;
     }
     if (const scenedb::ColorValue* specular = ColorOf(state, "faces", "specular"))
         if (!specular->IsTexture())
@@ -270,6 +280,17 @@ private:
     void AddMesh(const scenedb::Shell& shell, const State& state, WindowPass& window) {
         if (shell.points.empty() || !std::all_of(shell.points.begin(), shell.points.end(), Finite))
             return;
+        if (shell.faces.empty()) {
+            if (!Visible(state, "markers"))
+                return;
+            PointCloud cloud{&shell, PlainColor(state, "markers", kBlack), 3,
+                             CameraIndex(window, state.camera)};
+            const std::string size = OptionOf(state.rendering, "point size");
+            const float pixels = size.empty() ? 3 : std::strtof(size.c_str(), nullptr);
+            cloud.size = std::isfinite(pixels) ? std::clamp(pixels, 1.0f, 64.0f) : 3;
+            window.points.push_back(cloud);
+            return;
+        }
         Mesh mesh;
         if (!SurfaceOf(state, window, mesh))
             return;
@@ -287,7 +308,8 @@ private:
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
                 return;
             window.lines.push_back({polyline->points, PlainColor(state, "lines", kBlack),
-                                    CameraIndex(window, state.camera), !state.hiddenSurfaces});
+                                    CameraIndex(window, state.camera), polyline->disjoint,
+                                    !state.hiddenSurfaces});
         } else if (const auto* text = std::get_if<scenedb::Text>(&item.geometry)) {
             if (!Visible(state, "text") || text->text.empty() || !Finite(text->position))
                 return;

@@ -28,7 +28,11 @@ struct Material {
     const scenedb::Image* texture = nullptr; // replaces the diffuse colour when set
     bool repeat = false;
     bool worldParameters = false;
-    bool interpolate = false; // "texture interpolation": bilinear, else nearest texel
+    bool uvParameters = false; // the shell's own texture coordinates, where it has them
+    bool modulate = false;     // the texture times the diffuse colour
+    bool interpolate = false;  // "texture interpolation": bilinear, else nearest texel
+    bool blend = false;        // "transparency": the texture's alpha blends
+    float cutoff = 0;          // "alpha cutoff": less alpha than this shows nothing
 };
 
 // Lights in scope: directions towards the lights, in world coordinates.
@@ -62,7 +66,16 @@ struct Line {
     std::vector<Point> points;
     Rgb color;
     int camera = 0;
+    bool disjoint = false; // pairs of points
     bool overModel = false; // under "no hidden surfaces": drawn over what the window shows
+};
+
+// A shell without faces: its points as dots, in their colours or the markers' colour.
+struct PointCloud {
+    const scenedb::Shell* shell = nullptr;
+    Rgb color;
+    float size = 3; // pixels, "point size"
+    int camera = 0;
 };
 
 struct Label {
@@ -94,6 +107,7 @@ struct WindowPass {
     std::vector<Face> faces;
     std::vector<Mesh> meshes;
     std::vector<Line> lines;
+    std::vector<PointCloud> points;
     std::vector<Label> labels;
     std::vector<Picture> pictures;
     std::vector<WindowPass> children;

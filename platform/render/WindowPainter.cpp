@@ -77,6 +77,10 @@ void TexCoord(Point normal, bool worldParameters, Point p, float& s, float& t, P
     }
 }
 
+bool Transparent(const Material& material) {
+    return material.opacity < 0.999f || (material.blend && material.texture);
+}
+
 // The shell's faces as index triples: triangles as they are, larger faces clipped into them;
 // faces with an index out of range are left out.
 std::vector<GLuint> MeshTriangles(const scenedb::Shell& shell) {
@@ -162,6 +166,7 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
     Faces(window, false);
     Edges(window);
     Lines(window, false);
+    Points(window);
     m_gl.Enable(GL_BLEND);
     m_gl.DepthMask(GL_FALSE);
     Faces(window, true);
@@ -232,6 +237,9 @@ GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, i
         m_gl.Uniform3fv(m_shader.lightColor, count, colors);
     }
     m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
+    m_gl.Uniform1i(m_shader.modulate, m.modulate ? 1 : 0);
+    m_gl.Uniform1i(m_shader.textureAlpha, m.blend ? 1 : 0);
+    m_gl.Uniform1f(m_shader.cutoff, m.cutoff);
     if (texture) {
         m_gl.Uniform1i(m_shader.texture, 0);
         m_gl.BindTexture(GL_TEXTURE_2D, texture);
@@ -265,7 +273,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
     int camera = -1;
     bool cameraOk = false;
     for (const Face& face : window.faces) {
-        if (!face.showFace || (face.material.opacity < 0.999f) != transparent || Stopped())
+        if (!face.showFace || Transparent(face.material) != transparent || Stopped())
             continue;
         if (face.camera != camera) {
             camera = face.camera;
@@ -295,7 +303,7 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
         EndMaterial(texture);
     }
     for (const Mesh& mesh : window.meshes) {
-        if (!mesh.showFace || (mesh.material.opacity < 0.999f) != transparent || Stopped())
+        if (!mesh.showFace || Transparent(mesh.material) != transparent || Stopped())
             continue;
         if (CameraFor(window, mesh.camera, camera, cameraOk))
             DrawMesh(window, mesh);
@@ -313,7 +321,8 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
         UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
                     normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope,
                     colors && !mesh.material.texture);
-    if (texture) {
+    const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
+    if (texture && !uvs) {
         // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
         Point low = shell.points[0], high = shell.points[0];
         for (const Point& p : shell.points) {
@@ -350,8 +359,13 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
             m_gl.EnableClientState(GL_COLOR_ARRAY);
             m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
         }
+        if (texture) {
+            m_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+            m_gl.TexCoordPointer(2, GL_FLOAT, sizeof(scenedb::Uv), shell.uvs.data());
+        }
         m_gl.DrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT,
                           triangles.data());
+        m_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
         m_gl.DisableClientState(GL_COLOR_ARRAY);
         m_gl.DisableClientState(GL_NORMAL_ARRAY);
         m_gl.DisableClientState(GL_VERTEX_ARRAY);
@@ -368,6 +382,7 @@ void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Poin
         m_gl.Uniform1i(m_shader.lit, 0);
         m_gl.Uniform1i(m_shader.textured, 0);
         m_gl.Uniform1i(m_shader.vertexColors, 0);
+        m_gl.Uniform1f(m_shader.cutoff, 0);
     } else {
         m_gl.Color4f(color.r, color.g, color.b, 1);
     }
@@ -424,7 +439,39 @@ void WindowPainter::Lines(const WindowPass& window, bool overModel) {
         }
         if (!cameraOk)
             continue;
-        Stroke(GL_LINE_STRIP, line.color, line.points);
+        Stroke(line.disjoint ? GL_LINES : GL_LINE_STRIP, line.color, line.points);
+    }
+}
+
+void WindowPainter::Points(const WindowPass& window) {
+    if (!m_shader.Program())
+        return;
+    int camera = -1;
+    bool cameraOk = false;
+    for (const PointCloud& cloud : window.points) {
+        if (Stopped() || !CameraFor(window, cloud.camera, camera, cameraOk))
+            continue;
+        const scenedb::Shell& shell = *cloud.shell;
+        const bool colors = shell.colors.size() == shell.points.size();
+        m_gl.UseProgram(m_shader.Program());
+        m_gl.Uniform3f(m_shader.diffuse, cloud.color.r, cloud.color.g, cloud.color.b);
+        m_gl.Uniform1f(m_shader.opacity, 1);
+        m_gl.Uniform1i(m_shader.lit, 0);
+        m_gl.Uniform1i(m_shader.textured, 0);
+        m_gl.Uniform1f(m_shader.cutoff, 0);
+        m_gl.Uniform1i(m_shader.vertexColors, colors ? 1 : 0);
+        m_gl.PointSize(cloud.size);
+        m_gl.EnableClientState(GL_VERTEX_ARRAY);
+        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
+        if (colors) {
+            m_gl.EnableClientState(GL_COLOR_ARRAY);
+            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
+        }
+        m_gl.DrawArrays(GL_POINTS, 0, GLsizei(shell.points.size()));
+        m_gl.DisableClientState(GL_COLOR_ARRAY);
+        m_gl.DisableClientState(GL_VERTEX_ARRAY);
+        m_gl.PointSize(1);
+        m_gl.UseProgram(0);
     }
 }
 

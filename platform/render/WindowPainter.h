@@ -38,6 +38,7 @@ private:
     void Edges(const WindowPass& window);
     // The lines drawn over the model, or those hidden by it.
     void Lines(const WindowPass& window, bool overModel);
+    void Points(const WindowPass& window);
     // An opaque line loop or strip through points.
     void Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points);
     void Pictures(const WindowPass& window);

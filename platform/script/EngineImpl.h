@@ -40,6 +40,16 @@ struct ScriptEngine::Impl {
                     JS::MutableHandleValue result);
     std::string Show(JS::HandleValue value);
     ScriptResult Evaluate(const std::string& code, const std::string& sourceName, bool shown);
+    // A prompt entry (PromptEntry.cpp): `_`, and top-level await.
+    ScriptResult EvaluateEntry(const std::string& code, const std::string& sourceName,
+                               long firstLine);
+    // Whether an entry is whole, given whether it is as a script: one with top-level await
+    // is judged as the body of an async function.
+    bool EntryIsComplete(const std::string& code, bool asScript);
+    // Takes Reflect.parse for the prompt; false with an exception pending.
+    bool TakeParser();
+    // The prompt's helpers, made at the first entry; null when they cannot be made.
+    JSObject* PromptHelpers();
     std::string ToText(JS::HandleValue value);
     // Names of the global let/const bindings.
     std::vector<WeakValue> LexicalNames();
@@ -69,6 +79,8 @@ struct ScriptEngine::Impl {
     JS::Realm* oldRealm = nullptr;
     std::unique_ptr<JS::PersistentRootedObject> global;
     std::unique_ptr<JS::PersistentRootedObject> kernel;
+    std::unique_ptr<JS::PersistentRootedObject> parser;        // Reflect.parse, for the prompt
+    std::unique_ptr<JS::PersistentRootedObject> promptHelpers; // PromptEntryScript.h
     std::vector<std::shared_ptr<VELStrongModule>> modules;
     std::vector<HostFunction> hostFunctions;
     OutputSink sink;
@@ -80,6 +92,8 @@ struct ScriptEngine::Impl {
     std::unique_ptr<Watchdog> watchdog;
     std::unique_ptr<JobPreparer> jobs; // where failing jobs leave their exception
     std::string stoppedAt;             // the stack where a stop happened
+    std::function<void()> busy;        // called at the watchdog's ticks while a run goes on
+    bool inBusy = false;
     // Where the engine last ran out of memory in this run; filled without allocating.
     struct OutOfMemoryPlace {
         bool happened = false;
@@ -125,6 +139,10 @@ void InstallModuleHooks(JSContext* cx);
 // Text of a string value as UTF-16 units.
 std::wstring ToWide(JSContext* cx, JSString* text);
 JSString* NewString(JSContext* cx, const std::wstring& text);
+// What to add to an error that calls a command a module lacks ("TypeError: Demo.ShowNtoe is not
+// a function"): the module and the nearest commands; empty for any other error.
+std::string SuggestForMissingCommand(const std::string& error,
+                                     const std::vector<std::shared_ptr<VELStrongModule>>& modules);
 // A file's text; false with `error` set when it is not a readable regular file.
 bool ReadSourceFile(const std::string& path, std::string& text, std::string& error);
 

@@ -60,11 +60,26 @@ EngineLibrary& EnsureEngineLibrary() {
 
 thread_local bool t_engineOnThread = false;
 
+// The busy handler at a tick; what it throws goes no further.
+void CallBusyHandler(ScriptEngine::Impl& impl) {
+    if (!impl.watchdog->TakeTick() || !impl.busy || impl.ownCode || impl.inBusy)
+        return;
+    impl.inBusy = true;
+    try {
+        impl.busy();
+    } catch (...) {
+    }
+    impl.inBusy = false;
+}
+
 bool OnInterrupt(JSContext* cx) {
     ScriptEngine::Impl& impl = ScriptEngine::Impl::Of(cx);
     if (impl.ThrowIfHeapExhausted())
         return false; // a catchable exception
-    if (!impl.watchdog || impl.watchdog->Pending() == Watchdog::Reason::None)
+    if (!impl.watchdog)
+        return true;
+    CallBusyHandler(impl);
+    if (impl.watchdog->Pending() == Watchdog::Reason::None)
         return true;
     if (impl.ownCode)
         return true; // the engine describing the stop
@@ -193,6 +208,8 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
         if (!JS_CallFunctionValue(cx, nullptr, kernelFactory, arguments, &made) || !made.isObject())
             throw std::runtime_error("script kernel: " + Failure().message);
         kernel = std::make_unique<JS::PersistentRootedObject>(cx, &made.toObject());
+        if (!TakeParser())
+            throw std::runtime_error("script parser: " + Failure().message);
 
         JS::RootedValue function(cx);
         if (!JS_GetProperty(cx, *kernel, "print", &function) ||
@@ -219,6 +236,8 @@ void ScriptEngine::Impl::Teardown() {
     unhandled.clear();
     moduleCache.clear();
     kernel.reset();
+    promptHelpers.reset();
+    parser.reset();
     if (global) {
         if (*global)
             JS::LeaveRealm(cx, oldRealm);
@@ -298,12 +317,20 @@ ScriptResult ScriptEngine::Impl::Describe(JS::HandleValue error, JS::HandleObjec
             if (JS_GetElement(cx, frames, i, &frame))
                 result.frames.push_back(ToText(frame));
     }
+    result.error = text;
+    if (JS_GetElement(cx, parts, 5, &part))
+        result.error = ToText(part);
     JS_ClearPendingException(cx);
     std::string place = file;
-    if (!file.empty() && line > 0)
-        place += ":" + std::to_string(static_cast<long long>(line)) + ":" +
-                 std::to_string(static_cast<long long>(column > 0 ? column : 1));
+    if (!file.empty() && line > 0) {
+        result.file = file;
+        result.line = static_cast<long>(line);
+        result.column = static_cast<long>(column > 0 ? column : 1);
+        place += ":" + std::to_string(result.line) + ":" + std::to_string(result.column);
+    }
     result.message = place.empty() ? text : place + ": " + text;
+    result.error += SuggestForMissingCommand(result.error, modules);
+    result.message += SuggestForMissingCommand(text, modules);
     return result;
 }
 
@@ -316,7 +343,7 @@ ScriptResult ScriptEngine::Impl::Failure() {
         JS::ExceptionStack stack(cx);
         if (!JS::StealPendingExceptionStack(cx, &stack)) {
             JS_ClearPendingException(cx);
-            return ScriptResult{false, "unprintable error", {}, {}};
+            return ScriptResult::Failed("unprintable error");
         }
         JS::RootedValue error(cx, stack.exception());
         JS::RootedObject where(cx, stack.stack());
@@ -346,18 +373,23 @@ ScriptResult ScriptEngine::Impl::Failure() {
     JS::RootedString stack(cx, JS_NewStringCopyZ(cx, stoppedAt.c_str()));
     JS::RootedString textValue(cx, JS_NewStringCopyZ(cx, text.c_str()));
     if (!stack || !textValue)
-        return ScriptResult{false, text, {}, {}};
+        return ScriptResult::Failed(text);
     JS::RootedValueArray<2> arguments(cx);
     arguments[0].setString(textValue);
     arguments[1].setString(stack);
     JS::RootedValue described(cx);
-    ScriptResult result{false, text, {}, {}};
+    ScriptResult result = ScriptResult::Failed(text);
     if (CallKernel("describeError", arguments, &described) && described.isObject()) {
         JS::RootedObject parts(cx, &described.toObject());
         JS::RootedValue file(cx), line(cx), column(cx);
         if (JS_GetElement(cx, parts, 1, &file) && JS_GetElement(cx, parts, 2, &line) &&
-            JS_GetElement(cx, parts, 3, &column) && line.isNumber() && line.toNumber() > 0)
+            JS_GetElement(cx, parts, 3, &column) && line.isNumber() && line.toNumber() > 0 &&
+            column.isNumber()) {
+            result.file = ToText(file);
+            result.line = static_cast<long>(line.toNumber());
+            result.column = static_cast<long>(column.toNumber());
             result.message = ToText(file) + ":" + ToText(line) + ":" + ToText(column) + ": " + text;
+        }
     }
     JS_ClearPendingException(cx);
     return result;
@@ -365,6 +397,8 @@ ScriptResult ScriptEngine::Impl::Failure() {
 
 ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
                                        JS::MutableHandleValue value) {
+    if (inBusy)
+        return ScriptResult::Failed("a script is running: it must end before another runs");
     if (runDepth > 0) {
         // A run inside a run (a host function running script): the outer run keeps the
         // watchdog and drains the jobs.
@@ -469,8 +503,9 @@ ScriptResult ScriptEngine::RunString(const std::string& code, const std::string&
     return m_impl->Evaluate(code, sourceName, false);
 }
 
-ScriptResult ScriptEngine::RunEntry(const std::string& code, const std::string& sourceName) {
-    return m_impl->Evaluate(code, sourceName, true);
+ScriptResult ScriptEngine::RunEntry(const std::string& code, const std::string& sourceName,
+                                    long firstLine) {
+    return m_impl->EvaluateEntry(code, sourceName, firstLine);
 }
 
 ScriptResult ScriptEngine::RunFile(const std::string& path) {
@@ -479,12 +514,13 @@ ScriptResult ScriptEngine::RunFile(const std::string& path) {
     std::string text;
     std::string error;
     if (!ReadSourceFile(path, text, error))
-        return ScriptResult{false, path + ": " + error, {}, {}};
+        return ScriptResult::Failed(path + ": " + error);
     return RunString(text, path);
 }
 
 bool ScriptEngine::IsCompilableUnit(const std::string& code) {
-    return JS_Utf8BufferIsCompilableUnit(m_impl->cx, *m_impl->global, code.data(), code.size());
+    return m_impl->EntryIsComplete(
+        code, JS_Utf8BufferIsCompilableUnit(m_impl->cx, *m_impl->global, code.data(), code.size()));
 }
 
 // The let/const bindings of earlier entries live in the global lexical scope, not on the global
@@ -621,6 +657,11 @@ void ScriptEngine::Interrupt() {
 
 bool ScriptEngine::IsRunning() const {
     return m_impl->watchdog->Running();
+}
+
+void ScriptEngine::SetBusyHandler(std::function<void()> handler, double seconds) {
+    m_impl->busy = std::move(handler);
+    m_impl->watchdog->SetTickInterval(m_impl->busy ? seconds : 0);
 }
 
 bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {

@@ -22,6 +22,22 @@ struct ScriptResult {
     std::string message;             // "file:line:column: message" when not ok
     std::vector<std::string> frames; // the script's own frames when not ok, innermost first
     std::string value;               // the completion value as text when ok
+    // When not ok: the error as its class and message ("TypeError: x is not a function"; a
+    // thrown value that is no error as its text), and its place apart (file empty when the
+    // error has none; line and column from 1).
+    std::string error;
+    std::string file;
+    long line = 0;
+    long column = 0;
+
+    // A failure without a place: its message is the error.
+    static ScriptResult Failed(const std::string& message) {
+        ScriptResult result;
+        result.ok = false;
+        result.message = message;
+        result.error = message;
+        return result;
+    }
 };
 
 // Where print(), console and help() write; one call per line of output.
@@ -48,8 +64,12 @@ public:
     // Runs a file: a module when its name ends in ".mjs" (imports relative to it), else a
     // classic script.
     ScriptResult RunFile(const std::string& path);
-    // Runs an entry of the prompt; the value is shown as console.log shows it.
-    ScriptResult RunEntry(const std::string& code, const std::string& sourceName = "<prompt>");
+    // Runs an entry of the prompt, its first line numbered firstLine; the value is shown as
+    // console.log shows it and kept in `_`. An entry with `await` outside functions runs as
+    // the body of an async function whose declarations stay global, and its value is what it
+    // settled to.
+    ScriptResult RunEntry(const std::string& code, const std::string& sourceName = "<prompt>",
+                          long firstLine = 1);
     // False while the code is the start of a longer unit (an open brace, an unended string).
     bool IsCompilableUnit(const std::string& code);
     // Names completing `text`, an identifier or a dotted chain of them ("Demo.Sh"), each as
@@ -80,6 +100,11 @@ public:
     void Interrupt();
     // True while a run is going on; safe to call from a signal handler.
     bool IsRunning() const;
+    // While a run goes on, calls `handler` about every `seconds` on this thread, between two
+    // instructions of the script (a native call finishes first): a window pumps its events and
+    // draws there, and may call Interrupt(). No script runs on this engine meanwhile: a run
+    // asked for from the handler fails. An empty handler: none.
+    void SetBusyHandler(std::function<void()> handler, double seconds);
 
     struct Impl;
 

@@ -85,13 +85,15 @@ inline constexpr const char* kScriptKernel = R"JS(
     function where(frames) {
         return frames.length ? [frames[0].file, frames[0].line, frames[0].column] : ['', 0, 0];
     }
-    // [text, file, line, column, frames] of a thrown value; `stack` is where it was thrown.
+    // [text, file, line, column, frames, class and message] of a thrown value; `stack` is
+    // where it was thrown.
     function describeError(e, stack) {
         try {
-            let text = toText(e), frames = stackFrames(stack);
+            let text = toText(e), frames = stackFrames(stack), full = text;
             let place = where(frames);
             if (e instanceof ErrorType) {
                 text = e.name === 'Error' ? toText(e.message) : e.name + ': ' + e.message;
+                full = toText(e.message) === '' ? toText(e.name) : e.name + ': ' + e.message;
                 const own = stackFrames(e.stack);
                 if (own.length) {
                     frames = own;
@@ -102,9 +104,9 @@ inline constexpr const char* kScriptKernel = R"JS(
                     frames = [];
                 }
             }
-            return [text, place[0], place[1], place[2], frames.map((f) => f.text)];
+            return [text, place[0], place[1], place[2], frames.map((f) => f.text), full];
         } catch (x) {
-            return ['unprintable error', '', 0, 0, []];
+            return ['unprintable error', '', 0, 0, [], 'unprintable error'];
         }
     }
     function print(...args) {

@@ -94,7 +94,7 @@ ScriptResult ScriptEngine::Impl::RunModule(const std::string& path) {
     std::string text;
     std::string error;
     if (!ReadSourceFile(path, text, error))
-        return ScriptResult{false, path + ": " + error, {}, {}};
+        return ScriptResult::Failed(path + ": " + error);
     JS::RootedValue value(cx);
     ScriptResult result = Guard(
         [&] {

@@ -36,9 +36,18 @@ std::size_t Watchdog::ResidentBytes() {
     return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+void Watchdog::SetTickInterval(double seconds) {
+    m_tickInterval = seconds > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(seconds))
+                                       .count()
+                                 : 0;
+}
+
 void Watchdog::Begin() {
     m_reason = Reason::None;
     m_interrupt = false;
+    m_tickDue = false;
+    m_nextTick = std::chrono::steady_clock::now().time_since_epoch().count() + m_tickInterval;
     const double limit = m_timeLimit;
     m_deadline = limit > 0 ? (std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -80,6 +89,16 @@ void Watchdog::Check() {
         m_stop();
 }
 
+void Watchdog::Tick() {
+    const auto interval = m_tickInterval.load();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (interval <= 0 || now < m_nextTick)
+        return;
+    m_nextTick = now + interval;
+    m_tickDue = true;
+    m_stop();
+}
+
 void Watchdog::Watch() {
     while (!m_quit) {
         if (!m_running) {
@@ -97,8 +116,10 @@ void Watchdog::Watch() {
             ++until.tv_sec;
         }
         sem_timedwait(&m_wake, &until);
-        if (m_running && !m_quit)
+        if (m_running && !m_quit) {
             Check();
+            Tick();
+        }
     }
 }
 

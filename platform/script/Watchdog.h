@@ -13,7 +13,8 @@ namespace dorv::script {
 // resident memory (sampled every few milliseconds, so that it sees what the engine's own heap
 // accounting does not) and interrupt requests. When one of them is reached it calls `stop`
 // from its thread, and again at every sample while the run goes on (what the stopped code had
-// queued stops too), except while it is told to be quiet.
+// queued stops too), except while it is told to be quiet. It also asks for a call-back at a
+// steady interval while a run goes on, for a host that must keep answering (a window).
 class Watchdog {
 public:
     enum class Reason { None, Interrupted, TimedOut, OutOfMemory };
@@ -26,6 +27,11 @@ public:
     void SetTimeLimit(double seconds) { m_timeLimit = seconds; }
     double TimeLimit() const { return m_timeLimit; }
     void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = bytes; }
+    // While a run goes on, about every `seconds` (0: never) a tick is due and the run is asked to
+    // call back, as for a stop.
+    void SetTickInterval(double seconds);
+    // True once for each tick that came due.
+    bool TakeTick() { return m_tickDue.exchange(false); }
     std::size_t MemoryLimit() const { return m_memoryLimit; }
 
     // A run starts (the time limit counts from here) and ends.
@@ -45,6 +51,7 @@ public:
 private:
     void Watch();
     void Check();
+    void Tick();
 
     std::function<void()> m_stop;
     std::atomic<double> m_timeLimit{0};
@@ -55,6 +62,9 @@ private:
     std::atomic<bool> m_quiet{false};
     std::atomic<Reason> m_reason{Reason::None};
     std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
+    std::atomic<std::chrono::steady_clock::rep> m_tickInterval{0};
+    std::atomic<std::chrono::steady_clock::rep> m_nextTick{0};
+    std::atomic<bool> m_tickDue{false};
     sem_t m_wake;
     std::thread m_thread;
 };

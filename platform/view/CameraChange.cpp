@@ -107,10 +107,12 @@ scenedb::Camera FitCamera(const scenedb::Camera& camera, const Bounds& b, const 
     double size = 0;
     for (int i = 0; i < 3; ++i)
         size = std::max(size, double(b.high[i]) - b.low[i]);
-    double height = std::max(size, 1e-6);
+    // Relative to the model's own size: a model 1e-10 across is a model too.
+    const double least = size > 0 ? size * 1e-6 : 1e-6;
+    double height = std::max(size, least);
     for (int round = 0; round < (perspective ? 8 : 1); ++round) {
         const double distance = ratio * height;
-        double needed = 1e-6;
+        double needed = least;
         for (int corner = 0; corner < 8; ++corner) {
             const double p[3] = {corner & 1 ? b.high[0] : b.low[0],
                                  corner & 2 ? b.high[1] : b.low[1],

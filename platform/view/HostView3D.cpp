@@ -80,7 +80,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     added.clear();
     m_loadWarnings.clear();
     model::ModelData data;
-    if (!model::ImportModel(file, options.limits, data, error))
+    if (!model::ImportModel(file, options.limits, data, error, options.creaseDegrees))
         return false;
     if (!scenedb::Database::Instance().IsValid(m_model)) {
         error = "'" + file + "': the view has no model segment";
@@ -89,7 +89,11 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     const std::vector<Entity> none;
     const std::vector<Entity>& taken = options.replace ? none : m_entities;
     const std::uint64_t number = options.replace ? 4 : m_nextModel;
-    const bool zUp = ZUp(file, data.up, options.up);
+    BuildOptions build;
+    build.number = number;
+    build.load = ++m_loads;
+    build.zUp = ZUp(file, data.up, options.up);
+    build.pointSize = options.pointSize;
     const std::string baseName = std::filesystem::path(file).filename().string();
     Bounds bounds;
     std::string failure;
@@ -97,8 +101,7 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     // that a failure leaves the model as it was.
     HC_Open_Segment_By_Key(m_model);
     HC_KEY segment = 0;
-    added =
-        BuildLoadedModel(data, baseName, number, ++m_loads, zUp, taken, bounds, segment, failure);
+    added = BuildLoadedModel(data, baseName, build, taken, bounds, segment, failure);
     HC_Close_Segment();
     if (added.empty()) {
         error = "'" + file + "': " + failure;

@@ -21,6 +21,7 @@
 
 #include "host/hoops/View3DHoops.h"
 
+#include "platform/model/FaceSplit.h"
 #include "platform/render/RgbaImage.h"
 #include "platform/view/CameraChange.h"
 #include "platform/view/Entity.h"
@@ -51,6 +52,8 @@ struct LoadOptions {
     bool replace = false; // in place of everything in the model, numbered afresh from 4
     UpAxis up = UpAxis::FromFile;
     model::ImportLimits limits;
+    double creaseDegrees = model::kDefaultCreaseDegrees; // faces, see model/FaceSplit.h
+    float pointSize = 3;                                 // pixels, for point clouds
 };
 
 class HostView3D final : public Dorv::HOOPS::View3DHoops {

@@ -1,14 +1,24 @@
 #pragma once
 
-// The user's own models in the view: each mesh of a file a shell in a segment of its own under
-// the view's model, with a render id {model number, mesh index} and a name from the file's
-// base name and the mesh's node path.
+// The user's own models in the view: each face of a file's triangle meshes (FaceSplit.h), and
+// each of its point and line meshes, is an entity with a segment of its own under the view's
+// model, a render id {file number, n} (n counting the file's entities from 1, mesh after mesh)
+// and a name from the file's base name and the mesh's node path.
 //
 //   "model"
-//     "file 1"        no edges; one model file, numbered by the loads (never reused); its
-//                     render ids start at 4 (the built-in solids are 1 to 3)
-//       "mesh 1"      face colour from the material; a shell: render id {4, 1},
-//                     name "car.glb/wheel/front left" ("... #2" for a second mesh of a node)
+//     "file 1"        one model file, numbered by the loads (never reused): no edges, its
+//                     images (not drawn) and their textures ("dorv_file1_image1", uv
+//                     parameters), "point size"; its render ids start at 4 (the built-in
+//                     solids are 1 to 3)
+//       "mesh 1"      the material's look: face colour or texture, transmission for its
+//                     opacity, "transparency" (blend) or "alpha cutoff" (mask); for point and
+//                     line meshes the marker and line colour and the geometry itself
+//         "face 1"    a shell of the face's triangles: render id {4, 1},
+//                     name "car.glb/wheel/front left/face 1"
+//
+// A point mesh is a shell without faces in its mesh segment ("car.ply/points"); a line mesh a
+// disjoint polyline there ("plan.obj/walls/lines"). An entity's triangles are the shell in its
+// segment: what picking and bounds read.
 
 #include "platform/model/ModelData.h"
 #include "platform/view/Bounds.h"
@@ -27,17 +37,25 @@ enum class UpAxis { FromFile, Y, Z };
 // itself declares, or the override.
 bool ZUp(const std::string& file, model::DeclaredUp declared, UpAxis override);
 
-// Names for the meshes of a file: base name and node path, "#2", "#3" for further meshes of
-// one node, and a number again where a name is taken in the view (names compare without regard
-// to ASCII case).
-std::vector<std::string> MeshNames(const std::string& baseName, const model::ModelData& model,
-                                   const std::vector<Entity>& taken);
+// Names for the entities of a file, mesh by mesh: base name and node path, "#2", "#3" for
+// further meshes of one node, and a number again where a name is taken in the view (names
+// compare without regard to ASCII case); then "/face N" for each face of a triangle mesh,
+// "/points" or "/lines" for the others.
+std::vector<std::vector<std::string>> EntityNames(const std::string& baseName,
+                                                  const model::ModelData& model,
+                                                  const std::vector<Entity>& taken);
 
-// Builds the file's segment ("file <load>") in the open segment, its render ids {number, mesh};
+struct BuildOptions {
+    std::uint64_t number = 4; // the file's model number
+    int load = 1;             // its segment's number
+    bool zUp = false;
+    float pointSize = 3; // pixels
+};
+
+// Builds the file's segment ("file <load>") in the open segment, taking the model's geometry;
 // its entities and segment, or none with error set and nothing left behind.
-std::vector<Entity> BuildLoadedModel(const model::ModelData& model, const std::string& baseName,
-                                     std::uint64_t number, int load, bool zUp,
-                                     const std::vector<Entity>& taken, Bounds& bounds,
-                                     std::int64_t& segment, std::string& error);
+std::vector<Entity> BuildLoadedModel(model::ModelData& model, const std::string& baseName,
+                                     const BuildOptions& options, const std::vector<Entity>& taken,
+                                     Bounds& bounds, std::int64_t& segment, std::string& error);
 
 } // namespace dorv::view

@@ -89,6 +89,10 @@ void GlfwWindow::SwapBuffers() {
     glfwSwapBuffers(m_window);
 }
 
+void GlfwWindow::SetSwapInterval(int interval) {
+    glfwSwapInterval(interval);
+}
+
 void GlfwWindow::FramebufferSize(int& width, int& height) const {
     glfwGetFramebufferSize(m_window, &width, &height);
 }

@@ -30,6 +30,8 @@ public:
     // No context current on this thread afterwards.
     void Release();
     void SwapBuffers();
+    // Frames a swap waits for (0: none, 1: the display's refresh); with the context current.
+    void SetSwapInterval(int interval);
     void Show();
     // The drawable size in pixels.
     void FramebufferSize(int& width, int& height) const;

@@ -5,6 +5,7 @@
 
 using namespace dorv::pluginhost;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -102,9 +103,14 @@ TEST(CommandLine, HelpAndVersionAreAnsweredOnStandardOutputWithStatus0) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.error, "");
         EXPECT_THAT(help.output, testing::StartsWith("Usage: plugin-host"));
-        for (const char* option : {"--menu LABEL", "--size WxH", "--scrollback N", "--version",
-                                   "--dump-scene", "Host.render", "Exit status"})
+        for (const char* option :
+             {"--menu LABEL", "--size WxH", "--scrollback N", "--version", "--dump-scene",
+              "Host.render", "Exit status",
+              "0 to\n                        100000000, default 10000", "(1 to 86400, default 60)"})
             EXPECT_THAT(help.output, HasSubstr(option));
+        // Values as users read them, not the parser's own notation.
+        for (const char* syntax : {"Needs:", "Excludes:", "UINT", "INT in", "REQUIRED", "[0 - "})
+            EXPECT_THAT(help.output, Not(HasSubstr(syntax)));
     }
     const ParseResult version = ParseCommandLine({"--version"});
     EXPECT_TRUE(version.finished);

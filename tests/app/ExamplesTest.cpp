@@ -82,14 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")"}}),
     Describe);
 
-TEST(Tour, WithNothingElseToDoTheHostRunsTheTourAndWritesItsPicture) {
+// Without scripts the tour runs and writes no file; --png asks for its picture.
+TEST(Tour, WithNothingElseToDoTheHostRunsTheTourAndWritesNoFileUnlessAsked) {
     const std::filesystem::path folder = std::filesystem::path(OUTPUT_DIR) / "tour";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::filesystem::remove(folder / "tour.png");
 
     const Output run = runIn(folder, "");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr("Output from DemoMenuAction"));
-    EXPECT_THAT(run.out, HasSubstr("wrote tour.png"));
+    EXPECT_THAT(run.out, HasSubstr("The tour is done"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    const Output asked = runIn(folder, "--png tour.png");
+    ASSERT_EQ(asked.status, 0) << asked.out;
     expectPictureMatches("tour", folder / "tour.png");
 }

@@ -262,12 +262,21 @@ TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
     const struct {
         const char* arguments;
         const char* error;
+        int status = 1;
     } cases[] = {
         {"-e 'Demo.help(\"shownote\")'", "unknown command 'shownote'; did you mean 'ShowNote'?"},
         {"-e 'Demo.help(\"Texture\")'",
          "unknown command 'Texture'; did you mean 'ApplyTexture' or 'CreateTexture'?"},
-        {"--menu 'Demo action'", "no menu item 'Demo action'; did you mean '&Demo action'?"},
-        {"-e 'Host.menu(\"&demo action\")'", "did you mean '&Demo action'?"},
+        {"--menu 'Demo actoin'", "no menu item 'Demo actoin'; did you mean 'Demo action'?"},
+        {"-e 'Host.menu(\"&demo action\")'", "did you mean 'Demo action'?"},
+        {"-e 'Demo.ShowNtoe(1)'", "TypeError: Demo.ShowNtoe is not a function: the module Demo "
+                                  "has no command 'ShowNtoe'; did you mean 'ShowNote'?"},
+        {"-e 'new Demo.ShowNoteOption()'",
+         "the module Demo has no command 'ShowNoteOption'; did you mean 'ShowNoteOptions'"},
+        {"-e 'Demo.Xyzzy()'", "the module Demo has no command 'Xyzzy' (Demo.help() lists them)"},
+        {"--pgn out.png", "plugin-host: unknown option '--pgn'; did you mean '--png'? (see --help)",
+         2},
+        {"--scrolback=5", "unknown option '--scrolback'; did you mean '--scrollback'?", 2},
         {"-e 'Demo.SetNoteProperties(\"f\", {textcolour: 1})'",
          "unknown argument 'textcolour' (takes font, textColor, hasFrame, textDir, textUp, "
          "frameColor), got 1; did you mean 'textColor'?"},
@@ -277,9 +286,13 @@ TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const HostResult run = host(c.arguments);
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_THAT(run.out, HasSubstr(c.error));
     }
+    // A menu label is taken as plug-ins give it and as it is shown.
+    const HostResult shown = host("--menu 'Demo action'");
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_THAT(shown.out, HasSubstr("Output from DemoMenuAction"));
     const HostResult far = host("-e 'Demo.help(\"Xyzzy\")'");
     EXPECT_THAT(far.out, HasSubstr("unknown command 'Xyzzy'"));
     EXPECT_THAT(far.out, Not(HasSubstr("did you mean")));
@@ -325,19 +338,20 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
     // --model leaves the built-in model out unless asked; files number on from 4.
     const HostResult run = host("--model '" + obj + "' --model '" + stl + "' " + list);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("[{\"name\":\"two.obj/left\",\"renderId\":[4,1]},"
-                                   "{\"name\":\"two.obj/right\",\"renderId\":[4,2]},"
-                                   "{\"name\":\"tetra-binary.stl\",\"renderId\":[5,1]}]"));
+    EXPECT_THAT(run.out, HasSubstr("[{\"name\":\"two.obj/left/face 1\",\"renderId\":[4,1]},"
+                                   "{\"name\":\"two.obj/right/face 1\",\"renderId\":[4,2]},"
+                                   "{\"name\":\"tetra-binary.stl/face 1\",\"renderId\":[5,1]},"));
     const HostResult both = host("--model '" + obj + "' --builtin-model " + list);
     EXPECT_THAT(both.out, HasSubstr("\"box/front\""));
-    EXPECT_THAT(both.out, HasSubstr("\"two.obj/left\""));
+    EXPECT_THAT(both.out, HasSubstr("\"two.obj/left/face 1\""));
 
     // A script gets what it added, can replace, and catches a failure and goes on.
     const std::string model = "function(){ Host.loadModel(\"" + obj;
     const std::string refused =
         PrintRefusals("function(){ Host.loadModel(\"" + folder.string() + "/none.obj\"); }, " +
                       model + "\", {replace: 1, upp: 2}); }, " + model + "\", \"z\"); }, " + model +
-                      "\", {up: \"x\"}); }, function(){ Host.loadModel(); }");
+                      "\", {up: \"x\"}); }, " + model +
+                      "\", {replace: \"yes\"}); }, function(){ Host.loadModel(); }");
     const HostResult script =
         host("-e 'var added = Host.loadModel(\"" + stl +
              "\");"
@@ -348,13 +362,15 @@ TEST(HostRun, ModelFilesFromTheCommandLineAndFromScripts) {
              "print(again[1].name + \" \" + again[1].renderId + \" \" + Host.entities().length);" +
              refused + "print(\"still \" + Host.entities().length)'");
     EXPECT_EQ(script.status, 0) << script.out;
-    EXPECT_THAT(script.out, HasSubstr("1 tetra-binary.stl 4,1\n"));
-    EXPECT_THAT(script.out, HasSubstr("two.obj/right 4,2 2\n"));
+    EXPECT_THAT(script.out, HasSubstr("4 tetra-binary.stl/face 1 4,1\n")); // its four sides
+    EXPECT_THAT(script.out, HasSubstr("two.obj/right/face 1 4,2 2\n"));
     EXPECT_THAT(script.out,
                 HasSubstr("Host.loadModel: '" + folder.string() + "/none.obj': no such file\n"));
-    EXPECT_THAT(script.out, HasSubstr("Host.loadModel: no option 'upp' (replace, up)"));
+    EXPECT_THAT(script.out,
+                HasSubstr("Host.loadModel: no option 'upp' (replace, up, creaseAngle)"));
     EXPECT_THAT(script.out, HasSubstr("the second argument is an options object"));
     EXPECT_THAT(script.out, HasSubstr("Host.loadModel: up is \"y\" or \"z\", not \"x\""));
+    EXPECT_THAT(script.out, HasSubstr("Host.loadModel: replace is true or false, not \"yes\""));
     EXPECT_THAT(script.out, HasSubstr("Host.loadModel expects a file name"));
     EXPECT_THAT(script.out, Not(HasSubstr("NOT REFUSED")));
     EXPECT_THAT(script.out, HasSubstr("still 2\n"));
@@ -394,4 +410,58 @@ TEST(HostRun, TheToursOverlaysAndNotesDoNotOverlap) {
     const HostResult covered = host(
         tour + " -e 'Demo.ShowNote(\"apex\", true, \"over the badge\", 2.6, 2.6, 0)' " + check);
     EXPECT_THAT(covered.out, HasSubstr("OVERLAP TextNote/apex"));
+}
+
+// A picture on standard output takes it from the output window, which goes to standard error
+// from then on; standard output already written to cannot carry a picture any more.
+TEST(HostRun, HostRenderToStandardOutputKeepsThePictureWhole) {
+    const HostResult run =
+        host("-e 'Host.render(\"-\"); print(\"after\")' --size 40x30", "2>/dev/null");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(run.out.find("after"), std::string::npos);
+    const HostResult late = host("-e 'print(\"before\"); Host.render(\"-\")' --size 40x30");
+    EXPECT_EQ(late.status, 1);
+    EXPECT_THAT(late.out, HasSubstr("Host.render: standard output already carries the output "
+                                    "window; give a file name"));
+    EXPECT_EQ(late.out.find("PNG"), std::string::npos);
+}
+
+// Written beside it and renamed, the picture would replace a file the user may not write.
+// The check holds for root too: a file no one may write is refused.
+TEST(HostRun, PngRefusesAFileTheUserMayNotWrite) {
+    const auto folder = dorv::test::TestFolder("host-read-only");
+    const std::string target = (folder / "kept.png").string();
+    std::ofstream(target) << "old picture";
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    const HostResult run = host("-e 1 --png '" + target + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("--png: cannot write '" + target + "': Permission denied"));
+    std::string kept;
+    std::getline(std::ifstream(target), kept);
+    EXPECT_EQ(kept, "old picture");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HostRun, APluginThatIsALoopOfLinksIsSaidToBeOne) {
+    const auto folder = dorv::test::TestFolder("host-link-loop");
+    std::filesystem::create_symlink("B.Plugin.so", folder / "A.Plugin.so");
+    std::filesystem::create_symlink("A.Plugin.so", folder / "B.Plugin.so");
+    const HostResult run = host("--plugins '" + folder.string() + "' -e 1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("plug-in 'A': '" + (folder / "A.Plugin.so").string() +
+                                   "' is a loop of symbolic links"));
+    EXPECT_THAT(run.out, Not(HasSubstr("no such file")));
+    std::filesystem::remove_all(folder);
+}
+
+// Output that cannot be written is a failed run, said on standard error.
+TEST(HostRun, AFullStandardOutputIsExitStatus1) {
+    for (const char* arguments : {"-e 'print(\"x\")'", "--menu '&Demo action'", "--list"}) {
+        SCOPED_TRACE(arguments);
+        const HostResult run = host(arguments, "2>&1 >/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.out,
+                    HasSubstr("plugin-host: cannot write to standard output: No space left"));
+    }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -18,38 +19,26 @@
 
 namespace {
 
-// plugin-host -i on a pseudo-terminal, everything it writes kept.
-class Terminal {
+// What a terminal of the tests runs: plugin-host with these arguments and HOME.
+struct Launch {
+    std::vector<std::string> arguments{"-i", "-e", "print('ready')"};
+    std::string home = testing::TempDir();
+    bool outputToPipe = false; // standard output a pipe instead of the terminal
+};
+
+// What one of plugin-host's outputs brought so far, and how far the test has read it.
+class Received {
 public:
-    explicit Terminal(std::vector<std::string> options = {}) {
-        options.insert(options.begin(), {PLUGIN_HOST, "-i", "-e", "print('ready')"});
-        std::vector<char*> arguments;
-        for (std::string& option : options)
-            arguments.push_back(option.data());
-        arguments.push_back(nullptr);
-        m_pid = forkpty(&m_fd, nullptr, nullptr, nullptr);
-        if (m_pid == 0) {
-            setenv("HOME", testing::TempDir().c_str(), 1);
-            execv(PLUGIN_HOST, arguments.data());
-            _exit(127);
-        }
-    }
-    ~Terminal() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+    explicit Received(int fd = -1) : m_fd(fd) {}
+    ~Received() {
         if (m_fd >= 0)
             close(m_fd);
     }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
+    Received(const Received&) = delete;
+    Received& operator=(const Received&) = delete;
+    void Take(int fd) { m_fd = fd; }
+    int Fd() const { return m_fd; }
 
-    bool Started() const { return m_pid > 0; }
-    void Type(const std::string& keys) {
-        const ssize_t written = write(m_fd, keys.data(), keys.size());
-        EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
-    }
     // Reads until `text` appears after what earlier waits consumed; false after a minute.
     bool WaitFor(const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -62,32 +51,13 @@ public:
             if (!Read(100))
                 break;
         }
-        return m_output.find(text, m_seen) != std::string::npos;
+        return false;
     }
-    // Ctrl-D, then the exit status; -1 when it does not end within a minute.
-    int Leave() {
-        Type("\x04");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Read(100) && std::chrono::steady_clock::now() < until) {
-        }
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
-            if (std::chrono::steady_clock::now() > until)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Output() const { return m_output; }
-    std::string Unseen() const { return m_output.substr(m_seen); }
-
-private:
-    // False at the end of output.
+    // Reads what comes within `milliseconds`; false at the end of output.
     bool Read(int milliseconds) {
         pollfd watched{m_fd, POLLIN, 0};
-        if (poll(&watched, 1, milliseconds) <= 0)
-            return true;
+        if (m_fd < 0 || poll(&watched, 1, milliseconds) <= 0)
+            return m_fd >= 0;
         char buffer[4096];
         const ssize_t got = read(m_fd, buffer, sizeof buffer);
         if (got <= 0)
@@ -95,11 +65,84 @@ private:
         m_output.append(buffer, static_cast<std::size_t>(got));
         return true;
     }
+    const std::string& Output() const { return m_output; }
+    std::string Unseen() const { return m_output.substr(m_seen); }
 
-    pid_t m_pid = -1;
-    int m_fd = -1;
+private:
+    int m_fd;
     std::string m_output;
     std::size_t m_seen = 0;
+};
+
+// plugin-host on a pseudo-terminal, everything it writes kept.
+class Terminal {
+public:
+    explicit Terminal(const Launch& launch = {}) {
+        int piped[2] = {-1, -1};
+        if (launch.outputToPipe && pipe(piped) != 0)
+            return;
+        std::vector<char*> argv{const_cast<char*>(PLUGIN_HOST)};
+        for (const std::string& argument : launch.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        int fd = -1;
+        m_pid = forkpty(&fd, nullptr, nullptr, nullptr);
+        if (m_pid == 0) {
+            setenv("HOME", launch.home.c_str(), 1);
+            if (launch.outputToPipe) {
+                dup2(piped[1], STDOUT_FILENO);
+                close(piped[0]);
+                close(piped[1]);
+            }
+            execv(PLUGIN_HOST, argv.data());
+            _exit(127);
+        }
+        m_terminal.Take(fd);
+        if (launch.outputToPipe) {
+            close(piped[1]);
+            m_piped.Take(piped[0]);
+        }
+    }
+    ~Terminal() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Type(const std::string& keys) {
+        const ssize_t written = write(m_terminal.Fd(), keys.data(), keys.size());
+        EXPECT_EQ(written, static_cast<ssize_t>(keys.size()));
+    }
+    // What the terminal shows.
+    bool WaitFor(const std::string& text) { return m_terminal.WaitFor(text); }
+    // What standard output brings when it is a pipe.
+    Received& Piped() { return m_piped; }
+    // Ctrl-D, then the exit status; -1 when it does not end within a minute.
+    int Leave() {
+        Type("\x04");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_terminal.Read(100) && std::chrono::steady_clock::now() < until) {
+        }
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            if (std::chrono::steady_clock::now() > until)
+                return -1;
+            m_piped.Read(10);
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return m_terminal.Output(); }
+    std::string Unseen() const { return m_terminal.Unseen(); }
+
+private:
+    pid_t m_pid = -1;
+    Received m_terminal;
+    Received m_piped;
 };
 
 dorv::codec::Picture ReadPicture(const std::string& file) {
@@ -110,8 +153,14 @@ dorv::codec::Picture ReadPicture(const std::string& file) {
 
 class Prompt : public testing::Test {
 protected:
+    // The usual launch with more options.
+    static Launch With(const std::vector<std::string>& options) {
+        Launch launch;
+        launch.arguments.insert(launch.arguments.end(), options.begin(), options.end());
+        return launch;
+    }
     Prompt() = default;
-    explicit Prompt(std::vector<std::string> options) : m_terminal(std::move(options)) {}
+    explicit Prompt(const std::vector<std::string>& options) : m_terminal(With(options)) {}
     void SetUp() override {
         ASSERT_TRUE(m_terminal.Started());
         ASSERT_TRUE(m_terminal.WaitFor("ready")) << m_terminal.Output();
@@ -207,3 +256,92 @@ TEST_F(PromptWithSmallMemory, EntriesAfterRunningOutOfMemoryWork) {
 }
 
 } // namespace
+
+// With HOME empty the history goes to the home the password database gives, not to "/".
+TEST(PromptHistory, WithHomeEmptyItIsKeptInThePasswordDatabasesHome) {
+    const passwd* entry = getpwuid(geteuid());
+    if (!entry || !entry->pw_dir || !*entry->pw_dir)
+        GTEST_SKIP() << "no home in the password database";
+    Launch launch;
+    launch.home = "";
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    // Left by SIGKILL, the prompt writes nothing into the real home.
+    terminal.Type(".help\r");
+    const std::string home = entry->pw_dir;
+    EXPECT_TRUE(terminal.WaitFor("The history is kept in " + home +
+                                 (home.back() == '/' ? "" : "/") + ".plugin-host_history.\r\n"))
+        << terminal.Output();
+}
+
+TEST_F(Prompt, UnderscoreHoldsTheLastValueAndAwaitWorksAtTheTop) {
+    Expect("6 * 7", "42\r\n");
+    Expect("_ + 1", "43\r\n");
+    Expect("const settled = await new Promise((resolve) => resolve('done'))", "\n");
+    Expect("settled", "'done'\r\n");
+    Expect("async function three() { return 3; }; await three() + _.length", "7\r\n");
+    Expect("await Promise.reject(new RangeError('refused'))", "RangeError: refused");
+    Expect("await new Promise(() => {})", "the entry awaits a promise that never settled");
+    // A script's own `_` is left alone.
+    Expect("_ = 'mine'", "'mine'\r\n");
+    Expect("1", "1\r\n");
+    Expect("_", "'mine'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+// The error's class and message at its place, the line with a caret under the column, then
+// the frames; entries are numbered on, line after line.
+TEST_F(Prompt, AnErrorShowsItsClassItsLineWithACaretAndItsFrames) {
+    Expect("throw new Error('boom')",
+           "<prompt>:1:7: Error: boom\r\nthrow new Error('boom')\r\n      ^\r\n");
+    Expect("function inner() {", "\n", "... ");
+    Expect("  null.x; }", "\n");
+    Expect("inner()", "<prompt>:3:3: TypeError: null has no properties\r\n"
+                      "  null.x; }\r\n"
+                      "  ^\r\n"
+                      "    at inner (<prompt>:3:3)\r\n"
+                      "    at <prompt>:4:1\r\n");
+    // Rewritten for await, the entry keeps its columns.
+    Expect("let q = await 1; null.y",
+           "<prompt>:5:18: TypeError: null has no properties\r\n"
+           "let q = await 1; null.y\r\n"
+           "                 ^\r\n> ",
+           "");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
+// Standard output a pipe: the prompt and the typed line stay on the terminal, values go to
+// the pipe.
+TEST(PromptAndPipe, RunsEntriesWithStandardOutputAPipe) {
+    Launch launch;
+    launch.outputToPipe = true;
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    terminal.Type("6 * 7\r");
+    EXPECT_TRUE(terminal.Piped().WaitFor("42\n")) << terminal.Piped().Output();
+    EXPECT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    EXPECT_EQ(terminal.Leave(), 0);
+    EXPECT_EQ(terminal.Piped().Output(), "ready\n42\n");
+}
+
+// As python -i does: the prompt after the file, also after its error; the exit status still
+// says the file failed.
+TEST(PromptAfterAFile, ComesAfterTheFilesErrorWithWhatTheFileDefined) {
+    const std::string script = testing::TempDir() + "prompt-failing.js";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("var defined = 'before the error';\nthrow new Error('the file failed');\n", file);
+    std::fclose(file);
+    Launch launch;
+    launch.arguments = {"-i", script};
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.Started());
+    EXPECT_TRUE(terminal.WaitFor("the file failed")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    terminal.Type("defined\r");
+    EXPECT_TRUE(terminal.WaitFor("'before the error'")) << terminal.Output();
+    ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
+    EXPECT_EQ(terminal.Leave(), 1);
+    std::remove(script.c_str());
+}

@@ -54,7 +54,7 @@ protected:
             const HC_KEY caller = HC_Open_Segment("/caller");
             const auto live = dorv::test::liveObjects();
             const std::size_t open = db().OpenStack().size();
-            const std::size_t recorded = errors.size();
+            const std::size_t recorded = printed.size();
             Injector::count = 0;
             Injector::failAt = n;
             Injector::failed.clear();
@@ -71,7 +71,7 @@ protected:
                 EXPECT_GT(n, 1) << "the run allocated nothing";
                 return;
             }
-            const bool reported = !outcome.succeeded || errors.size() > recorded;
+            const bool reported = !outcome.succeeded || printed.size() > recorded;
             EXPECT_TRUE(reported || !outcome.complete)
                 << Injector::failed << " failed, yet the run succeeded whole";
             ASSERT_LT(n, 10000);

@@ -45,9 +45,10 @@ TEST(Conversions, IntTakesIntegralNumbersInTheSigned32BitRange) {
         {WeakValue(), false, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.Describe());
         int out = 77;
-        EXPECT_EQ(IntType::GetInstance().Extract(c.value, out), c.ok) << c.value.Describe();
-        EXPECT_EQ(out, c.ok ? c.expected : 77) << c.value.Describe();
+        EXPECT_EQ(IntType::GetInstance().Extract(c.value, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.expected : 77);
     }
 }
 
@@ -71,15 +72,16 @@ TEST(Conversions, NullableIntTakesNullIntsAndPackedColoursModulo2To32) {
         {WeakValue(), false, false, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.Describe());
         Nullable<int> out(42);
-        EXPECT_EQ(NullableIntType::GetInstance().Extract(c.value, out), c.ok) << c.value.Describe();
+        EXPECT_EQ(NullableIntType::GetInstance().Extract(c.value, out), c.ok);
         if (!c.ok) {
-            EXPECT_TRUE(out.HasValue() && out.GetValue() == 42) << c.value.Describe();
+            EXPECT_TRUE(out.HasValue() && out.GetValue() == 42);
             continue;
         }
-        EXPECT_EQ(out.HasValue(), c.hasValue) << c.value.Describe();
+        EXPECT_EQ(out.HasValue(), c.hasValue);
         if (c.hasValue) {
-            EXPECT_EQ(out.GetValue(), c.expected) << c.value.Describe();
+            EXPECT_EQ(out.GetValue(), c.expected);
         }
     }
 }
@@ -131,10 +133,10 @@ TEST(Conversions, VectorTakesNonNegativeIntegersAsNumbersOrAbove2To53DecimalStri
         {N(1), false, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.Describe());
         std::vector<std::uint64_t> out{99};
-        EXPECT_EQ(VectorOfUIntPtrType::GetInstance().Extract(c.value, out), c.ok)
-            << c.value.Describe();
-        EXPECT_EQ(out, c.ok ? c.expected : std::vector<std::uint64_t>{99}) << c.value.Describe();
+        EXPECT_EQ(VectorOfUIntPtrType::GetInstance().Extract(c.value, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.expected : std::vector<std::uint64_t>{99});
     }
 }
 

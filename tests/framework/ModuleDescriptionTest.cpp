@@ -33,12 +33,13 @@ TEST(ModuleDescription, ComesFromTheDeclarationsWithDefaultsOfAFreshCommand) {
     };
     for (std::size_t i = 0; i < probe.properties.size(); ++i) {
         const PropertyInfo& p = probe.properties[i];
+        SCOPED_TRACE(p.name);
         EXPECT_EQ(p.name, expected[i].name);
-        EXPECT_EQ(p.type, expected[i].type) << p.name;
-        EXPECT_EQ(p.required, expected[i].required) << p.name;
-        EXPECT_EQ(p.position, expected[i].position) << p.name;
-        EXPECT_EQ(p.defaultValue, expected[i].defaultValue) << p.name;
-        EXPECT_FALSE(p.output) << p.name;
+        EXPECT_EQ(p.type, expected[i].type);
+        EXPECT_EQ(p.required, expected[i].required);
+        EXPECT_EQ(p.position, expected[i].position);
+        EXPECT_EQ(p.defaultValue, expected[i].defaultValue);
+        EXPECT_FALSE(p.output);
     }
     EXPECT_TRUE(probe.hasReturnValue);
     EXPECT_EQ(probe.returnValue.name, "returnValue");

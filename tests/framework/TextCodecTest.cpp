@@ -31,8 +31,9 @@ TEST(TextCodec, DecodesUtf8AndCesu8ToUtf16Units) {
          Units({'a', 0xFFFD, 'b'})},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Utf8ToUtf16(c.bytes), c.units) << c.bytes;
-        EXPECT_EQ(Cesu8ToUtf16(c.bytes), c.units) << c.bytes;
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Utf8ToUtf16(c.bytes), c.units);
+        EXPECT_EQ(Cesu8ToUtf16(c.bytes), c.units);
     }
 }
 

@@ -1,27 +1,14 @@
 #pragma once
 
 #include "host/hoops/HC.h"
-#include "platform/hoops/Database.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/SceneFixture.h"
 
 #include <string>
-#include <vector>
 
-// Each test starts from an empty database with error printing captured.
-class DatabaseTest : public ::testing::Test {
+// The scene database's own tests: the shared fixture, and what they ask of the error log and
+// of keys.
+class DatabaseTest : public dorv::test::SceneTest {
 protected:
-    void SetUp() override {
-        db().Reset();
-        db().GetErrors().SetPrinter([this](const std::string& line) { printed.push_back(line); });
-    }
-    void TearDown() override {
-        db().GetErrors().SetPrinter({});
-        db().Reset();
-    }
-
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
-    static size_t ErrorCount() { return db().GetErrors().Errors().size(); }
     static std::string LastErrorFunction() {
         auto& errors = db().GetErrors().Errors();
         return errors.empty() ? "" : errors.back().function;
@@ -31,6 +18,4 @@ protected:
         HC_Show_Key_Status(key, status);
         return status;
     }
-
-    std::vector<std::string> printed;
 };

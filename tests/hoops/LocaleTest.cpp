@@ -2,71 +2,16 @@
 
 #include "platform/hoops/Metafile.h"
 #include "platform/hoops/Options.h"
-
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "tests/support/CommaLocale.h"
 
 using namespace dorv::scenedb;
-namespace fs = std::filesystem;
-
-namespace {
-
-// Switches the process to a locale whose decimal separator is a comma, compiling one into a
-// private folder when none is installed; restores the previous locale on destruction.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        saved_ = current ? current : "C";
-        if (Try())
-            return;
-        folder_ = fs::temp_directory_path() / ("hoops_locale_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        std::string target = (folder_ / "de_DE.UTF-8").string();
-        const char* argv[] = {"localedef", "-c",    "-i",           "de_DE",
-                              "-f",        "UTF-8", target.c_str(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) ==
-            0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-        ::setenv("LOCPATH", folder_.string().c_str(), 1);
-        Try();
-    }
-    ~CommaLocale() {
-        std::setlocale(LC_ALL, saved_.c_str());
-        if (!folder_.empty()) {
-            ::unsetenv("LOCPATH");
-            std::error_code ignored;
-            fs::remove_all(folder_, ignored);
-        }
-    }
-    bool Active() const { return std::localeconv()->decimal_point[0] == ','; }
-
-private:
-    static bool Try() {
-        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"})
-            if (std::setlocale(LC_ALL, name))
-                return true;
-        return false;
-    }
-    std::string saved_;
-    fs::path folder_;
-};
-
-} // namespace
+using dorv::test::CommaLocale;
 
 using LocaleTest = DatabaseTest;
 
 TEST_F(LocaleTest, NumbersUseAPointUnderACommaLocale) {
     CommaLocale locale;
-    ASSERT_TRUE(locale.Active()) << "no comma-decimal locale could be made";
+    ASSERT_TRUE(CommaLocale::Active()) << "no comma-decimal locale could be made";
 
     double value = 0;
     EXPECT_TRUE(ParseNumber("0.9", value));

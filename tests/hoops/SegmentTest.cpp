@@ -42,9 +42,10 @@ TEST_F(SegmentTest, IncludeLibraryAndQuotedNames) {
 
 TEST_F(SegmentTest, MalformedPathsAreErrors) {
     for (const char* path : {"", "  ", "/a/'open", "/a/'b'c", "?nowhere/x", "/..", "a//b"}) {
+        SCOPED_TRACE(path);
         size_t before = ErrorCount();
-        EXPECT_EQ(HC_Open_Segment(path), 0) << path;
-        EXPECT_EQ(ErrorCount(), before + 1) << path;
+        EXPECT_EQ(HC_Open_Segment(path), 0);
+        EXPECT_EQ(ErrorCount(), before + 1);
     }
     EXPECT_EQ(HC_Open_Segment(nullptr), 0);
     EXPECT_TRUE(db().OpenStack().empty());

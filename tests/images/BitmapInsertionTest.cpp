@@ -1,6 +1,9 @@
 // InsertBitmapImage and LoadBitmapIntoSegment against the scene database.
 #include "images/BitmapInsertion.h"
 #include "platform/hoops/Database.h"
+#include "tests/support/SceneFixture.h"
+
+// After the scene database's headers: <windows.h> makes SetPrinter a macro.
 #include "tests/images/LeakCheck.h"
 #include "tests/images/TempBmp.h"
 
@@ -15,20 +18,20 @@ namespace {
 using Dorv::Demo::InsertBitmapImage;
 using Dorv::Demo::LoadBitmapIntoSegment;
 
-class Insertion : public testing::Test {
+// Each test runs in the open segment "/picture" and reports no error.
+class Insertion : public dorv::test::SceneTest {
 protected:
     void SetUp() override {
-        db().Reset();
+        SceneFixture::SetUp();
         before_ = dorv::test::liveObjects();
         HC_Open_Segment("/picture");
     }
     void TearDown() override {
         HC_Close_Segment();
-        EXPECT_EQ(db().GetErrors().Errors().size(), 0u) << db().GetJournal().Text();
+        EXPECT_EQ(ErrorCount(), 0u) << db().GetJournal().Text();
         EXPECT_EQ(dorv::test::liveObjects(), before_);
-        db().Reset();
+        SceneFixture::TearDown();
     }
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static bool journalHas(const std::string& fragment) {
         const auto& lines = db().GetJournal().Lines();
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {

@@ -36,6 +36,14 @@ const model::MeshData* MeshAt(const model::ModelData& model, const std::string& 
     return nullptr;
 }
 
+// Every vertex's coordinates of the mesh, part after part.
+std::vector<float> Points(const model::MeshData& mesh) {
+    std::vector<float> points;
+    for (const model::MeshPart& part : mesh.parts)
+        points.insert(points.end(), part.points.begin(), part.points.end());
+    return points;
+}
+
 std::string Nodes(const model::ModelData& model) {
     std::string text;
     for (const model::MeshData& mesh : model.meshes)
@@ -53,26 +61,34 @@ TEST_F(Import, ObjGroupsAreMeshesWithTheirMaterialColours) {
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->TriangleCount(), 2u); // the square, triangulated
     EXPECT_EQ(left->VertexCount(), 4u);   // sharing its corners
-    EXPECT_FLOAT_EQ(left->diffuse[0], 1);
-    EXPECT_FLOAT_EQ(left->diffuse[2], 0);
-    EXPECT_FLOAT_EQ(right->diffuse[2], 1);
-    EXPECT_TRUE(std::all_of(right->points.begin(), right->points.end(),
-                            [](float v) { return v >= 0 && v <= 3; }));
-    EXPECT_FLOAT_EQ(*std::max_element(right->points.begin(), right->points.end()), 3);
+    EXPECT_EQ(left->parts.size(), 1u);    // flat: one face
+    EXPECT_FLOAT_EQ(left->look.color[0], 1);
+    EXPECT_FLOAT_EQ(left->look.color[2], 0);
+    EXPECT_FLOAT_EQ(right->look.color[2], 1);
+    const std::vector<float> points = Points(*right);
+    EXPECT_TRUE(
+        std::all_of(points.begin(), points.end(), [](float v) { return v >= 0 && v <= 3; }));
+    EXPECT_FLOAT_EQ(*std::max_element(points.begin(), points.end()), 3);
 }
 
 TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
     for (const auto& file : {test::WriteAsciiStl(m_folder), test::WriteBinaryStl(m_folder)}) {
+        SCOPED_TRACE(file);
+        // One face (no crease stops it): the tetrahedron's four corners, shared.
         model::ModelData model;
         std::string error;
-        ASSERT_TRUE(model::ImportModel(file, {}, model, error)) << error;
-        ASSERT_EQ(model.meshes.size(), 1u) << file;
+        ASSERT_TRUE(model::ImportModel(file, {}, model, error, 180)) << error;
+        ASSERT_EQ(model.meshes.size(), 1u);
         const model::MeshData& mesh = model.meshes[0];
-        EXPECT_EQ(mesh.TriangleCount(), 4u) << file;
-        EXPECT_EQ(mesh.VertexCount(), 4u) << file;
-        EXPECT_TRUE(mesh.normals.empty()) << file;
-        const float top = *std::max_element(mesh.points.begin(), mesh.points.end());
-        EXPECT_FLOAT_EQ(top, 2) << file;
+        ASSERT_EQ(mesh.parts.size(), 1u);
+        EXPECT_EQ(mesh.TriangleCount(), 4u);
+        EXPECT_EQ(mesh.VertexCount(), 4u);
+        EXPECT_TRUE(mesh.parts[0].normals.empty());
+        const std::vector<float> points = Points(mesh);
+        EXPECT_FLOAT_EQ(*std::max_element(points.begin(), points.end()), 2);
+        // At 30 degrees its sides are four faces.
+        ASSERT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+        EXPECT_EQ(model.meshes[0].parts.size(), 4u);
     }
 }
 
@@ -86,14 +102,15 @@ TEST_F(Import, GltfNodesGivePathsAndTheirTransforms) {
     const model::MeshData* red = MeshAt(model, "wheel/front left", 0);
     const model::MeshData* blue = MeshAt(model, "wheel/front left", 1);
     ASSERT_TRUE(body && red && blue) << Nodes(model);
-    EXPECT_FLOAT_EQ(body->diffuse[1], 1);
-    EXPECT_FLOAT_EQ(red->diffuse[0], 1);
-    EXPECT_FLOAT_EQ(blue->diffuse[2], 1);
+    EXPECT_FLOAT_EQ(body->look.color[1], 1);
+    EXPECT_FLOAT_EQ(red->look.color[0], 1);
+    EXPECT_FLOAT_EQ(blue->look.color[2], 1);
     // Both translations apply: x from 5 to 6, z at 1.
-    for (std::size_t i = 0; i < red->VertexCount(); ++i) {
-        EXPECT_GE(red->points[3 * i], 5);
-        EXPECT_LE(red->points[3 * i], 6);
-        EXPECT_FLOAT_EQ(red->points[3 * i + 2], 1);
+    const std::vector<float> points = Points(*red);
+    for (std::size_t i = 0; i < points.size() / 3; ++i) {
+        EXPECT_GE(points[3 * i], 5);
+        EXPECT_LE(points[3 * i], 6);
+        EXPECT_FLOAT_EQ(points[3 * i + 2], 1);
     }
 }
 
@@ -116,7 +133,7 @@ TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
     ASSERT_TRUE(model::ImportModel((m_folder / "flat.gltf").string(), {}, model, error)) << error;
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.meshes[0].TriangleCount(), 1u);
-    EXPECT_TRUE(model.meshes[0].normals.empty());
+    EXPECT_TRUE(model.meshes[0].parts[0].normals.empty());
 }
 
 TEST_F(Import, VertexColoursComeThrough) {
@@ -125,7 +142,8 @@ TEST_F(Import, VertexColoursComeThrough) {
     ASSERT_TRUE(model::ImportModel(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error))
         << error;
     ASSERT_FALSE(model.meshes.empty());
-    EXPECT_EQ(model.meshes[0].colors.size(), model.meshes[0].points.size());
+    for (const model::MeshPart& part : model.meshes[0].parts)
+        EXPECT_EQ(part.colors.size(), part.points.size());
 }
 
 TEST(ImportFormats, TheLibrarysFormatsAreListed) {
@@ -157,7 +175,8 @@ TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
     std::filesystem::create_directories(path("folder.obj"));
     test::WriteText(path("empty.obj"), "");
     test::WriteText(path("noise.xyz"), "no model format looks like this\n");
-    test::WriteText(path("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    // Points too large for a float are infinite: a triangle with one is left out.
+    test::WriteText(path("infinite.obj"), "v 1e39 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     test::WriteText(path("broken.glb"), "glTF\x02\0\0\0garbage that is no chunk at all");
     // A truncated copy of one of the library's own test models: it aborts in triangulation.
     test::WriteText(path("truncated.ply"), Head(kModels + "PLY/cube_uv.ply", 1095));
@@ -171,10 +190,14 @@ TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
         const char* file;
         const char* reason;
     } cases[] = {
-        {"missing.obj", "no such file"},        {"pipe.stl", "is a FIFO, not a regular file"},
-        {"folder.obj", "is a folder"},          {"empty.obj", "is empty"},
-        {"noise.xyz", "o suitable reader"},     {"points.obj", "contains no faces"},
-        {"broken.glb", "No suitable reader"},   {"truncated.ply", "crashed on it (Aborted)"},
+        {"missing.obj", "no such file"},
+        {"pipe.stl", "is a FIFO, not a regular file"},
+        {"folder.obj", "is a folder"},
+        {"empty.obj", "is empty"},
+        {"noise.xyz", "o suitable reader"},
+        {"infinite.obj", "every triangle has a point that is not a finite number"},
+        {"broken.glb", "No suitable reader"},
+        {"truncated.ply", "crashed on it (Aborted)"},
         {"huge.ply", "memory limit of 512 MB"},
     };
     model::ImportLimits limits;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,96 @@ inline std::filesystem::path TestFolder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+} // namespace dorv::test
+
+namespace dorv::test {
+
+// A cube of side 1 in one OBJ group, corners shared: six faces by their normals.
+inline const char* const kCubeObj = "g cube\n"
+                                    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                    "v 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\n"
+                                    "f 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+// The cube scaled by s.
+inline std::string ScaledCubeObj(double s) {
+    std::string text = "g cube\n";
+    for (int i = 0; i < 8; ++i) {
+        const int x = (i == 1 || i == 2 || i == 5 || i == 6),
+                  y = (i == 2 || i == 3 || i == 6 || i == 7);
+        const int z = i >= 4;
+        char line[128];
+        std::snprintf(line, sizeof line, "v %.17g %.17g %.17g\n", x * s, y * s, z * s);
+        text += line;
+    }
+    return text + "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+}
+
+// A house: walls (a box 4 x 2 x 3) and a roof of two slopes and two gables, in two groups
+// with their materials.
+inline std::filesystem::path WriteHouseObj(const std::filesystem::path& folder) {
+    WriteText(folder / "house.mtl", "newmtl wall\nKd 0.9 0.85 0.7\nnewmtl roof\nKd 0.7 0.2 0.1\n");
+    WriteText(folder / "house.obj",
+              "mtllib house.mtl\n"
+              "v 0 0 0\nv 4 0 0\nv 4 2 0\nv 0 2 0\nv 0 0 3\nv 4 0 3\nv 4 2 3\nv 0 2 3\n"
+              "v 0 3.2 1.5\nv 4 3.2 1.5\n"
+              "g walls\nusemtl wall\n"
+              "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 4 1 5 8\n"
+              "g roof\nusemtl roof\n"
+              "f 4 9 10 3\nf 8 7 10 9\nf 4 8 9\nf 3 10 7\n");
+    return folder / "house.obj";
+}
+
+// A PLY point cloud: a 10 x 10 grid of points on z = 0 coloured from red to blue along x.
+inline std::filesystem::path WritePointCloudPly(const std::filesystem::path& folder) {
+    std::string text = "ply\nformat ascii 1.0\nelement vertex 100\nproperty float x\n"
+                       "property float y\nproperty float z\nproperty uchar red\n"
+                       "property uchar green\nproperty uchar blue\nend_header\n";
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            text += std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(0.1 * ((x + y) % 3)) + " " + std::to_string(255 - 25 * x) +
+                    " 40 " + std::to_string(25 * x) + "\n";
+    WriteText(folder / "cloud.ply", text);
+    return folder / "cloud.ply";
+}
+
+// An OBJ of lines: a square outline (one line statement, a strip) and its diagonals, red.
+inline std::filesystem::path WriteLinesObj(const std::filesystem::path& folder) {
+    WriteText(folder / "lines.mtl", "newmtl ink\nKd 0.8 0.1 0.1\n");
+    WriteText(folder / "lines.obj", "mtllib lines.mtl\nusemtl ink\n"
+                                    "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\n"
+                                    "g outline\nl 1 2 3 4 1\n"
+                                    "g diagonals\nl 1 3\nl 2 4\n");
+    return folder / "lines.obj";
+}
+
+// A glTF quad whose base-colour image is the file uri names (for a uri that leaves its folder).
+inline std::string TexturedQuadGltf(const std::string& imageUri) {
+    const float data[20] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    std::string buffer(reinterpret_cast<const char*>(data), sizeof data);
+    buffer.append(reinterpret_cast<const char*>(indices), sizeof indices);
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "quad", "mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2,
+                              "material": 0}]}],
+  "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+  "textures": [{"source": 0}],
+  "images": [{"uri": ")" +
+           imageUri + R"("}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC2"},
+    {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 32},
+                  {"buffer": 0, "byteOffset": 80, "byteLength": 12}],
+  "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,)" +
+           Base64(buffer) + R"("}]})";
 }
 
 } // namespace dorv::test

@@ -11,29 +11,41 @@ using namespace dorv::model;
 
 namespace {
 
+// Two meshes: a square of two triangles in two faces (normals, uvs, an image) and a point
+// cloud of three coloured points.
 ModelData Sample() {
     ModelData model;
     model.up = DeclaredUp::Z;
     MeshData a;
     a.node = "car/wheel";
-    a.diffuse[0] = 1, a.diffuse[1] = 0.5f, a.diffuse[2] = 0;
-    a.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-    a.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    a.triangles = {0, 1, 2, 2, 1, 3};
+    a.look.color[0] = 1, a.look.color[1] = 0.5f, a.look.color[2] = 0, a.look.color[3] = 0.25f;
+    a.look.alpha = AlphaMode::Blend;
+    a.look.image = 0;
+    MeshPart first, second;
+    first.points = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    first.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    first.uvs = {0, 0, 1, 0, 0, 1, 1, 1};
+    first.indices = {0, 1, 2};
+    second = first;
+    second.indices = {2, 1, 3};
+    a.parts = {first, second};
     MeshData b;
-    b.points = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    b.colors = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    b.triangles = {0, 1, 2};
+    b.primitive = Primitive::Points;
+    MeshPart cloud;
+    cloud.points = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    cloud.colors = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    b.parts = {cloud};
     model.meshes = {a, b};
+    model.images = {{"wood.png", 2, 1, {255, 0, 0, 255, 0, 255, 0, 128}}};
     model.warnings = {"refers to 'a.png', outside its folder (refused)",
                       "refers to 'b\x1b[2J\n.png', which does not exist"};
     return model;
 }
 
-// Byte offset of mesh a's first index in the encoded sample.
-std::size_t FirstIndexOffset() {
-    return 8 + 4 + 4 + 4 + 9 + 12 + 12 + 12 * 4 * 2;
-}
+// Byte offsets in the encoded sample.
+constexpr std::size_t kFirstPart = 8 + 4 + 4 + (4 + 9) + 4 + 16 + 4 + 4 + 4 + 4;
+constexpr std::size_t kFirstPoint = kFirstPart + 12;
+constexpr std::size_t kFirstIndex = kFirstPoint + 4 * 12 * 2 + 4 * 8;
 
 TEST(Wire, CarriesMeshesWhole) {
     const ModelData model = Sample();
@@ -42,14 +54,25 @@ TEST(Wire, CarriesMeshesWhole) {
     ASSERT_TRUE(Decode(Encode(model), ImportLimits{}, back, error)) << error;
     EXPECT_EQ(back.up, DeclaredUp::Z);
     ASSERT_EQ(back.meshes.size(), 2u);
-    EXPECT_EQ(back.meshes[0].node, "car/wheel");
-    EXPECT_EQ(back.meshes[0].points, model.meshes[0].points);
-    EXPECT_EQ(back.meshes[0].normals, model.meshes[0].normals);
-    EXPECT_TRUE(back.meshes[0].colors.empty());
-    EXPECT_EQ(back.meshes[0].triangles, model.meshes[0].triangles);
-    EXPECT_FLOAT_EQ(back.meshes[0].diffuse[1], 0.5f);
-    EXPECT_EQ(back.meshes[1].colors, model.meshes[1].colors);
-    EXPECT_TRUE(back.meshes[1].node.empty());
+    const MeshData& a = back.meshes[0];
+    EXPECT_EQ(a.node, "car/wheel");
+    ASSERT_EQ(a.parts.size(), 2u);
+    EXPECT_EQ(a.parts[1].points, model.meshes[0].parts[1].points);
+    EXPECT_EQ(a.parts[1].normals, model.meshes[0].parts[1].normals);
+    EXPECT_EQ(a.parts[1].uvs, model.meshes[0].parts[1].uvs);
+    EXPECT_EQ(a.parts[1].indices, model.meshes[0].parts[1].indices);
+    EXPECT_TRUE(a.parts[0].colors.empty());
+    EXPECT_FLOAT_EQ(a.look.color[1], 0.5f);
+    EXPECT_FLOAT_EQ(a.look.color[3], 0.25f);
+    EXPECT_EQ(a.look.alpha, AlphaMode::Blend);
+    EXPECT_EQ(a.look.image, 0);
+    EXPECT_EQ(a.TriangleCount(), 2u);
+    EXPECT_EQ(back.meshes[1].primitive, Primitive::Points);
+    EXPECT_EQ(back.meshes[1].parts[0].colors, model.meshes[1].parts[0].colors);
+    EXPECT_TRUE(back.meshes[1].parts[0].indices.empty());
+    ASSERT_EQ(back.images.size(), 1u);
+    EXPECT_EQ(back.images[0].rgba, model.images[0].rgba);
+    EXPECT_EQ(back.images[0].name, "wood.png");
     // Warnings are shown on a terminal: a name's control characters do not reach it.
     EXPECT_EQ(back.warnings,
               (std::vector<std::string>{model.warnings[0],
@@ -90,10 +113,15 @@ TEST(Wire, DamagedAnswersAreRefusedWithTheReason) {
         {"up axis", patched(8, &seven, 4), "up axis"},
         {"mesh count", patched(12, &huge, 4), "cut short"},
         {"name length", patched(16, &huge, 4), "node name"},
-        {"vertex count", patched(29, &huge, 4), "vertices"},
-        {"flags", patched(37, &seven, 4), "flags"},
-        {"point", patched(8 + 4 + 4 + 4 + 9 + 12 + 12, &nan, 4), "finite"},
-        {"index", patched(FirstIndexOffset(), &four, 4), "out of range"},
+        {"primitive", patched(29, &seven, 4), "primitive"},
+        {"colour", patched(33, &nan, 4), "colour"},
+        {"image", patched(57, &seven, 4), "image it does not hold"},
+        {"part count", patched(61, &huge, 4), "part count"},
+        {"vertex count", patched(kFirstPart, &huge, 4), "vertices"},
+        {"index count", patched(kFirstPart + 4, &four, 4), "uneven"},
+        {"flags", patched(kFirstPart + 8, &huge, 4), "flags"},
+        {"point", patched(kFirstPoint, &nan, 4), "finite"},
+        {"index", patched(kFirstIndex, &four, 4), "out of range"},
     };
     for (const Case& c : cases) {
         ModelData back;
@@ -104,11 +132,11 @@ TEST(Wire, DamagedAnswersAreRefusedWithTheReason) {
 }
 
 TEST(Wire, LimitsOnVerticesAndTrianglesCountTheWholeFile) {
-    const std::string bytes = Encode(Sample()); // 7 vertices, 3 triangles
+    const std::string bytes = Encode(Sample()); // 11 vertices, 2 triangles
     struct Case {
         std::uint64_t vertices, triangles;
         bool ok;
-    } cases[] = {{7, 3, true}, {6, 3, false}, {7, 2, false}};
+    } cases[] = {{11, 2, true}, {10, 2, false}, {11, 1, false}};
     for (const Case& c : cases) {
         ImportLimits limits;
         limits.maxVertices = c.vertices;

@@ -1,8 +1,8 @@
+#include "tests/support/CommaLocale.h"
 #include "overlays/OutputViewObjectHoops.h"
 #include "overlays/Picture2DViewObjectHoops.h"
 #include "tests/overlays/OverlayFixture.h"
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -11,24 +11,7 @@ using Dorv::Demo::Picture2DViewObjectHoops;
 
 namespace {
 
-// The process under a locale whose decimal separator is a comma, for the test's lifetime.
-class CommaLocale {
-public:
-    CommaLocale() {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        saved_ = current ? current : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-            if (std::setlocale(LC_ALL, name))
-                break;
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-    static bool Active() { return std::localeconv()->decimal_point[0] == ','; }
-
-private:
-    std::string saved_;
-};
+using dorv::test::CommaLocale;
 
 using CommaLocaleTest = dorv::test::OverlayTest;
 
@@ -37,9 +20,9 @@ TEST_F(CommaLocaleTest, OptionNumbersKeepAPoint) {
     if (!CommaLocale::Active())
         GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/install-deps.sh "
                         "generates de_DE.UTF-8)";
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%f", 0.9);
-    ASSERT_STREQ(printed, "0,900000") << "the locale is in effect";
+    char number[32];
+    std::snprintf(number, sizeof number, "%f", 0.9);
+    ASSERT_STREQ(number, "0,900000") << "the locale is in effect";
 
     OutputViewObjectHoops overlay(view.get(), "Output3D");
     overlay.Render();
@@ -54,7 +37,7 @@ TEST_F(CommaLocaleTest, OptionNumbersKeepAPoint) {
     for (const std::string& line : Journal())
         sized = sized || line.find("\"size = (1.000000, 1.000000)\"") != std::string::npos;
     EXPECT_TRUE(sized);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 } // namespace

@@ -41,19 +41,20 @@ TEST_F(OutputOverlayTest, WindowFromSizeAndPosition) {
         {"view of size 0", 0, 0, 400, 150, 25, 10, -1, 0, 0.25f, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         view->width = c.viewWidth;
         view->height = c.viewHeight;
         OutputViewObjectHoops overlay(view.get(), "Output3D");
         overlay.SetSize(c.width, c.height);
         overlay.SetPosition(c.x, c.y);
-        ASSERT_TRUE(overlay.DoRender()) << c.what;
+        ASSERT_TRUE(overlay.DoRender());
         const dorv::scenedb::Window w = LayerWindow();
-        EXPECT_NEAR(w.left, c.left, 1e-5) << c.what;
-        EXPECT_NEAR(w.right, c.right, 1e-5) << c.what;
-        EXPECT_NEAR(w.bottom, c.bottom, 1e-5) << c.what;
-        EXPECT_NEAR(w.top, c.top, 1e-5) << c.what;
+        EXPECT_NEAR(w.left, c.left, 1e-5);
+        EXPECT_NEAR(w.right, c.right, 1e-5);
+        EXPECT_NEAR(w.bottom, c.bottom, 1e-5);
+        EXPECT_NEAR(w.top, c.top, 1e-5);
     }
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OutputOverlayTest, PositionsAreKeptWithinMinusOneAndHundred) {
@@ -71,10 +72,11 @@ TEST_F(OutputOverlayTest, HeightSetsTheLineLimit) {
     };
     // 200 / 10 / 2 = 10; 30 / 10 / 2 = 1, raised to 2; 0 and negative leave the limit.
     for (const Case c : {Case{200, 200, 10}, Case{30, 30, 2}, Case{0, 0, 7}, Case{-8, -1, 7}}) {
+        SCOPED_TRACE(c.height);
         OutputViewObjectHoops overlay(view.get(), "Output3D");
         overlay.SetSize(-1, c.height);
-        EXPECT_EQ(overlay.Height(), c.storedHeight) << c.height;
-        EXPECT_EQ(overlay.GetListener()->GetMaxLines(), c.limit) << c.height;
+        EXPECT_EQ(overlay.Height(), c.storedHeight);
+        EXPECT_EQ(overlay.GetListener()->GetMaxLines(), c.limit);
     }
     OutputViewObjectHoops overlay(view.get(), "Output3D");
     overlay.SetSize(-1, 200);
@@ -137,7 +139,7 @@ TEST_F(OutputOverlayTest, BuildSetsTheLayerUpAndInsertsNoText) {
     EXPECT_TRUE(ItemsOf<Text>(*layer).empty());
     EXPECT_EQ(ItemsOf<dorv::scenedb::DistantLight>(*layer).size(), 1u);
     EXPECT_EQ(ItemsOf<Polygon>(SegmentAt("/view/ViewObjects/Output3D/extra layer/bg")).size(), 1u);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 // The layer draws in a frame of its own whatever the view's camera and visibility: an
@@ -168,7 +170,7 @@ TEST_F(OutputOverlayTest, TheLayerKeepsItsOwnCameraLightsAndTextCorner) {
     // The scene is left-handed: seen from +z, world x grows to the left.
     EXPECT_NEAR(texts[0]->position.x, 0.97, 1e-5);
     EXPECT_NEAR(texts[0]->position.y, 0.97, 1e-5);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OutputOverlayTest, RefreshReplacesOneTextItemAndTheBackgroundStaysOneRectangle) {
@@ -187,7 +189,7 @@ TEST_F(OutputOverlayTest, RefreshReplacesOneTextItemAndTheBackgroundStaysOneRect
     // The overlay's segment is drawn after the other view objects.
     EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().back()->Name(), "Output3D");
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OutputOverlayTest, SameTextRefreshMakesNoCallAfterTheKeyCheck) {
@@ -238,7 +240,7 @@ TEST_F(OutputOverlayTest, NoPictureSegmentBuildsNothing) {
     overlay.DoClear();
     EXPECT_EQ(overlay.SegmentKey(), 0);
     EXPECT_EQ(Path("/view/ViewObjects"), nullptr);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OutputOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone) {
@@ -254,7 +256,7 @@ TEST_F(OutputOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone)
     ASSERT_NE(Path("/view/ViewObjects/other"), nullptr);
     EXPECT_EQ(SegmentAt("/view/ViewObjects/other").items.size(), 1u);
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
     // The next build puts the kept text back.
     overlay.Render();
     const auto texts = ItemsOf<Text>(*Layer());

@@ -6,6 +6,7 @@
 #include "platform/hoops/Database.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,12 @@ public:
     void DoDisplay() override {}
 };
 
-// Each test starts from an empty, journalled database; errors are collected, not printed.
-class OverlayTest : public ::testing::Test {
+// Each test starts from an empty, journalled database (SceneFixture.h) and the fake view.
+class OverlayTest : public dorv::test::SceneTest {
 protected:
     void SetUp() override {
-        db().Reset();
+        SceneFixture::SetUp();
         db().GetJournal().Enable(true);
-        db().GetErrors().SetPrinter([this](const std::string& line) { errors.push_back(line); });
         view = std::make_unique<FakeView>();
         ClearJournal();
     }
@@ -60,11 +60,8 @@ protected:
         view.reset();
         std::error_code ignored;
         std::filesystem::remove_all(TestFolder(), ignored);
-        db().GetErrors().SetPrinter({});
-        db().Reset();
+        SceneFixture::TearDown();
     }
-
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static const std::deque<std::string>& Journal() { return db().GetJournal().Lines(); }
     static void ClearJournal() { db().GetJournal().Clear(); }
     static bool Journalled(const std::string& line) {
@@ -98,7 +95,6 @@ protected:
         return found;
     }
 
-    std::vector<std::string> errors;
     std::unique_ptr<FakeView> view;
 };
 

@@ -17,11 +17,10 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 
-class OverlayRenderTest : public ::testing::Test {
+class OverlayRenderTest : public dorv::test::SceneTest {
 protected:
     void SetUp() override {
-        db().Reset();
-        db().GetErrors().SetPrinter([this](const std::string& line) { errors.push_back(line); });
+        SceneFixture::SetUp();
         session = &DorvCore::HostApplication::Instance().OpenSession();
         auto owned =
             std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{kWidth, kHeight});
@@ -32,10 +31,8 @@ protected:
         DorvCore::HostApplication::Instance().CloseSession();
         std::error_code ignored;
         std::filesystem::remove_all(dorv::test::TestFolder(), ignored);
-        db().GetErrors().SetPrinter({});
-        db().Reset();
+        SceneFixture::TearDown();
     }
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
 
     dorv::render::RgbaImage Frame() {
         dorv::render::RgbaImage frame;
@@ -44,7 +41,6 @@ protected:
         return frame;
     }
 
-    std::vector<std::string> errors;
     DorvCore::HostSession* session = nullptr;
     dorv::view::HostView3D* view = nullptr;
 };
@@ -96,7 +92,7 @@ TEST_F(OverlayRenderTest, OutputOverlayVeilsTheModelAndShowsTheText) {
         for (int x = 0; x < 80; ++x)
             dark += after.At(x, y)[0] < 100 && after.At(x, y)[1] < 100 && after.At(x, y)[2] < 100;
     EXPECT_GT(dark, 20);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OverlayRenderTest, FittedPictureTakesItsShareOfTheView) {
@@ -119,7 +115,7 @@ TEST_F(OverlayRenderTest, FittedPictureTakesItsShareOfTheView) {
         }
     const int expected = (kWidth / 4) * (kHeight / 4);
     EXPECT_NEAR(red, expected, expected / 10);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(OverlayRenderTest, NamesDifferingOnlyInCaseAddressOnePicture) {
@@ -149,7 +145,7 @@ TEST_F(OverlayRenderTest, NamesDifferingOnlyInCaseAddressOnePicture) {
     for (const auto& child : segments->Subsegments())
         pictures += child->Name().rfind("Picture2D_", 0) == 0;
     EXPECT_EQ(pictures, 1);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 } // namespace

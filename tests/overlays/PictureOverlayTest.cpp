@@ -37,18 +37,19 @@ TEST_F(PictureOverlayTest, WindowIsTheWholeViewUnlessAllFourAreGiven) {
         {"past the right edge", 400, 100, 90, 0, 0.8f, 1.8f, 1 - 2.0f / 6, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Picture2DViewObjectHoops picture(view.get(), "Picture2D_p");
         picture.SetSize(c.width, c.height);
         picture.SetPosition(c.x, c.y);
-        ASSERT_TRUE(picture.DoRender()) << c.what;
+        ASSERT_TRUE(picture.DoRender());
         ASSERT_NE(Object(), nullptr);
         const dorv::scenedb::Window w = *Object()->attributes.window;
-        EXPECT_NEAR(w.left, c.left, 1e-5) << c.what;
-        EXPECT_NEAR(w.right, c.right, 1e-5) << c.what;
-        EXPECT_NEAR(w.bottom, c.bottom, 1e-5) << c.what;
-        EXPECT_NEAR(w.top, c.top, 1e-5) << c.what;
+        EXPECT_NEAR(w.left, c.left, 1e-5);
+        EXPECT_NEAR(w.right, c.right, 1e-5);
+        EXPECT_NEAR(w.bottom, c.bottom, 1e-5);
+        EXPECT_NEAR(w.top, c.top, 1e-5);
     }
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(PictureOverlayTest, FitSizeIsTheRatioOfTheLongerSideNeverAboveOne) {
@@ -87,7 +88,7 @@ TEST_F(PictureOverlayTest, FitSizeIsTheRatioOfTheLongerSideNeverAboveOne) {
         EXPECT_EQ(image->width, c.imageWidth);
         EXPECT_EQ(image->name, "Picture2D_p");
     }
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 // The picture's segment shows its image only: no text, nothing selectable, the pixels as RGB.
@@ -112,7 +113,7 @@ TEST_F(PictureOverlayTest, BuildShowsOnlyTheImageAndNothingIsSelectable) {
     for (int i = 0; i < 4; ++i)
         rgb.insert(rgb.end(), {0x33, 0x66, 0xCC});
     EXPECT_EQ(images[0]->pixels, rgb);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(PictureOverlayTest, SameFileKeepsThePictureAnotherClearsIt) {
@@ -167,7 +168,7 @@ TEST_F(PictureOverlayTest, OnBackIncludesTheLightsInFrontAndRemovesThemWhenSwitc
     EXPECT_EQ(picture.IncludeKey(), 0);
     EXPECT_NE(Path("/view/1"), nullptr) << "segment 1 itself stays";
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(PictureOverlayTest, NewPositionMovesAShownPictureWithoutRebuilding) {
@@ -232,7 +233,7 @@ TEST_F(PictureOverlayTest, SegmentDeletedBehindItsBackLeavesTheOtherObjectsAlone
     EXPECT_EQ(SegmentAt("/view/ViewObjects/other").items.size(), 1u);
     EXPECT_EQ(picture.SegmentKey(), 0);
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 } // namespace

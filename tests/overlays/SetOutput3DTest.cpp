@@ -67,7 +67,7 @@ TEST_F(SetOutput3DTest, OnAloneShowsSevenLinesInTheUpperLeft) {
     EXPECT_FLOAT_EQ(window.top, 1);
     EXPECT_TRUE(ShownOnScreen());
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(SetOutput3DTest, HeightTwoHundredKeepsTenLines) {
@@ -107,7 +107,7 @@ TEST_F(SetOutput3DTest, OnOffOnReappearsEmptyAndListensAgain) {
     EXPECT_EQ(ShownText(), u"");
     Print(L"after");
     EXPECT_EQ(ShownText(), u"after\n");
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(SetOutput3DTest, ClearingTheOutputWindowEmptiesTheOverlay) {
@@ -132,7 +132,7 @@ TEST_F(SetOutput3DTest, TheOverlayShowsTheLatestLinesOnceTheWindowsBoundIsPassed
     EXPECT_EQ(session->Output().Messages().size(), 5u);
     EXPECT_EQ(session->Output().Messages().front().text, L"line 16");
     EXPECT_EQ(ShownText(), expected); // the overlay's seven lines, as without a bound
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(SetOutput3DTest, ListenerOfADestroyedViewIsNeverCalled) {

@@ -78,7 +78,7 @@ TEST_F(SetPicture2DTest, NameOnAndFileShowAPictureOverTheWholeView) {
     EXPECT_TRUE(dorv::scenedb::NetVisible(*segment, "images") ||
                 dorv::scenedb::NetVisible(*segment, "faces"));
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(SetPicture2DTest, LaterRunsMoveClearOrSwitchBackAsTheirSettingsSay) {
@@ -103,7 +103,7 @@ TEST_F(SetPicture2DTest, LaterRunsMoveClearOrSwitchBackAsTheirSettingsSay) {
     EXPECT_NE(SegmentKeyOf("Picture2D_p"), moved);
     EXPECT_TRUE(ItemsOf<Image>(*ObjectSegment("Picture2D_p")).empty());
     EXPECT_EQ(fake->objects.added, 1);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 TEST_F(SetPicture2DTest, OffHidesAShownPictureAndIgnoresAnUnknownOne) {
@@ -134,26 +134,27 @@ TEST_F(SetPicture2DTest, NameIsOneSegmentNameWhateverItHolds) {
     const std::wstring first = Bmp("first.bmp");
     const std::wstring second = Bmp("second.bmp", 12, 4);
     for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         const std::string objectName = "Picture2D_" + name;
-        EXPECT_TRUE(Run(Wide(name), true, {.bmpfile = first})) << name;
+        EXPECT_TRUE(Run(Wide(name), true, {.bmpfile = first}));
         Segment* segment = ObjectSegment(objectName);
-        ASSERT_NE(segment, nullptr) << name;
-        EXPECT_TRUE(segment->Subsegments().empty()) << name;
+        ASSERT_NE(segment, nullptr);
+        EXPECT_TRUE(segment->Subsegments().empty());
         const auto images = ItemsOf<Image>(*segment);
-        ASSERT_EQ(images.size(), 1u) << name;
-        EXPECT_EQ(images[0]->format, dorv::scenedb::ImageFormat::Rgb) << name;
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0]->format, dorv::scenedb::ImageFormat::Rgb);
 
         // Another file clears and rebuilds: only this picture's own segment goes.
         Run(Wide(name), true, {.bmpfile = second});
-        ASSERT_NE(ObjectSegment(objectName), nullptr) << name;
-        ASSERT_NE(Path("/view/model"), nullptr) << name;
-        EXPECT_EQ(SegmentAt("/view/model").items.size(), 1u) << name;
-        EXPECT_TRUE(db().IncludeLibrary().Subsegments().empty()) << name;
-        EXPECT_EQ(db().Root().Subsegments().size(), 1u) << name;
+        ASSERT_NE(ObjectSegment(objectName), nullptr);
+        ASSERT_NE(Path("/view/model"), nullptr);
+        EXPECT_EQ(SegmentAt("/view/model").items.size(), 1u);
+        EXPECT_TRUE(db().IncludeLibrary().Subsegments().empty());
+        EXPECT_EQ(db().Root().Subsegments().size(), 1u);
     }
     EXPECT_EQ(SegmentAt("/view/ViewObjects").Subsegments().size(), std::size(names));
     EXPECT_TRUE(db().OpenStack().empty());
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 // A file name outside the Basic Multilingual Plane reaches the file system whole (through the
@@ -169,7 +170,7 @@ TEST_F(SetPicture2DTest, NamesOutsideTheBasicPlaneReachTheFileSystemAndTheScene)
     const auto images = ItemsOf<Image>(*SegmentAt("/view/ViewObjects").Subsegments().front());
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->height, 2);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
 // Another kind of object under a picture's name is refused, on or off, and left as it is.

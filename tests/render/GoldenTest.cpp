@@ -6,6 +6,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,9 @@ void PrintTo(const GoldenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Golden : public ::testing::TestWithParam<GoldenCase> {
-protected:
-    void SetUp() override { scenedb::Database::Instance().Reset(); }
-};
+using Golden = test::SceneTestWithParam<GoldenCase>;
+using GoldenModel = test::SceneTest;
+using GoldenComparison = test::SceneTest;
 
 TEST_P(Golden, MatchesReference) {
     const GoldenCase& c = GetParam();
@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kGeometry}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(GoldenModel, BuiltInModelMatchesReference) {
-    scenedb::Database::Instance().Reset();
+TEST_F(GoldenModel, BuiltInModelMatchesReference) {
     view::HostView3D view(view::ViewOptions{400, 300});
     render::RgbaImage frame;
     std::string error;
@@ -76,8 +75,7 @@ TEST(GoldenModel, BuiltInModelMatchesReference) {
 }
 
 // The comparison is tight enough that one changed colour fails it, even a modest one.
-TEST(GoldenComparison, AChangedColourFails) {
-    scenedb::Database::Instance().Reset();
+TEST_F(GoldenComparison, AChangedColourFails) {
     render::RgbaImage reference = Draw(test::NestedWindows());
     std::string why;
     EXPECT_TRUE(test::Alike(reference, reference, kGeometry, why)) << why;

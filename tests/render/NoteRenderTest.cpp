@@ -3,6 +3,7 @@
 // To take a new reference: DORV_UPDATE_GOLDEN=1 build/bin/render_tests --gtest_filter='Note*'
 #include "ImageCompare.h"
 #include "tests/support/FakeView.h"
+#include "tests/support/SceneFixture.h"
 
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Coordinates.h"
@@ -55,10 +56,10 @@ bool TextInk(const std::uint8_t* p) {
     return p[0] < 128 && p[1] < 128 && p[2] < 128;
 }
 
-class NoteRender : public ::testing::Test {
+class NoteRender : public test::SceneTest {
 protected:
     void SetUp() override {
-        scenedb::Database::Instance().Reset();
+        SceneFixture::SetUp();
         view = std::make_unique<test::FakeView>();
         view->width = kWidth;
         view->height = kHeight;
@@ -68,7 +69,7 @@ protected:
     void TearDown() override {
         holder.reset();
         view.reset();
-        scenedb::Database::Instance().Reset();
+        SceneFixture::TearDown();
     }
 
     void Add(const std::wstring& text, const std::wstring& font, float x = -0.9f, int textDir = 1,

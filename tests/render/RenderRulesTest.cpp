@@ -2,6 +2,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/render/SceneRenderer.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,8 @@ render::SceneRenderer& Renderer() {
     return renderer;
 }
 
-class RenderRules : public ::testing::Test {
+class RenderRules : public test::SceneTest {
 protected:
-    void SetUp() override {
-        scenedb::Database::Instance().Reset();
-        scenedb::Database::Instance().GetErrors().SetPrinting(false);
-    }
-    void TearDown() override { scenedb::Database::Instance().GetErrors().SetPrinting(true); }
-
     // A picture with an orthographic camera seeing -1..1; white window, no edges.
     HC_KEY OpenPicture() {
         HC_KEY key = HC_Open_Segment("/picture");
@@ -137,6 +132,7 @@ TEST_F(RenderRules, SiblingsDrawInOrderAndBringToFrontIsLast) {
         Rect(-0.5f, -0.5f, 0.5f, 0.5f);
         HC_Close_Segment();
     }
+    HC_Close_Segment(); // the picture
     render::RgbaImage before = Draw(key);
     ExpectNear(At(before, 0, 0), {0, 0, 255}, "last sibling in front");
     HC_Open_Segment_By_Key(key);

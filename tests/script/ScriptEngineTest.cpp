@@ -308,6 +308,35 @@ TEST_F(ScriptEngineTest, TimeLimitAndInterruptStopARunWithOneLineError) {
     EXPECT_TRUE(m_output.empty());
 }
 
+// A window keeps answering while a script runs: the busy handler is called at a steady pace on
+// the engine's thread, may stop the run, and cannot start another.
+TEST_F(ScriptEngineTest, ABusyHandlerIsCalledWhileARunGoesOnAndMayStopIt) {
+    int calls = 0;
+    std::string nested;
+    m_engine.SetBusyHandler(
+        [&] {
+            if (++calls == 1)
+                nested = m_engine.RunString("print('inside')").message;
+            if (calls == 5)
+                m_engine.Interrupt();
+        },
+        0.01);
+    const ScriptResult result = m_engine.RunString("let spins = 0;\nwhile (true) spins++;", "busy.js");
+    EXPECT_THAT(result.message, testing::MatchesRegex("busy\\.js:2:[0-9]+: interrupted"));
+    EXPECT_GE(calls, 5);
+    EXPECT_THAT(nested, testing::HasSubstr("a script is running"));
+    EXPECT_TRUE(m_output.empty());
+    // Between runs, and for a run too short for a tick, it is not called.
+    const int after = calls;
+    EXPECT_EQ(Run("spins > 0"), "true");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(calls, after);
+    m_engine.SetBusyHandler(nullptr, 0.01);
+    m_engine.SetTimeLimit(0.1);
+    EXPECT_FALSE(m_engine.RunString("for (;;);").ok);
+    EXPECT_EQ(calls, after);
+}
+
 TEST_F(ScriptEngineTest, UncaughtErrorsNameTheScriptsOwnFramesOnly) {
     const ScriptResult result =
         m_engine.RunString("function inner() { Demo.SetNoteProperties(); }\n"

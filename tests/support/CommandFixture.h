@@ -1,13 +1,14 @@
 #pragma once
 
-// Each test starts from an empty scene database with its errors captured, an open host session
-// and a module holding the commands under test.
+// Each test starts from an empty scene database with its errors captured (SceneFixture.h), an
+// open host session and a module holding the commands under test.
 
 #include "host/framework/VELStrongModule.h"
 #include "host/framework/WeakValue.h"
 #include "platform/core/HostApplication.h"
 #include "platform/framework/CommandCall.h"
 #include "platform/hoops/Database.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,17 @@
 
 namespace dorv::test {
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public SceneTest {
 protected:
     using WeakValue = VELCommandsNamespace::WeakValue;
 
     void SetUp() override {
-        db().Reset();
-        db().GetErrors().SetPrinter([this](const std::string& line) { printed.push_back(line); });
+        SceneFixture::SetUp();
         session = &DorvCore::HostApplication::Instance().OpenSession();
     }
     void TearDown() override {
-        // Whatever a test ran, every segment opened is closed again.
-        EXPECT_TRUE(OpenStack().empty());
         DorvCore::HostApplication::Instance().CloseSession();
-        db().GetErrors().SetPrinter({});
-        db().Reset();
+        SceneFixture::TearDown();
     }
 
     void MakeModule(VELCommandsNamespace::VELStrongModule::RegistrationCallback callback) {
@@ -52,7 +49,6 @@ protected:
             DorvCore::HostApplication::Instance().CloseSession();
     }
 
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     static const std::vector<dorv::scenedb::Key>& OpenStack() { return db().OpenStack(); }
     // Journal lines from `first` on that start with one of the prefixes.
     static std::vector<std::string> JournalOf(std::size_t first,
@@ -81,7 +77,6 @@ protected:
 
     DorvCore::HostSession* session = nullptr;
     std::shared_ptr<VELCommandsNamespace::VELStrongModule> module;
-    std::vector<std::string> printed;
 };
 
 } // namespace dorv::test

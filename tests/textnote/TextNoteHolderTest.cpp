@@ -1,4 +1,5 @@
 #include "tests/support/FakeView.h"
+#include "tests/support/SceneFixture.h"
 
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Database.h"
@@ -28,22 +29,18 @@ TextItem3D* Note(const std::wstring& name, const std::wstring& text, bool framed
 }
 
 // The view has the library's default camera: from (0, 0, -5) at the origin, +x to the right.
-class TextNoteHolderTest : public ::testing::Test {
+class TextNoteHolderTest : public dorv::test::SceneTest {
 protected:
     void SetUp() override {
-        db().Reset();
-        db().GetErrors().SetPrinter([this](const std::string& line) { printed.push_back(line); });
+        SceneFixture::SetUp();
         view = std::make_unique<dorv::test::FakeView>();
         holder = std::make_unique<TextNoteHolder>(*view);
     }
     void TearDown() override {
-        EXPECT_TRUE(db().OpenStack().empty());
         holder.reset();
-        db().GetErrors().SetPrinter({});
-        db().Reset();
+        SceneFixture::TearDown();
     }
 
-    static dorv::scenedb::Database& db() { return dorv::scenedb::Database::Instance(); }
     const Segment* HolderSegment() const { return db().FindSegment(holder->SegmentKey()); }
     const Segment* NoteSegment(const std::string& name) const {
         const Segment* segment = HolderSegment();

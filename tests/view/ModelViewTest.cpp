@@ -6,6 +6,7 @@
 #include "platform/hoops/Metafile.h"
 #include "platform/view/HostView3D.h"
 #include "tests/model/ModelFiles.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ using namespace dorv;
 
 namespace {
 
-class ModelView : public testing::Test {
+class ModelView : public test::SceneTest {
 protected:
     void SetUp() override {
-        scenedb::Database::Instance().Reset();
-        scenedb::Database::Instance().GetErrors().SetPrinting(false);
+        SceneFixture::SetUp();
         m_folder = test::TestFolder("view");
     }
     void TearDown() override {
-        scenedb::Database::Instance().GetErrors().SetPrinting(true);
+        SceneFixture::TearDown();
         std::filesystem::remove_all(m_folder);
     }
 
@@ -43,9 +43,15 @@ const scenedb::Shell* ShellOf(const view::Entity& entity) {
     return std::get_if<scenedb::Shell>(&segment->items.front().geometry);
 }
 
+// The face colour the entity's segment has or inherits from its mesh.
 scenedb::Rgb FaceColor(const view::Entity& entity) {
-    const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(entity.segment);
-    return segment->attributes.color.at("faces").at("diffuse").rgb;
+    for (const scenedb::Segment* segment =
+             scenedb::Database::Instance().FindSegment(entity.segment);
+         segment; segment = segment->Parent())
+        if (auto faces = segment->attributes.color.find("faces");
+            faces != segment->attributes.color.end() && faces->second.count("diffuse"))
+            return faces->second.at("diffuse").rgb;
+    return {-1, -1, -1};
 }
 
 std::vector<std::string> Names(const std::vector<view::Entity>& entities) {
@@ -67,10 +73,11 @@ TEST_F(ModelView, ObjGroupsBecomeEntitiesBesideTheBuiltInModel) {
     view::HostView3D view;
     const std::size_t builtIn = view.Entities().size();
     const auto added = Load(view, test::WriteTwoGroupObj(m_folder));
-    EXPECT_EQ(Names(added), (std::vector<std::string>{"two.obj/left", "two.obj/right"}));
+    EXPECT_EQ(Names(added),
+              (std::vector<std::string>{"two.obj/left/face 1", "two.obj/right/face 1"}));
     EXPECT_EQ(RenderIds(added), (Ids{{4, 1}, {4, 2}}));
     ASSERT_EQ(view.Entities().size(), builtIn + 2);
-    EXPECT_EQ(view.Entities().back().name, "two.obj/right");
+    EXPECT_EQ(view.Entities().back().name, "two.obj/right/face 1");
     // One shell each, its corners shared, in the material's colour.
     const scenedb::Shell* left = ShellOf(added[0]);
     if (!left)
@@ -83,7 +90,8 @@ TEST_F(ModelView, ObjGroupsBecomeEntitiesBesideTheBuiltInModel) {
     // The next file numbers on; names stay unique within the view.
     const auto again = Load(view, m_folder / "two.obj");
     EXPECT_EQ(RenderIds(again), (Ids{{5, 1}, {5, 2}}));
-    EXPECT_EQ(Names(again), (std::vector<std::string>{"two.obj/left #2", "two.obj/right #2"}));
+    EXPECT_EQ(Names(again),
+              (std::vector<std::string>{"two.obj/left #2/face 1", "two.obj/right #2/face 1"}));
 }
 
 TEST_F(ModelView, TheSegmentManagerOpensALoadedMeshAsABuiltInFace) {
@@ -105,8 +113,9 @@ TEST_F(ModelView, TheSegmentManagerOpensALoadedMeshAsABuiltInFace) {
 TEST_F(ModelView, GltfNodePathsNameTheMeshesAndANodesSecondMeshIsNumbered) {
     view::HostView3D view(view::ViewOptions{800, 600, false});
     const auto added = Load(view, test::WriteGltf(m_folder));
-    EXPECT_EQ(Names(added), (std::vector<std::string>{"car.gltf/body", "car.gltf/wheel/front left",
-                                                      "car.gltf/wheel/front left #2"}));
+    EXPECT_EQ(Names(added),
+              (std::vector<std::string>{"car.gltf/body/face 1", "car.gltf/wheel/front left/face 1",
+                                        "car.gltf/wheel/front left #2/face 1"}));
     EXPECT_EQ(RenderIds(added), (Ids{{4, 1}, {4, 2}, {4, 3}}));
     EXPECT_FLOAT_EQ(FaceColor(added[0]).g, 1);
     EXPECT_FLOAT_EQ(FaceColor(added[2]).b, 1);
@@ -129,13 +138,14 @@ TEST_F(ModelView, StlStandsOnItsZAxisUnlessToldOtherwise) {
     } cases[] = {{view::UpAxis::FromFile, 2}, {view::UpAxis::Z, 2}, {view::UpAxis::Y, 1}};
     // An ASCII STL's solid has a name of its own; a binary one's mesh is the file.
     const std::pair<std::filesystem::path, std::string> files[] = {
-        {test::WriteAsciiStl(m_folder), "tetra.stl/tetra"},
-        {test::WriteBinaryStl(m_folder), "tetra-binary.stl"}};
+        {test::WriteAsciiStl(m_folder), "tetra.stl/tetra/face 1"},
+        {test::WriteBinaryStl(m_folder), "tetra-binary.stl/face 1"}};
     for (const auto& [file, name] : files)
         for (const Case& c : cases) {
             view::HostView3D view(view::ViewOptions{800, 600, false});
             view::LoadOptions options;
             options.up = c.up;
+            options.creaseDegrees = 180; // one face
             const auto added = Load(view, file, options);
             ASSERT_EQ(added.size(), 1u);
             EXPECT_EQ(added[0].name, name);
@@ -221,8 +231,13 @@ TEST_F(ModelView, AReplaceTakesTheWholeModelsPlaceAndNumbersAfresh) {
     const auto added = Load(view, test::WriteGltf(m_folder), replace);
     EXPECT_EQ(RenderIds(added), (Ids{{4, 1}, {4, 2}, {4, 3}}));
     EXPECT_EQ(Names(view.Entities()), Names(added));
-    const scenedb::Segment* model = scenedb::Database::Instance().FindSegment(
-        scenedb::Database::Instance().FindSegment(added[0].segment)->Parent()->Parent()->GetKey());
+    const scenedb::Segment* model =
+        scenedb::Database::Instance().FindSegment(scenedb::Database::Instance()
+                                                      .FindSegment(added[0].segment)
+                                                      ->Parent()
+                                                      ->Parent()
+                                                      ->Parent()
+                                                      ->GetKey());
     EXPECT_EQ(model->Subsegments().size(), 1u) << "the built-in model and the OBJ are gone";
 }
 

@@ -2,6 +2,7 @@
 #include "host/hoops/HC.h"
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,10 @@ using DorvCore::RenderId;
 
 namespace {
 
-class SegmentManagerTest : public ::testing::Test {
+class SegmentManagerTest : public test::SceneTest {
 protected:
     void SetUp() override {
-        scenedb::Database::Instance().Reset();
+        SceneFixture::SetUp();
         view = std::make_unique<view::HostView3D>();
     }
     static scenedb::Key Open() {

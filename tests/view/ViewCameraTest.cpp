@@ -4,6 +4,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
 #include "platform/view/StandardViews.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,15 @@ using scenedb::Point;
 
 namespace {
 
-class ViewCamera : public ::testing::Test {
+class ViewCamera : public test::SceneTest {
 protected:
     void SetUp() override {
-        scenedb::Database::Instance().Reset();
+        SceneFixture::SetUp();
         made.emplace(view::ViewOptions{800, 600});
     }
     void TearDown() override {
         made.reset();
-        scenedb::Database::Instance().Reset();
+        SceneFixture::TearDown();
     }
 
     const view::Entity& Named(const std::string& name) {

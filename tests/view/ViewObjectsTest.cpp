@@ -1,5 +1,6 @@
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,8 @@ private:
     Dorv::HOOPS::View3DHoops* m_view;
 };
 
-class ViewObjectsTest : public ::testing::Test {
+class ViewObjectsTest : public test::SceneTest {
 protected:
-    void SetUp() override { scenedb::Database::Instance().Reset(); }
     view::HostView3D view{view::ViewOptions{64, 48}};
     DorvCore::ViewObjectContainer& Objects() { return *view.GetViewObjects(); }
 };
@@ -114,8 +114,9 @@ TEST_F(ViewObjectsTest, ANameHoldsOneObjectAndTheContainerOwnsIt) {
     EXPECT_EQ(view.Objects().Names(), (std::vector<std::string>{"TextNote", "same"}));
 }
 
-TEST(ViewObjectsLifetime, ObjectsGoWhileThePictureIsStillThere) {
-    scenedb::Database::Instance().Reset();
+using ViewObjectsLifetime = test::SceneTest;
+
+TEST_F(ViewObjectsLifetime, ObjectsGoWhileThePictureIsStillThere) {
     std::string log;
     {
         view::HostView3D view;

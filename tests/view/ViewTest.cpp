@@ -4,6 +4,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ using namespace dorv;
 
 namespace {
 
-class ViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scenedb::Database::Instance().Reset();
-        scenedb::Database::Instance().GetErrors().SetPrinting(false);
-    }
-    void TearDown() override { scenedb::Database::Instance().GetErrors().SetPrinting(true); }
-};
+using ViewTest = test::SceneTest;
 
 bool LitBy(const scenedb::Segment& segment) {
     for (const scenedb::Segment* s = &segment; s; s = s->Parent())
@@ -39,14 +33,15 @@ TEST_F(ViewTest, BuiltInModelHasOneLitSegmentAndRenderIdPerFace) {
     std::set<std::vector<std::uint64_t>> ids;
     std::set<scenedb::Key> segments;
     for (const view::Entity& e : entities) {
+        SCOPED_TRACE(e.name);
         names.insert(e.name);
         ids.insert(e.renderId);
         segments.insert(e.segment);
         const scenedb::Segment* face = scenedb::Database::Instance().FindSegment(e.segment);
-        ASSERT_NE(face, nullptr) << e.name;
-        ASSERT_EQ(face->items.size(), 1u) << e.name;
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->items.size(), 1u);
         EXPECT_TRUE(std::holds_alternative<scenedb::Polygon>(face->items.front().geometry));
-        EXPECT_TRUE(LitBy(*face)) << e.name;
+        EXPECT_TRUE(LitBy(*face));
         EXPECT_EQ(e.renderId.size(), 2u);
     }
     EXPECT_EQ(names.size(), entities.size());

@@ -34,13 +34,14 @@ using dorv::test::HostWindow;
 using dorv::test::XServer;
 
 const std::string kTour = SOURCE_DIR "/examples/tour.js";
+constexpr const char* kTourDone = "The tour is done"; // its last line
 constexpr const char* kDemoLine =
     "Output from DemoMenuAction, set up in DorvDemoScriptCommandsPluginFactory";
 
 using HostRun = dorv::test::CommandRun;
 using dorv::test::RunCommand;
 
-// A scratch folder per test: the tour writes tour.png where it runs.
+// A scratch folder per test.
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -185,7 +186,7 @@ TEST_F(WindowTest, ThePanelsLeaveTheViewUncoveredAsPngDrawsIt) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         auto window = Open(kTour + " --size " + size);
-        ASSERT_TRUE(window->WaitForOutput("wrote tour.png")) << window->Output();
+        ASSERT_TRUE(window->WaitForOutput(kTourDone)) << window->Output();
         const int bar = BarHeight(*window, height);
         EXPECT_GT(bar, 10);
         EXPECT_LT(bar, 40);
@@ -271,7 +272,7 @@ TEST_F(WindowTest, AClickOnAFacePrintsItsRenderIdAndSelectsIt) {
 
 TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
     const RgbaImage before = Crop(window->SteadyScreenshot(), view);
     const RgbaImage after = Crop(window->ScreenshotAfter([&] {
@@ -284,7 +285,7 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
 
 TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {
     auto window = Open(kTour);
-    ASSERT_TRUE(window->WaitForOutput("wrote tour.png"));
+    ASSERT_TRUE(window->WaitForOutput(kTourDone));
     const int bar = BarHeight(*window, 600);
     int width = 0, height = 0;
     dorv::pluginhost::WindowSizeFor(LayoutSettings(), 640, 420, bar, width, height);
@@ -384,6 +385,46 @@ TEST_F(WindowTest, LongTextOfScriptsIsDrawnWithoutEndingTheWindow) {
     window->SteadyScreenshot();
     EXPECT_TRUE(window->Running());
     EXPECT_THAT(window->Output(), testing::Not(HasSubstr("Assertion")));
+}
+
+// A runaway entry does not freeze the window: it goes on drawing (the busy sign counts the
+// seconds) and refuses other entries; Ctrl+C in the window stops the entry as the terminal's
+// does, and the scene and the session go on.
+TEST_F(WindowTest, ARunawayConsoleEntryStopsOnCtrlCAndTheWindowGoesOn) {
+    auto window = Open("-e 'var kept = 42; print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    ClickConsole(*window);
+    window->Type("while (true) {}");
+    window->Key("Return");
+    std::this_thread::sleep_for(1s);
+    const RgbaImage busy = window->Screenshot();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(dorv::test::SameImage(window->Screenshot(), busy));
+    window->Type("print('waited ' + kept)"); // refused while the entry runs: it waits in its field
+    window->Key("Return");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("waited")));
+    window->Key("ctrl+c");
+    const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
+    const auto face = FaceCentre("pyramid/front", 800, 600);
+    window->Click(view.x + int(face.x), view.y + int(face.y));
+    EXPECT_TRUE(window->WaitForOutput("pyramid/front renderId [2, 1]")) << window->Output();
+    ClickConsole(*window);
+    window->Key("Return");
+    EXPECT_TRUE(window->WaitForOutput("waited 42")) << window->Output();
+}
+
+// The command line's scripts run as the console's do: the window shows while they run, and Esc
+// stops them.
+TEST_F(WindowTest, ARunawayScriptOfTheCommandLineStopsOnEsc) {
+    auto window = Open("-e 'print(\"started\"); for (;;) {}' -e 'print(\"next\")'");
+    ASSERT_TRUE(window->WaitForOutput("started"));
+    window->Key("Escape");
+    EXPECT_TRUE(window->WaitForOutput("interrupted")) << window->Output();
+    EXPECT_TRUE(window->WaitForOutput("not run after the failure")) << window->Output();
+    Write("after.js", "print('ran after');");
+    window->RunScript(Path("after.js"));
+    EXPECT_TRUE(window->WaitForOutput("ran after")) << window->Output();
 }
 
 namespace {

@@ -69,8 +69,13 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
     }
     const ImGuiInputTextFlags flags =
         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory;
-    if (ImGui::InputText("##input", state.consoleInput, sizeof state.consoleInput, flags,
-                         ConsoleHistory, &state)) {
+    const bool entered = ImGui::InputText("##input", state.consoleInput, sizeof state.consoleInput,
+                                          flags, ConsoleHistory, &state);
+    if (entered && state.busy) {
+        // The line waits in its field until the running script ends.
+        state.RefuseWhileBusy();
+        ImGui::SetKeyboardFocusHere(-1);
+    } else if (entered) {
         const std::string line = state.consoleInput;
         state.consoleInput[0] = 0;
         // Enter leaves the line: it is taken again in this frame, so that what is typed next

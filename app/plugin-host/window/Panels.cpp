@@ -116,6 +116,8 @@ void DrawEntitiesPanel(WindowState& state, const Rect& region) {
 void DrawViewObjectsPanel(WindowState& state, const Rect& region) {
     if (!state.view || !BeginPanel("View objects", region, state.layout.objects))
         return;
+    // While a script runs the scene is its own.
+    ImGui::BeginDisabled(state.busy);
     auto& objects = state.view->Objects();
     for (const std::string& name : objects.Names()) {
         DorvCore::AViewObject* object = objects.FindViewObject(name);
@@ -130,6 +132,7 @@ void DrawViewObjectsPanel(WindowState& state, const Rect& region) {
         }
         ImGui::PopID();
     }
+    ImGui::EndDisabled();
     ImGui::End();
 }
 

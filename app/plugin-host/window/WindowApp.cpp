@@ -94,6 +94,13 @@ int StandardViewKey(int key) {
 constexpr float kFontSize = 16;
 constexpr int kFramesAfterEvent = 3; // ImGui settles hover and popups over a few frames
 constexpr float kClickSlop = 3;      // pixels a press may move and still be a click
+// While a script runs the window looks at its input this often; it draws a frame (about 10 ms
+// of the script's time) at input, at most this often,
+constexpr double kBusyTickSeconds = 0.016;
+constexpr auto kBusyInputFrames = std::chrono::milliseconds(50);
+// and else, once the script has run for a moment, this often for the busy sign.
+constexpr auto kBusySignAfter = std::chrono::milliseconds(300);
+constexpr auto kBusySignFrames = std::chrono::milliseconds(250);
 
 // Messages and clearing of the output window change what the output overlay shows; the output
 // panel scrolls to a new message.
@@ -142,6 +149,9 @@ struct WindowApp::Impl {
     int dragButton = -1;
     ImVec2 pressedAt;
     bool dragged = false;
+    bool inFrame = false;
+    std::chrono::steady_clock::time_point lastBusyFrame;
+    std::unique_ptr<OutputWatch> watch; // of the attached program's session
 
     explicit Impl(window::GlfwWindow& w) : window(w) {}
 
@@ -159,6 +169,13 @@ struct WindowApp::Impl {
     void Fit();
     void ShowRequestedView();
     void TakeTerminalLines(TerminalLines& terminal);
+    // While a script runs (called by its engine between two of its instructions).
+    void BusyTick();
+    void DrawBusySign();
+    void StopScript();
+    // Runs what input and the terminal asked for since the last frame; true when anything ran.
+    bool RunPending(TerminalLines* terminal);
+    void Detach();
     ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
 };
 
@@ -401,7 +418,14 @@ void WindowApp::Impl::HandleKeys() {
     for (const KeyPress& press : presses) {
         const bool ctrl = (press.mods & GLFW_MOD_CONTROL) != 0;
         const bool alt = (press.mods & GLFW_MOD_ALT) != 0;
-        if (alt && !ctrl) {
+        if (state.busy && (press.key == GLFW_KEY_ESCAPE || (ctrl && press.key == GLFW_KEY_C))) {
+            StopScript();
+        } else if (state.busy && ctrl && press.key == GLFW_KEY_Q) {
+            state.quit = true;
+            StopScript();
+        } else if (state.busy && (press.key != GLFW_KEY_F2)) {
+            continue; // nothing else runs meanwhile
+        } else if (alt && !ctrl) {
             ChooseByMnemonic(state, press.key);
         } else if (ctrl && !alt) {
             if (press.key == GLFW_KEY_Q)
@@ -550,8 +574,86 @@ void WindowApp::Impl::SaveLayout() {
         std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n", error.c_str());
 }
 
+void WindowApp::Impl::StopScript() {
+    if (state.program)
+        state.program->Engine().Interrupt();
+    state.stopAsked = true;
+}
+
+// The view's top middle: what runs, for how long, and how to stop it.
+void WindowApp::Impl::DrawBusySign() {
+    if (!state.busy)
+        return;
+    const float seconds =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - state.busySince).count();
+    ImGui::SetNextWindowPos(
+        ImVec2(float(layout.view.x) + float(layout.view.width) / 2, float(layout.view.y) + 10),
+        ImGuiCond_Always, ImVec2(0.5f, 0));
+    constexpr ImGuiWindowFlags kSign =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+    if (ImGui::Begin("##busy", nullptr, kSign)) {
+        // A turning arc.
+        const float radius = ImGui::GetFontSize() * 0.4f;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImVec2 centre(at.x + radius, at.y + ImGui::GetFrameHeight() / 2);
+        ImDrawList& draw = *ImGui::GetWindowDrawList();
+        const float start = seconds * 6.0f;
+        draw.PathArcTo(centre, radius, start, start + 4.5f, 16);
+        draw.PathStroke(ImGui::GetColorU32(ImGuiCol_ButtonActive), 0, 2.5f);
+        ImGui::Dummy(ImVec2(radius * 2 + 4, ImGui::GetFrameHeight()));
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        ImGui::Text(state.stopAsked ? "Stopping the script..." : "A script is running, %.1f s",
+                    double(seconds));
+        ImGui::SameLine();
+        if (ImGui::Button("Stop"))
+            StopScript();
+        ImGui::SameLine();
+        ImGui::TextDisabled("Esc or Ctrl+C");
+    }
+    ImGui::End();
+}
+
+void WindowApp::Impl::BusyTick() {
+    if (inFrame)
+        return; // a frame is never drawn inside another
+    const auto now = std::chrono::steady_clock::now();
+    if (!state.busy) {
+        state.busy = true;
+        state.stopAsked = false;
+        state.busySince = now - std::chrono::milliseconds(16);
+        lastBusyFrame = {};
+    }
+    glfwPollEvents();
+    if (window.ShouldClose() && !state.quit) {
+        state.quit = true;
+        StopScript();
+    }
+    if (!dropped.empty()) {
+        dropped.clear();
+        state.RefuseWhileBusy();
+        eventSeen = true;
+    }
+    const auto sinceFrame = now - lastBusyFrame;
+    if (eventSeen ? sinceFrame < kBusyInputFrames
+                  : now - state.busySince < kBusySignAfter || sinceFrame < kBusySignFrames)
+        return;
+    eventSeen = false;
+    lastBusyFrame = now;
+    Frame();
+    if (!shown) {
+        window.Show();
+        shown = true;
+    }
+}
+
 void WindowApp::Impl::Frame() {
+    inFrame = true;
     window.MakeCurrent();
+    // A frame while a script runs waits for no display refresh, which would slow the script.
+    window.SetSwapInterval(state.busy ? 0 : 1);
     int frameWidth = 0, frameHeight = 0;
     window.FramebufferSize(frameWidth, frameHeight);
     layout = LayOut(state.layout, frameWidth, frameHeight, barHeight);
@@ -561,15 +663,16 @@ void WindowApp::Impl::Frame() {
         viewHeight = height;
         state.sceneChanged = true;
     }
-    if (state.fitRequested) {
+    // While a script runs the scene may be half made: the view keeps its last picture.
+    if (state.fitRequested && !state.busy) {
         state.fitRequested = false;
         Fit();
     }
-    if (!state.viewRequested.empty()) {
+    if (!state.viewRequested.empty() && !state.busy) {
         ShowRequestedView();
         state.viewRequested.clear();
     }
-    if (state.sceneChanged) {
+    if (state.sceneChanged && !state.busy) {
         state.sceneChanged = false;
         RenderScene();
     }
@@ -590,12 +693,16 @@ void WindowApp::Impl::Frame() {
     DrawView();
     HandleKeys();
     HandleGapDrags(frameWidth, frameHeight);
-    HandleViewInput();
+    if (state.busy)
+        dragButton = -1;
+    else
+        HandleViewInput();
     DrawEntitiesPanel(state, layout.entities);
     DrawViewObjectsPanel(state, layout.objects);
     DrawConsolePanel(state, layout.console);
     DrawOutputPanel(state, layout.output);
     DrawDialogs(state);
+    DrawBusySign();
     ImGui::Render();
     SaveLayout();
     gl.Viewport(0, 0, frameWidth, frameHeight);
@@ -606,6 +713,7 @@ void WindowApp::Impl::Frame() {
     window.SwapBuffers();
     // Scripts may render pictures off-screen between frames: no context stays current.
     window.Release();
+    inFrame = false;
 }
 
 WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
@@ -617,11 +725,49 @@ WindowApp::WindowApp(window::GlfwWindow& window, int viewWidth, int viewHeight)
 }
 
 WindowApp::~WindowApp() {
+    m_impl->Detach();
     m_impl->TearDown();
+}
+
+void WindowApp::Impl::Detach() {
+    if (watch) {
+        if (auto* session = DorvCore::HostApplication::Instance().Session())
+            session->Output().RemoveListener(watch.get());
+        watch.reset();
+    }
+    if (state.program) {
+        state.program->OnResize(nullptr);
+        state.program->Engine().SetBusyHandler(nullptr, 0);
+    }
+    state.program = nullptr;
+    state.view = nullptr;
+    state.queued.clear();
+    state.busy = false;
+}
+
+bool WindowApp::Impl::RunPending(TerminalLines* terminal) {
+    if (terminal)
+        TakeTerminalLines(*terminal);
+    // Work from the last frame, run with no context current.
+    std::vector<std::function<void()>> queued;
+    queued.swap(state.queued);
+    for (auto& work : queued)
+        work();
+    const bool drops = !dropped.empty();
+    if (drops)
+        RunDropped();
+    if (state.busy) {
+        // The run ended: the next frame shows the scene as it left it.
+        state.busy = false;
+        state.stopAsked = false;
+        eventSeen = true;
+    }
+    return !queued.empty() || drops;
 }
 
 void WindowApp::Attach(HostProgram& program) {
     WindowState& state = m_impl->state;
+    m_impl->Detach();
     state.program = &program;
     state.view = program.View();
     state.selection.clear();
@@ -633,6 +779,12 @@ void WindowApp::Attach(HostProgram& program) {
                       windowHeight);
         impl->window.SetSize(windowWidth, windowHeight);
     });
+    // Every run of the program's engine keeps the window answering, and Esc stops it.
+    program.Engine().SetBusyHandler([impl = m_impl.get()] { impl->BusyTick(); }, kBusyTickSeconds);
+    if (auto* session = DorvCore::HostApplication::Instance().Session()) {
+        m_impl->watch = std::make_unique<OutputWatch>(state);
+        session->Output().AddListener(m_impl->watch.get());
+    }
     program.Engine().AddHostFunction("Host", "selection", [&state](const std::vector<WeakValue>&) {
         std::vector<view::Entity> selected;
         if (state.view)
@@ -651,14 +803,12 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
     if (state.program != &program)
         Attach(program);
     state.sceneChanged = true;
-    state.quit = false;
+    state.busy = false; // the program's scripts have run
     state.outputFollow = kFramesAfterEvent;
-    state.status = program.LastFailure();
-    state.statusError = !state.status.empty();
-    OutputWatch watch(state);
-    auto* session = DorvCore::HostApplication::Instance().Session();
-    if (session)
-        session->Output().AddListener(&watch);
+    if (!state.statusError || !program.LastFailure().empty()) {
+        state.status = program.LastFailure();
+        state.statusError = !state.status.empty();
+    }
     std::map<std::filesystem::path, std::filesystem::file_time_type> times;
     for (const auto& path : watched)
         times[path] = ModifiedTime(path);
@@ -684,16 +834,8 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
             exit = Exit::Rerun;
             break;
         }
-        if (terminal)
-            impl.TakeTerminalLines(*terminal);
-        // Work from the last frame, run with no context current.
-        std::vector<std::function<void()>> queued;
-        queued.swap(state.queued);
-        for (auto& work : queued)
-            work();
-        if (!impl.dropped.empty())
-            impl.RunDropped();
-        if (impl.eventSeen || state.sceneChanged || !queued.empty()) {
+        const bool ran = impl.RunPending(terminal);
+        if (impl.eventSeen || state.sceneChanged || ran) {
             impl.eventSeen = false;
             frames = kFramesAfterEvent;
         }
@@ -706,12 +848,7 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
             }
         }
     }
-    if (session)
-        session->Output().RemoveListener(&watch);
-    program.OnResize(nullptr);
-    state.program = nullptr;
-    state.view = nullptr;
-    state.queued.clear();
+    impl.Detach();
     return exit;
 }
 

@@ -34,6 +34,19 @@ void WindowState::TogglePanels() {
     shown.objects = !any || before.objects;
 }
 
+void WindowState::Queue(std::function<void()> work) {
+    if (busy) {
+        RefuseWhileBusy();
+        return;
+    }
+    queued.push_back(std::move(work));
+}
+
+void WindowState::RefuseWhileBusy() {
+    status = "A script is running: nothing else runs until it ends (Esc, Ctrl+C or Stop ends it)";
+    statusError = true;
+}
+
 void WindowState::RunAction(const Action& action) {
     sceneChanged = true;
     if (!program)

@@ -7,6 +7,7 @@
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/PanelLayout.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -60,6 +61,8 @@ struct WindowState {
     int outputFollow = 3; // frames in which the output panel scrolls to its last message
 
     bool busy = false; // a script runs: the window answers, but runs nothing else
+    std::chrono::steady_clock::time_point busySince;
+    bool stopAsked = false; // Esc, Ctrl+C or Stop while busy
     bool sceneChanged = true;
     bool fitRequested = false;
     std::string viewRequested; // a standard view's name, or "home", for the next frame
@@ -68,7 +71,10 @@ struct WindowState {
 
     // F2: hides the panels that show, or shows again those it hid (all when none).
     void TogglePanels();
-    void Queue(std::function<void()> work) { queued.push_back(std::move(work)); }
+    // Work for between frames; refused, with a status saying why, while a script runs.
+    void Queue(std::function<void()> work);
+    // Says in the status line that nothing else runs while a script runs.
+    void RefuseWhileBusy();
     // Runs one action of the program (script file, code, menu item) and notes its outcome.
     void RunAction(const Action& action);
     // Selects one entity (or none with -1), or adds and removes it with additive; a click

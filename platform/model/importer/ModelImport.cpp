@@ -3,14 +3,19 @@
 // process under memory and time limits, so that nothing the library does to a bad file reaches
 // the host. Failures: one line on standard error, exit status 2.
 //
-//   model-import FILE [--max-vertices N] [--max-triangles N] [--seconds S]
+//   model-import FILE [--max-vertices N] [--max-triangles N] [--seconds S] [--crease DEG]
 //                 S: its own wall-clock limit (SIGALRM a little after S s), in case the host's
-//                 is not kept
+//                 is not kept; DEG: the crease angle of faces (FaceSplit.h)
 //   model-import --formats        the file name extensions the library reads, one a line
 
+#include "platform/model/FaceSplit.h"
 #include "platform/model/Wire.h"
 #include "platform/model/importer/CheckedIOSystem.h"
+#include "platform/model/importer/MeshConvert.h"
+#include "platform/model/importer/ModelImages.h"
+#include "platform/model/importer/StackGuard.h"
 
+#include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -21,10 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -32,110 +37,57 @@ using dorv::model::DeclaredUp;
 using dorv::model::MeshData;
 using dorv::model::ModelData;
 
+constexpr int kMaxDepth = 256;
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
 }
 
-void Diffuse(const aiScene& scene, const aiMesh& mesh, float out[3]) {
-    if (mesh.mMaterialIndex >= scene.mNumMaterials)
-        return;
+// The material's colour, opacity and how its alpha is meant.
+dorv::model::Look LookOf(const aiMaterial& material) {
+    dorv::model::Look look;
     aiColor4D color;
-    if (scene.mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, color) != AI_SUCCESS)
-        return;
-    out[0] = color.r, out[1] = color.g, out[2] = color.b;
+    if (material.Get(AI_MATKEY_BASE_COLOR, color) == AI_SUCCESS ||
+        material.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS)
+        look.color[0] = color.r, look.color[1] = color.g, look.color[2] = color.b;
+    float opacity = 1;
+    if (material.Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && std::isfinite(opacity))
+        look.color[3] = std::clamp(opacity, 0.0f, 1.0f);
+    aiString mode;
+    if (material.Get(AI_MATKEY_GLTF_ALPHAMODE, mode) == AI_SUCCESS) {
+        const std::string text = mode.C_Str();
+        look.alpha = text == "BLEND"  ? dorv::model::AlphaMode::Blend
+                     : text == "MASK" ? dorv::model::AlphaMode::Mask
+                                      : dorv::model::AlphaMode::Opaque;
+        float cutoff = 0.5f;
+        if (material.Get(AI_MATKEY_GLTF_ALPHACUTOFF, cutoff) == AI_SUCCESS && std::isfinite(cutoff))
+            look.cutoff = std::clamp(cutoff, 0.0f, 1.0f);
+    } else if (look.color[3] <= 0) {
+        // Without glTF's explicit mode, an opacity of nothing is an exporter's slip (COLLADA's
+        // transparency is often written the wrong way round), not an invisible mesh.
+        look.color[3] = 1;
+    } else if (look.color[3] < 1) {
+        look.alpha = dorv::model::AlphaMode::Blend;
+    }
+    return look;
 }
 
-// True when every triangle's three vertex normals agree: the file's normals are face normals
-// (STL, flat exports), which the renderer derives itself, so the points can be shared.
-bool FlatNormals(const aiMesh& mesh) {
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        const aiVector3D& n = mesh.mNormals[face.mIndices[0]];
-        for (unsigned k = 1; k < face.mNumIndices; ++k) {
-            const aiVector3D& m = mesh.mNormals[face.mIndices[k]];
-            if (std::fabs(n.x - m.x) + std::fabs(n.y - m.y) + std::fabs(n.z - m.z) > 1e-4f)
-                return false;
-        }
-    }
-    return true;
-}
-
-// A point and its colour; zeros are made positive so that equal keys hash alike.
-struct PointKey {
-    float v[6];
-    bool operator==(const PointKey& o) const { return std::equal(v, v + 6, o.v); }
-};
-struct PointHash {
-    std::size_t operator()(const PointKey& k) const {
-        std::size_t h = 1469598103934665603ull;
-        for (float f : k.v) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
-        return h;
-    }
-};
-
-// The mesh's triangles in the node's transform; normals only when they are not face normals.
-MeshData Convert(const aiScene& scene, const aiMesh& mesh, const aiMatrix4x4& transform,
-                 const std::string& node) {
-    MeshData out;
-    out.node = node;
-    Diffuse(scene, mesh, out.diffuse);
-    const bool normals = mesh.HasNormals() && !FlatNormals(mesh);
-    const bool colors = mesh.HasVertexColors(0);
-    const aiMatrix3x3 normalTransform = aiMatrix3x3(transform).Inverse().Transpose();
-    std::unordered_map<PointKey, std::uint32_t, PointHash> shared;
-    std::vector<std::uint32_t> index(mesh.mNumVertices, UINT32_MAX);
-    auto pointOf = [&](unsigned v) {
-        if (index[v] != UINT32_MAX)
-            return index[v];
-        const aiVector3D p = transform * mesh.mVertices[v];
-        PointKey key{{p.x, p.y, p.z, 0, 0, 0}};
-        if (colors) {
-            const aiColor4D& c = mesh.mColors[0][v];
-            key.v[3] = c.r, key.v[4] = c.g, key.v[5] = c.b;
-        }
-        for (float& value : key.v)
-            value += 0.0f;
-        if (!normals) {
-            auto [at, added] = shared.try_emplace(key, std::uint32_t(out.VertexCount()));
-            if (!added)
-                return index[v] = at->second;
-        }
-        index[v] = std::uint32_t(out.VertexCount());
-        out.points.insert(out.points.end(), {p.x, p.y, p.z});
-        if (normals) {
-            aiVector3D n = normalTransform * mesh.mNormals[v];
-            n.Normalize();
-            out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
-        }
-        if (colors)
-            out.colors.insert(out.colors.end(), {key.v[3], key.v[4], key.v[5]});
-        return index[v];
-    };
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices != 3)
+// Vertices without faces (a PLY or OBJ point cloud) become a point each.
+void GivePointsFaces(aiScene& scene) {
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        aiMesh* mesh = scene.mMeshes[m];
+        if (!mesh || mesh->mNumFaces != 0 || mesh->mNumVertices == 0 || !mesh->mVertices ||
+            mesh->mFaces)
             continue;
-        bool inRange = true;
-        for (unsigned k = 0; k < 3; ++k)
-            inRange = inRange && face.mIndices[k] < mesh.mNumVertices;
-        if (!inRange)
-            continue;
-        for (unsigned k = 0; k < 3; ++k)
-            out.triangles.push_back(pointOf(face.mIndices[k]));
+        mesh->mFaces = new aiFace[mesh->mNumVertices];
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+            mesh->mFaces[v].mNumIndices = 1;
+            mesh->mFaces[v].mIndices = new unsigned[1]{v};
+        }
+        mesh->mNumFaces = mesh->mNumVertices;
+        mesh->mPrimitiveTypes = aiPrimitiveType_POINT;
     }
-    // A degenerate transform turns normals into noise: the renderer's own serve instead.
-    if (!std::all_of(out.normals.begin(), out.normals.end(),
-                     [](float v) { return std::isfinite(v); }))
-        out.normals.clear();
-    if (!std::all_of(out.points.begin(), out.points.end(),
-                     [](float v) { return std::isfinite(v); }))
-        out.triangles.clear();
-    return out;
 }
 
 std::string Join(const std::string& path, const aiNode& node) {
@@ -145,28 +97,48 @@ std::string Join(const std::string& path, const aiNode& node) {
     return path.empty() ? name : path + "/" + name;
 }
 
-void Walk(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-          const std::string& path, ModelData& model, int depth) {
-    if (depth > 256)
-        return;
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-        if (node.mMeshes[i] >= scene.mNumMeshes)
-            continue;
-        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
-        if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) || !mesh.HasFaces())
-            continue;
-        std::string name = path;
-        if (name.empty())
-            name = mesh.mName.C_Str();
-        MeshData data = Convert(scene, mesh, transform, name.substr(0, dorv::model::kMaxNodeName));
-        if (!data.triangles.empty())
+class SceneWalk {
+public:
+    SceneWalk(const aiScene& scene, dorv::model::ModelImages& images, double crease)
+        : m_scene(scene), m_images(images), m_crease(crease) {}
+
+    void Walk(const aiNode& node, const aiMatrix4x4& parent, const std::string& path, int depth) {
+        if (depth > kMaxDepth) {
+            m_tooDeep = true;
+            return;
+        }
+        const aiMatrix4x4 transform = parent * node.mTransformation;
+        for (unsigned i = 0; i < node.mNumMeshes; ++i)
+            if (node.mMeshes[i] < m_scene.mNumMeshes)
+                Add(*m_scene.mMeshes[node.mMeshes[i]], transform, path);
+        for (unsigned i = 0; i < node.mNumChildren; ++i)
+            Walk(*node.mChildren[i], transform, Join(path, *node.mChildren[i]), depth + 1);
+    }
+
+    ModelData model;
+    std::uint64_t dropped = 0;
+    bool m_tooDeep = false;
+
+private:
+    void Add(const aiMesh& mesh, const aiMatrix4x4& transform, const std::string& path) {
+        MeshData data;
+        data.node = (path.empty() ? std::string(mesh.mName.C_Str()) : path)
+                        .substr(0, dorv::model::kMaxNodeName);
+        dorv::model::ConvertOptions options;
+        options.creaseDegrees = m_crease;
+        if (mesh.mMaterialIndex < m_scene.mNumMaterials) {
+            const aiMaterial& material = *m_scene.mMaterials[mesh.mMaterialIndex];
+            data.look = LookOf(material);
+            data.look.image = m_images.ImageOf(material, options.uvChannel);
+        }
+        if (dorv::model::ConvertMesh(mesh, transform, options, data, dropped))
             model.meshes.push_back(std::move(data));
     }
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        Walk(scene, *node.mChildren[i], transform, Join(path, *node.mChildren[i]), model,
-             depth + 1);
-}
+
+    const aiScene& m_scene;
+    dorv::model::ModelImages& m_images;
+    double m_crease;
+};
 
 DeclaredUp UpOf(const aiScene& scene) {
     int axis = -1;
@@ -178,16 +150,39 @@ DeclaredUp UpOf(const aiScene& scene) {
                        : DeclaredUp::None;
 }
 
-bool WriteAll(const std::string& bytes) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
-        if (n <= 0)
+// Standard output through a buffer of its own: the answer is never held whole.
+class Output {
+public:
+    bool Write(const void* data, std::size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        if (m_used + size > sizeof m_buffer && !Flush())
             return false;
-        at += static_cast<std::size_t>(n);
+        if (size >= sizeof m_buffer)
+            return WriteAll(bytes, size);
+        std::memcpy(m_buffer + m_used, bytes, size);
+        m_used += size;
+        return true;
     }
-    return true;
-}
+    bool Flush() {
+        const bool ok = WriteAll(m_buffer, m_used);
+        m_used = 0;
+        return ok;
+    }
+
+private:
+    static bool WriteAll(const char* bytes, std::size_t size) {
+        std::size_t at = 0;
+        while (at < size) {
+            const ssize_t n = write(STDOUT_FILENO, bytes + at, size - at);
+            if (n <= 0)
+                return false;
+            at += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    char m_buffer[1 << 16];
+    std::size_t m_used = 0;
+};
 
 int Formats() {
     Assimp::Importer importer;
@@ -206,16 +201,29 @@ int Formats() {
     return 0;
 }
 
-int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangles) {
+struct Arguments {
+    const char* file = nullptr;
+    std::uint64_t maxVertices = UINT32_MAX, maxTriangles = UINT32_MAX;
+    double crease = dorv::model::kDefaultCreaseDegrees;
+};
+
+std::string CountLimit(std::uint64_t count, const char* what, std::uint64_t limit) {
+    return "it has " + std::to_string(count) + " " + what + ", more than the limit of " +
+           std::to_string(limit);
+}
+
+int Import(const Arguments& arguments) {
     Assimp::Importer importer;
     // The importer owns it; we keep a pointer to read what it refused.
-    auto* files = new dorv::model::CheckedIOSystem(file);
+    auto* files = new dorv::model::CheckedIOSystem(arguments.file);
     importer.SetIOHandler(files);
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene =
-        importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                    aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+        importer.ReadFile(arguments.file, aiProcess_Triangulate | aiProcess_SortByPType);
+    if (scene) {
+        // Ours: the library's own structures, checked before anything reads them.
+        GivePointsFaces(const_cast<aiScene&>(*scene));
+        scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+    }
     if (!scene) {
         // A refused file it refers to is the likely cause, whatever the library makes of it.
         if (!files->Refusals().empty())
@@ -225,23 +233,42 @@ int Import(const char* file, std::uint64_t maxVertices, std::uint64_t maxTriangl
     }
     if (!scene->mRootNode)
         return Fail("the file holds no scene");
-    ModelData model;
-    model.up = UpOf(*scene);
-    model.warnings = files->Refusals();
-    Walk(*scene, *scene->mRootNode, aiMatrix4x4(), "", model, 0);
+    dorv::model::ModelImages images(*scene, arguments.file, *files);
+    SceneWalk walk(*scene, images, arguments.crease);
+    walk.Walk(*scene->mRootNode, aiMatrix4x4(), "", 0);
+    ModelData& model = walk.model;
     if (model.meshes.empty())
-        return Fail("the file holds no triangles");
+        return Fail(walk.dropped ? "every triangle has a point that is not a finite number"
+                                 : "the file holds no triangles, lines or points");
+    model.up = UpOf(*scene);
+    model.images = std::move(images.Images());
+    model.warnings = files->Refusals();
+    if (walk.dropped)
+        model.warnings.push_back("left out " + std::to_string(walk.dropped) +
+                                 " triangles, lines or points whose points are not finite "
+                                 "numbers");
+    if (walk.m_tooDeep)
+        model.warnings.push_back("left out the nodes nested deeper than " +
+                                 std::to_string(kMaxDepth));
     std::uint64_t vertices = 0, triangles = 0;
     for (const MeshData& mesh : model.meshes)
         vertices += mesh.VertexCount(), triangles += mesh.TriangleCount();
-    if (vertices > maxVertices)
-        return Fail("it has " + std::to_string(vertices) + " vertices, more than the limit of " +
-                    std::to_string(maxVertices));
-    if (triangles > maxTriangles)
-        return Fail("it has " + std::to_string(triangles) + " triangles, more than the limit of " +
-                    std::to_string(maxTriangles));
+    if (vertices > arguments.maxVertices)
+        return Fail(CountLimit(vertices, "vertices", arguments.maxVertices));
+    if (triangles > arguments.maxTriangles)
+        return Fail(CountLimit(triangles, "triangles", arguments.maxTriangles));
     importer.FreeScene();
-    return WriteAll(dorv::model::Encode(model)) ? 0 : Fail("cannot write to the host");
+    static Output out;
+    const bool written = dorv::model::Encode(
+        model, [](const void* data, std::size_t size) { return out.Write(data, size); });
+    return written && out.Flush() ? 0 : Fail("cannot write to the host");
+}
+
+double Degrees(const char* text) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end && *end == 0 && value >= 0 && value <= 180 ? value
+                                                          : dorv::model::kDefaultCreaseDegrees;
 }
 
 std::uint64_t Number(const char* text) {
@@ -253,21 +280,27 @@ std::uint64_t Number(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    dorv::model::GuardStack();
     try {
         if (argc == 2 && std::strcmp(argv[1], "--formats") == 0)
             return Formats();
         if (argc < 2)
-            return Fail("usage: model-import FILE [--max-vertices N] [--max-triangles N]");
-        std::uint64_t maxVertices = UINT32_MAX, maxTriangles = UINT32_MAX;
+            return Fail("usage: model-import FILE [--max-vertices N] [--max-triangles N] "
+                        "[--seconds S] [--crease DEG]");
+        Arguments arguments;
+        arguments.file = argv[1];
         for (int i = 2; i + 1 < argc; i += 2) {
             if (std::strcmp(argv[i], "--max-vertices") == 0)
-                maxVertices = Number(argv[i + 1]);
+                arguments.maxVertices = Number(argv[i + 1]);
             else if (std::strcmp(argv[i], "--max-triangles") == 0)
-                maxTriangles = Number(argv[i + 1]);
+                arguments.maxTriangles = Number(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--crease") == 0)
+                arguments.crease = Degrees(argv[i + 1]);
             else if (std::strcmp(argv[i], "--seconds") == 0 && Number(argv[i + 1]) > 0)
-                alarm(static_cast<unsigned>(std::min<std::uint64_t>(Number(argv[i + 1]), 1u << 30) + 2));
+                alarm(static_cast<unsigned>(std::min<std::uint64_t>(Number(argv[i + 1]), 1u << 30) +
+                                            2));
         }
-        return Import(argv[1], maxVertices, maxTriangles);
+        return Import(arguments);
     } catch (const std::bad_alloc&) {
         return Fail("out of memory");
     } catch (const std::exception& e) {

@@ -1,0 +1,50 @@
+#include "app/plugin-host/OutputStreams.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace dorv::pluginhost {
+
+namespace {
+
+std::atomic<bool> g_used{false};
+std::atomic<int> g_error{0}; // the first failed write's errno
+
+void Failed(int error) {
+    int none = 0;
+    g_error.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+} // namespace
+
+void PrintLine(std::FILE* stream, const std::string& text) {
+    errno = 0;
+    bool ok = std::fputs(text.c_str(), stream) >= 0;
+    if (ok && (text.empty() || text.back() != '\n'))
+        ok = std::fputc('\n', stream) != EOF;
+    ok = std::fflush(stream) == 0 && ok;
+    if (stream == stdout) {
+        g_used = true;
+        if (!ok)
+            Failed(errno);
+    }
+}
+
+void NoteStandardOutputUsed() {
+    g_used = true;
+}
+
+bool StandardOutputUsed() {
+    return g_used;
+}
+
+std::string StandardOutputFailure() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        Failed(errno);
+    const int error = g_error;
+    return error == 0 ? std::string() : std::strerror(error);
+}
+
+} // namespace dorv::pluginhost

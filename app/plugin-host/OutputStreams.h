@@ -1,0 +1,22 @@
+#pragma once
+
+// The host's lines on standard output and standard error, and what became of writing them.
+
+#include <cstdio>
+#include <string>
+
+namespace dorv::pluginhost {
+
+// Writes text and a line end (unless it ends in one) and flushes. A failed write to standard
+// output is kept for StandardOutputFailure.
+void PrintLine(std::FILE* stream, const std::string& text);
+
+// Notes that something other than PrintLine wrote to standard output.
+void NoteStandardOutputUsed();
+// True once anything was written to standard output.
+bool StandardOutputUsed();
+
+// Empty when everything written to standard output arrived; else the system's reason.
+std::string StandardOutputFailure();
+
+} // namespace dorv::pluginhost

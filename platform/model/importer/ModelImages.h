@@ -1,0 +1,47 @@
+#pragma once
+
+// The base-colour images of a scene's materials: embedded ones (a .glb's, data: URIs) and files
+// beside the model, the latter only through the checked file access (inside the model's
+// folder, regular files). Decoded by stb_image within the process's limits, made at most
+// kMaxSide pixels a side. What cannot be read is a warning; the mesh keeps its colour.
+
+#include "platform/model/ModelData.h"
+#include "platform/model/importer/CheckedIOSystem.h"
+
+#include <assimp/scene.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dorv::model {
+
+class ModelImages {
+public:
+    static constexpr std::uint32_t kMaxSide = 4096;
+
+    ModelImages(const aiScene& scene, const std::string& modelFile, CheckedIOSystem& files)
+        : m_scene(scene), m_modelFile(modelFile), m_files(files) {}
+
+    // The material's base-colour image as an index into Images() (read once), or -1; uvChannel
+    // becomes the texture coordinates it uses.
+    std::int32_t ImageOf(const aiMaterial& material, int& uvChannel);
+    std::vector<ImageData>& Images() { return m_images; }
+
+private:
+    bool Read(const std::string& path, ImageData& image);
+    bool ReadFile(const std::string& path, std::string& bytes);
+
+    const aiScene& m_scene;
+    std::string m_modelFile;
+    CheckedIOSystem& m_files;
+    std::vector<ImageData> m_images;
+    std::map<std::string, std::int32_t> m_byPath;
+};
+
+// Decodes an image file's bytes (PNG, JPEG, BMP, TGA, ...) into RGBA, halved until it fits
+// maxSide; false with the reason.
+bool DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& image,
+                 std::string& reason);
+
+} // namespace dorv::model
