@@ -26,13 +26,14 @@ void ReleaseBehind::ReadUpTo(unsigned char* position) {
     if (!m_backwards) {
         unsigned char* upTo = RoundDown(position);
         if (upTo > m_released) {
-            DiscardVirtualMemory(m_released, static_cast<SIZE_T>(upTo - m_released));
+            VirtualAlloc(m_released, static_cast<SIZE_T>(upTo - m_released), MEM_RESET,
+                         PAGE_READWRITE);
             m_released = upTo;
         }
     } else {
         unsigned char* from = RoundUp(position);
         if (from < m_released) {
-            DiscardVirtualMemory(from, static_cast<SIZE_T>(m_released - from));
+            VirtualAlloc(from, static_cast<SIZE_T>(m_released - from), MEM_RESET, PAGE_READWRITE);
             m_released = from;
         }
     }

@@ -1,5 +1,6 @@
-// Gives the memory of a buffer back to the system behind a pass that reads it once, so that what
-// the pass has finished with no longer counts while the next buffer fills.
+// Gives the memory of a buffer back to the system behind a pass that reads it once (VirtualAlloc
+// with MEM_RESET), so that what the pass has finished with no longer counts while the next buffer
+// fills.
 #pragma once
 
 #include <cstddef>

@@ -14,15 +14,16 @@ DORV_WIN32_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
 // Returns null on success, the block itself on failure.
 DORV_WIN32_API HLOCAL WINAPI LocalFree(HLOCAL hMem);
 
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD MEM_RESET = 0x00080000;
+constexpr DWORD PAGE_READWRITE = 0x04;
 
-// Gives back to the system the memory of [VirtualAddress, VirtualAddress + Size), inside a block
-// the process holds and writes (a local block, an array, a DIB section's bits), so that it no
-// longer counts while the block lives: its contents are lost (zeros here, undefined on Windows)
-// and the next touch of a page gives a fresh one. Here only whole 2 MB spans of the range are
-// given back (a huge page each). ERROR_SUCCESS, or ERROR_INVALID_PARAMETER for a range that
-// wraps.
-DORV_WIN32_API DWORD WINAPI DiscardVirtualMemory(PVOID VirtualAddress, SIZE_T Size);
+// Only MEM_RESET with PAGE_READWRITE: the memory of [lpAddress, lpAddress + dwSize), inside a
+// block the process holds and writes (a local block, an array, a DIB section's bits), is no
+// longer of interest and goes back to the system, so that it no longer counts while the block
+// lives: its contents are lost (zeros here, undefined on Windows) and the next touch of a page
+// gives a fresh one. Here only whole 2 MB spans of the range go back (a huge page each).
+// Returns lpAddress, or null for anything else or a range that wraps.
+DORV_WIN32_API LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType,
+                                          DWORD flProtect);
 
 #endif

@@ -64,12 +64,14 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
     return nullptr;
 }
 
-DWORD WINAPI DiscardVirtualMemory(PVOID VirtualAddress, SIZE_T Size) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(VirtualAddress);
-    if (begin + Size < begin)
-        return ERROR_INVALID_PARAMETER;
-    dorv::memory::DiscardSpans(VirtualAddress, Size);
-    return ERROR_SUCCESS;
+LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType,
+                           DWORD flProtect) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(lpAddress);
+    if (lpAddress == nullptr || flAllocationType != MEM_RESET || flProtect != PAGE_READWRITE ||
+        begin + dwSize < begin)
+        return nullptr;
+    dorv::memory::DiscardSpans(lpAddress, dwSize);
+    return lpAddress;
 }
 
 namespace dorv::win32 {

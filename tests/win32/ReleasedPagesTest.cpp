@@ -1,4 +1,4 @@
-// Memory given back behind a pass: DiscardVirtualMemory on blocks the process writes, and the
+// Memory given back behind a pass: VirtualAlloc's MEM_RESET on blocks the process writes, and the
 // pages of file views that SetDIBits drops once read. What stays must read as it was.
 #include "host/win32/Windows.h"
 #include "platform/win32/FileViews.h"
@@ -26,7 +26,7 @@ std::uint8_t Pattern(std::size_t i) {
 }
 
 // Only whole 2 MB spans inside the range read as zeros afterwards; every other byte is kept.
-TEST(ReleasedPages, DiscardVirtualMemoryZerosWholeSpansAndKeepsTheRest) {
+TEST(ReleasedPages, MemResetZerosWholeSpansAndKeepsTheRest) {
     constexpr std::size_t kBytes = 9 * kMB;
     auto* block = static_cast<std::uint8_t*>(LocalAlloc(LMEM_FIXED, kBytes));
     ASSERT_NE(block, nullptr);
@@ -36,7 +36,9 @@ TEST(ReleasedPages, DiscardVirtualMemoryZerosWholeSpansAndKeepsTheRest) {
         std::size_t from, to;
     } ranges[] = {{kMB + 5, 7 * kMB - 3}, {7 * kMB, 8 * kMB}, {100, 100}};
     for (const auto& range : ranges)
-        EXPECT_EQ(DiscardVirtualMemory(block + range.from, range.to - range.from), ERROR_SUCCESS);
+        EXPECT_EQ(
+            VirtualAlloc(block + range.from, range.to - range.from, MEM_RESET, PAGE_READWRITE),
+            block + range.from);
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     for (std::size_t i = 0; i < kBytes; ++i) {
         const std::uintptr_t spanStart = (address + i) / kSpan * kSpan;
@@ -50,8 +52,12 @@ TEST(ReleasedPages, DiscardVirtualMemoryZerosWholeSpansAndKeepsTheRest) {
     std::memset(block, 7, kBytes);
     EXPECT_EQ(block[4 * kMB], 7);
     EXPECT_EQ(LocalFree(block), nullptr);
-    EXPECT_EQ(DiscardVirtualMemory(reinterpret_cast<void*>(UINTPTR_MAX - 10), 100),
-              ERROR_INVALID_PARAMETER);
+    // Nothing else is supported.
+    EXPECT_EQ(
+        VirtualAlloc(reinterpret_cast<void*>(UINTPTR_MAX - 10), 100, MEM_RESET, PAGE_READWRITE),
+        nullptr);
+    EXPECT_EQ(VirtualAlloc(nullptr, kMB, MEM_RESET, PAGE_READWRITE), nullptr);
+    EXPECT_EQ(VirtualAlloc(block, kMB, 0x1000, PAGE_READWRITE), nullptr);
 }
 
 // A view's dropped pages are read from the file again.
