@@ -106,7 +106,8 @@ ModelSettings SettingsOf(const Options& options) {
 }
 
 view::ViewOptions ViewOptionsOf(const Options& options) {
-    return {options.width, options.height, options.models.empty() || options.builtInModel};
+    return {options.width, options.height, options.models.empty() || options.builtInModel,
+            options.edges};
 }
 
 bool LoadModels(view::HostView3D* view, const Options& options, std::string& error) {
