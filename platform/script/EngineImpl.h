@@ -53,6 +53,8 @@ struct ScriptEngine::Impl {
     std::string ToText(JS::HandleValue value);
     // Names of the global let/const bindings.
     std::vector<WeakValue> LexicalNames();
+    // The value of one of them; false while it is uninitialised (ScriptCompletion.cpp).
+    bool LexicalValue(const std::string& name, JS::MutableHandleValue value);
 
     ScriptResult RunModule(const std::string& path);
 
@@ -132,6 +134,9 @@ struct ScriptEngine::Impl {
 
 // Defines the natives the kernel calls on `natives`.
 bool DefineNatives(JSContext* cx, JS::HandleObject natives);
+// Adds the option names of an options object (a proxy the kernel made) and says whether it is
+// one; no script code runs.
+bool OptionNamesOf(JSContext* cx, JS::HandleObject object, std::vector<std::string>& names);
 // A host value as a script value; false with an exception pending.
 bool HostValueToScript(JSContext* cx, const HostValue& value, JS::MutableHandleValue out);
 // The module hooks of the runtime.

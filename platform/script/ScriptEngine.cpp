@@ -542,49 +542,6 @@ std::vector<WeakValue> ScriptEngine::Impl::LexicalNames() {
     return names;
 }
 
-std::vector<std::string> ScriptEngine::Completions(const std::string& text) {
-    JSContext* cx = m_impl->cx;
-    std::vector<std::string> path;
-    std::size_t start = 0;
-    for (std::size_t dot; (dot = text.find('.', start)) != std::string::npos; start = dot + 1)
-        path.push_back(text.substr(start, dot - start));
-    const std::string prefix = text.substr(start);
-    for (const std::string& part : path)
-        if (!IsIdentifier(part))
-            return {};
-    std::vector<WeakValue> parts;
-    for (const std::string& part : path)
-        parts.push_back(WeakValue::FromString(dorv::framework::Utf8ToUtf16(part)));
-    std::vector<WeakValue> lexical = m_impl->LexicalNames();
-    JS::RootedValue name(cx);
-    JS::RootedValueArray<2> arguments(cx);
-    JS::RootedValue names(cx);
-    std::vector<std::string> found;
-    bool array = false;
-    if (!HostValueToScript(cx, WeakValue::FromArray(std::move(parts)), arguments[0]) ||
-        !HostValueToScript(cx, WeakValue::FromArray(std::move(lexical)), arguments[1]) ||
-        !m_impl->CallKernel("complete", arguments, &names) || !names.isObject() ||
-        !JS::IsArrayObject(cx, names, &array) || !array) {
-        JS_ClearPendingException(cx);
-        return found;
-    }
-    JS::RootedObject list(cx, &names.toObject());
-    uint32_t count = 0;
-    JS::GetArrayLength(cx, list, &count);
-    const std::string base = text.substr(0, start);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!JS_GetElement(cx, list, i, &name) || !name.isString())
-            continue;
-        const std::string candidate = m_impl->ToText(name);
-        if (candidate.starts_with(prefix) && IsIdentifier(candidate))
-            found.push_back(base + candidate);
-    }
-    JS_ClearPendingException(cx);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
-
 void ScriptEngine::SetOutputSink(OutputSink sink) {
     m_impl->sink = std::move(sink);
 }
