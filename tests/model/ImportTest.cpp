@@ -376,8 +376,7 @@ TEST_F(Import, TheDefaultLimitsAgreeTriangleCountAndMemory) {
     limits.memoryMegabytes = DORV_ADDRESS_SANITIZER ? 2048 : 256;
     model::ModelData model;
     std::string error;
-    EXPECT_TRUE(model::ImportModel((m_folder / "half.stl").string(), limits, model, error))
-        << error;
+    EXPECT_TRUE(ImportInto((m_folder / "half.stl").string(), limits, model, error)) << error;
     const model::ImportLimits defaults;
     EXPECT_LE(defaults.maxTriangles * 300, defaults.memoryMegabytes << 20);
 }
