@@ -1,5 +1,6 @@
 // Model files through the importing child process: what comes back of small files the tests
 // write, and one line naming the file for every bad input, with the host untouched.
+#include "platform/base/Sanitizers.h"
 #include "platform/model/ChildProcess.h"
 #include "platform/model/Importer.h"
 #include "tests/model/ModelFiles.h"
@@ -341,6 +342,33 @@ TEST_F(Import, TheImportingProcessKeepsItsOwnTimeLimit) {
         model::RunChild({model::ImporterPath(), file, "--seconds", "1"}, model::ChildLimits{});
     EXPECT_EQ(run.signal, SIGALRM);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Import, TheDefaultLimitsAgreeTriangleCountAndMemory) {
+    // About 300 bytes a triangle at the importing process's peak: half a million triangles in
+    // 256 MB (the library's own vertex joining took twice that), so that the default 4,000,000
+    // triangles fit in the default 2048 MB.
+    std::vector<std::array<float, 9>> triangles;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const float a = float(x), b = float(y), z = 0.01f * float((x * y) % 7);
+            triangles.push_back({a, b, z, a + 1, b, z, a + 1, b + 1, z});
+            triangles.push_back({a, b, z, a + 1, b + 1, z, a, b + 1, z});
+        }
+    test::WriteText(m_folder / "half.stl", test::BinaryStl(triangles));
+    model::ImportLimits limits;
+    // The sanitizer's own bookkeeping would not fit in the same memory.
+    limits.memoryMegabytes = DORV_ADDRESS_SANITIZER ? 2048 : 256;
+    model::ModelData model;
+    std::string error;
+    EXPECT_TRUE(model::ImportModel((m_folder / "half.stl").string(), limits, model, error))
+        << error;
+    const model::ImportLimits defaults;
+    EXPECT_LE(defaults.maxTriangles * 300, defaults.memoryMegabytes << 20);
 }
 
 } // namespace
