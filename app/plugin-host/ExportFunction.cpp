@@ -42,6 +42,8 @@ gltf::SceneToExport SceneOf(view::HostView3D& view) {
 }
 
 Result<gltf::ExportSummary> ExportView(view::HostView3D* view, const std::string& path) {
+    if (!(path.ends_with(".glb") || path.ends_with(".gltf")))
+        return Error("'" + path + "': the name ends in .glb (binary) or .gltf (text)");
     if (!view)
         return Error("no view");
     // What the renderer would draw now: view objects built and refreshed first.
@@ -54,9 +56,6 @@ void AddExportFunction(script::ScriptEngine& engine, view::HostView3D* view) {
         if (arguments.empty() || !arguments[0].IsString())
             throw std::invalid_argument("Host.export expects a file name ending in .glb or .gltf");
         const std::string path = DorvCore::Utils::WstringToString(arguments[0].AsString());
-        if (!(path.ends_with(".glb") || path.ends_with(".gltf")))
-            throw std::invalid_argument("Host.export: '" + path +
-                                        "': the name ends in .glb (binary) or .gltf (text)");
         const Result<gltf::ExportSummary> written = ExportView(view, path);
         if (!written)
             throw std::runtime_error("Host.export: " + written.GetError().Reason());

@@ -339,29 +339,4 @@ Result<void> WritePng(const std::string& path, const PixelRows& rows,
     return {};
 }
 
-Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
-                                            const PngCompression& compression) {
-    const std::size_t packed =
-        static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.channels);
-    if (rows.data == nullptr || rows.width <= 0 || rows.height <= 0 ||
-        (rows.rowBytes != 0 && rows.rowBytes < packed))
-        return Error("cannot encode a picture without pixels, or with rows shorter than its width");
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* memory = open_memstream(&data, &size);
-    if (!memory)
-        return Error(std::string("cannot encode a picture: ") + std::strerror(errno));
-    WriteState state;
-    const bool written =
-        WriteRows(memory, rows, rows.rowBytes == 0 ? packed : rows.rowBytes, compression, state);
-    const bool closed = std::fclose(memory) == 0;
-    std::vector<std::uint8_t> bytes;
-    if (written && closed)
-        bytes.assign(data, data + size);
-    std::free(data);
-    if (!written || !closed)
-        return Error(std::string("cannot encode a picture: ") + state.message);
-    return bytes;
-}
-
 } // namespace dorv::codec

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace dorv::codec {
 
@@ -51,9 +50,5 @@ struct PngCompression {
 // failure's reason names the file.
 Result<void> WritePng(const std::string& path, const PixelRows& rows,
                       const PngCompression& compression = {});
-
-// The PNG file's bytes, in memory (pictures inside other files).
-Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
-                                            const PngCompression& compression = {});
 
 } // namespace dorv::codec

@@ -30,8 +30,4 @@ Result<void> WritePng(const std::string& path, const PixelRows&, const PngCompre
     return Unavailable("cannot write " + path);
 }
 
-Result<std::vector<std::uint8_t>> EncodePng(const PixelRows&, const PngCompression&) {
-    return Unavailable("cannot encode a picture");
-}
-
 } // namespace dorv::codec

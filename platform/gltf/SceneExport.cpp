@@ -1,6 +1,6 @@
 #include "platform/gltf/SceneExport.h"
 
-#include "platform/codec/PngFile.h"
+#include "platform/codec/PngEncoder.h"
 #include "platform/gltf/GltfDocument.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Handedness.h"
@@ -133,7 +133,7 @@ private:
                 rgb.insert(rgb.end(), {v, v, v});
             rows.data = rgb.data();
         }
-        const Result<std::vector<std::uint8_t>> png = codec::EncodePng(rows);
+        const Result<std::vector<std::uint8_t>> png = codec::EncodePng(rows, {});
         const int index = png ? m_document.AddPngImage(png.Value(), image.name) : -1;
         m_images.emplace(&image, index);
         return index;

@@ -45,6 +45,7 @@ struct WindowState {
     int gapDragged = -1;               // the gap between regions being dragged, if any
     bool showRunDialog = false;
     bool showRenderDialog = false;
+    bool showExportDialog = false;
 
     std::vector<ConsoleEntry> console;
     std::vector<std::string> history;
@@ -55,6 +56,7 @@ struct WindowState {
 
     char scriptPath[1024] = {};
     char pngPath[1024] = "view.png";
+    char exportPath[1024] = "scene.glb";
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
     bool statusError = false;
