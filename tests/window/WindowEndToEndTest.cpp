@@ -342,8 +342,9 @@ TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHisto
         window->Key("Return");
     }
     ASSERT_TRUE(window->WaitForOutput("twice 42")) << window->Output();
-    // Up brings the last statement back.
-    window->Key("Up Return");
+    // Up brings the last statement back (seen before Return, as a user would).
+    window->ScreenshotAfter([&] { window->Key("Up"); });
+    window->Key("Return");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
 }
