@@ -5,8 +5,9 @@
 //
 //   bench_bitmap [--tiny] [benchmark flags]
 //     Warm/<peer>/<format>    decodes in a loop; counter same = 1 when the RGB bytes equal ours
-//     First/<peer>/<format>   the first decode of each of 20 fresh processes: median and worst
-//                             milliseconds, minor page faults of the decode (median)
+//     First/<peer>/<format>   the first decode of each of 20 fresh processes (--processes N):
+//                             median and worst milliseconds, minor page faults of the decode
+//                             (median)
 //     First/pages/<format>    no decoder: as many fresh bytes on huge pages as the reader
 //                             touches (10 a pixel: section, output, RGB array) written once, in
 //                             20 fresh processes; what the system alone costs, worst case included
@@ -269,6 +270,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--memory") == 0)
         return MemoryInThisProcess(argv[2], argv[3]);
     const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    // --processes N: fresh processes of each First benchmark (20 unless given).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--processes") == 0) {
+            g_processes = std::max(1, std::atoi(argv[i + 1]));
+            for (int k = i; k + 2 <= argc; ++k)
+                argv[k] = argv[k + 2];
+            argc -= 2;
+            break;
+        }
     g_self = "/proc/" + std::to_string(getpid()) + "/exe";
     g_pillow = DORV_PILLOW_BENCH;
     if (tiny) {

@@ -430,7 +430,7 @@ TEST_F(WindowTest, ARunawayScriptOfTheCommandLineStopsOnEsc) {
 
 namespace {
 
-TEST_F(WindowTest, TheStandardViewKeysAndHomeSetTheCameraAsScriptsDo) {
+TEST_F(WindowTest, TheViewKeysSetTheCameraAndTheEdgesAsScriptsDo) {
     auto window = Open("-e 'print(\"first \" + JSON.stringify(Host.camera()))'");
     ASSERT_TRUE(window->WaitForOutput("first ")) << window->Output();
     const std::string out = window->Output();
@@ -448,6 +448,11 @@ TEST_F(WindowTest, TheStandardViewKeysAndHomeSetTheCameraAsScriptsDo) {
     std::this_thread::sleep_for(500ms);
     window->RunScript(Path("camera.js"));
     EXPECT_TRUE(window->WaitForOutput("camera " + first + "\n")) << window->Output();
+    Write("edges.js", "print('edges ' + Host.edges());");
+    window->Key("e");
+    std::this_thread::sleep_for(500ms);
+    window->RunScript(Path("edges.js"));
+    EXPECT_TRUE(window->WaitForOutput("edges true")) << window->Output();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
@@ -32,44 +33,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace dorv::pluginhost {
 
 namespace {
 
 using VELCommandsNamespace::WeakValue;
-
-// The few OpenGL calls of the window itself, from the window's context.
-struct WindowGl {
-    void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
-    void (*Clear)(GLbitfield) = nullptr;
-    void (*Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
-    void (*Disable)(GLenum) = nullptr;
-    void (*GenTextures)(GLsizei, GLuint*) = nullptr;
-    void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
-    void (*BindTexture)(GLenum, GLuint) = nullptr;
-    void (*TexParameteri)(GLenum, GLenum, GLint) = nullptr;
-    void (*CopyTexImage2D)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) = nullptr;
-
-    void Load() {
-        auto load = [](auto& function, const char* name) {
-            void* address = reinterpret_cast<void*>(glfwGetProcAddress(name));
-            std::memcpy(&function, &address, sizeof address);
-        };
-        load(ClearColor, "glClearColor");
-        load(Clear, "glClear");
-        load(Viewport, "glViewport");
-        load(Disable, "glDisable");
-        load(GenTextures, "glGenTextures");
-        load(DeleteTextures, "glDeleteTextures");
-        load(BindTexture, "glBindTexture");
-        load(TexParameteri, "glTexParameteri");
-        load(CopyTexImage2D, "glCopyTexImage2D");
-    }
-};
 
 bool IsScript(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
@@ -125,7 +97,7 @@ private:
 
 struct WindowApp::Impl {
     window::GlfwWindow& window;
-    WindowGl gl;
+    render::GlApi gl; // the window's own calls, from its context
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<render::SceneRenderer> renderer;
     GLuint viewTexture = 0;
@@ -248,7 +220,11 @@ void WindowApp::Impl::SetUp() {
     state.mono = fonts.mono;
 
     window.MakeCurrent();
-    gl.Load();
+    window::WindowTarget target(window);
+    if (std::string error; !gl.Load(target, error)) {
+        window.Release();
+        throw std::runtime_error("--window: " + error);
+    }
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     ImGui_ImplOpenGL3_Init("#version 130");
     renderer =
@@ -448,6 +424,8 @@ void WindowApp::Impl::HandleKeys() {
             state.TogglePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
+        } else if (press.key == GLFW_KEY_E && !typing && press.mods == 0) {
+            state.edgesToggled = true;
         } else if (press.key == GLFW_KEY_HOME && !typing && press.mods == 0) {
             state.viewRequested = "home";
         } else if (const int standard = StandardViewKey(press.key);
@@ -681,6 +659,11 @@ void WindowApp::Impl::Frame() {
     if (!state.viewRequested.empty() && !state.busy) {
         ShowRequestedView();
         state.viewRequested.clear();
+    }
+    if (state.edgesToggled && state.view && !state.busy) {
+        state.view->SetEdges(!state.view->Edges());
+        state.sceneChanged = true;
+        state.edgesToggled = false;
     }
     if (state.sceneChanged && !state.busy) {
         state.sceneChanged = false;

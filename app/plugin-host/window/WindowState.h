@@ -75,6 +75,7 @@ struct WindowState {
     bool sceneChanged = true;
     bool fitRequested = false;
     std::string viewRequested; // a standard view's name, or "home", for the next frame
+    bool edgesToggled = false; // the model's feature edges on or off in the next frame
     bool quit = false;
     std::vector<std::function<void()>> queued;
 
