@@ -230,7 +230,8 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
         SCOPED_TRACE(line);
         m_terminal.Type(std::string(line) + "\t\t#");
         EXPECT_TRUE(m_terminal.WaitFor("#")) << m_terminal.Output();
-        m_terminal.Type("\x03");
+        m_terminal.Type("\x03"); // the line goes: typing goes on at the next prompt
+        EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
         Expect("'after'", "'after'\r\n");
     }
     m_terminal.Type("g.fa\t");
@@ -240,6 +241,7 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
     m_terminal.Type("o.pos\t\t");
     EXPECT_TRUE(m_terminal.WaitFor("posy")) << m_terminal.Output();
     m_terminal.Type("\x03");
+    EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
     Expect("'done'", "'done'\r\n");
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
