@@ -181,6 +181,11 @@ public:
             window.children.emplace_back();
             target = &window.children.back();
             OpenWindow(segment, state, window.rect, *target);
+            // Light sets are counted per window: the lights in scope start the new one's.
+            if (state.lights >= 0) {
+                target->lightSets.push_back(window.lightSets[std::size_t(state.lights)]);
+                state.lights = 0;
+            }
         }
 
         Lights(segment, state, *target);
