@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake g++ git pkg-config binutils clang-tidy
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libosmesa6-dev libfreetype-dev libpng-dev fonts-dejavu-core
+    libosmesa6-dev libfreetype-dev libpng-dev libdeflate-dev fonts-dejavu-core
     libedit-dev libstb-dev clang-14 libclang-rt-14-dev locales
     # script engine
     libmozjs-102-dev

@@ -31,10 +31,11 @@ constexpr const char* kFooter =
     "up: \"z\"}]) (the entities it added), Host.boxes() (the overlays' windows and the notes'\n"
     "frames in the view, as {name, left, top, right, bottom} in pixels), Host.camera([{...}])\n"
     "(gets or sets position, target, up, projection, fieldWidth, fieldHeight), Host.view(\"top\")\n"
-    "(front, back, left, right, top, bottom, iso), Host.fit(), Host.pick(x, y) (what the pixel\n"
-    "shows: {name, renderId, point, normal} or null), Host.bounds([renderId]) ({min, max,\n"
-    "center}); with --window, Host.selection() (the faces clicked). A script named *.mjs is a\n"
-    "module and may import others by paths relative to itself.\n"
+    "(front, back, left, right, top, bottom, iso), Host.fit(), Host.edges([true|false]) (the\n"
+    "model's feature edges), Host.pick(x, y) (what the pixel shows: {name, renderId, point,\n"
+    "normal} or null), Host.bounds([renderId]) ({min, max, center}); with --window,\n"
+    "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
+    "others by paths relative to itself.\n"
     "\n"
     "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
     "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
@@ -185,6 +186,8 @@ void DeclareView(CLI::App& app, Options& options) {
            "any of position, target, up, projection, fieldWidth, fieldHeight, e.g.\n"
            "'{\"position\": [0, 3, -9], \"fieldHeight\": 5}'")
         ->type_name("JSON");
+    app.add_flag("--edges", options.edges,
+                 "draw the model's feature edges (the borders between faces and its creases)");
     app.add_option("--scrollback", options.scrollback,
                    "messages the output window keeps, the oldest going first (0 to\n"
                    "100000000, default 10000)")

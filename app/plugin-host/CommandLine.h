@@ -41,6 +41,7 @@ struct Options {
     // --view and --camera: set once the actions have run, before --png and the window.
     std::string standardView;
     std::optional<view::CameraChange> camera;
+    bool edges = false; // the model's feature edges
     double timeout = 0;                                // seconds a script may run; 0: no limit
     std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;                    // messages the output window keeps

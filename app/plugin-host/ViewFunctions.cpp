@@ -142,6 +142,16 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
         v.Fit();
         return CameraValue(v.Camera());
     });
+    engine.AddHostFunction("Host", "edges", [view](const Arguments& arguments) {
+        view::HostView3D& v = ViewOf(view, "Host.edges");
+        if (!arguments.empty() && !arguments[0].IsUndefined()) {
+            if (!arguments[0].IsBool())
+                throw std::invalid_argument("Host.edges expects true or false, got " +
+                                            arguments[0].Describe());
+            v.SetEdges(arguments[0].AsBool());
+        }
+        return WeakValue::FromBool(v.Edges());
+    });
     engine.AddHostFunction("Host", "pick", [view](const Arguments& arguments) {
         return Pick(ViewOf(view, "Host.pick"), arguments);
     });

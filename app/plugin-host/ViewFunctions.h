@@ -1,7 +1,7 @@
 #pragma once
 
 // The host functions of the view's camera and geometry: Host.camera, Host.view, Host.fit,
-// Host.pick and Host.bounds.
+// Host.edges, Host.pick and Host.bounds.
 
 #include "platform/script/ScriptEngine.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The OpenGL entry points the renderer uses, taken from the render target so that the same
-// code draws through any context (OSMesa here, a window's later).
+// code draws through any context (OSMesa, or a window's); the window's own drawing takes its few
+// calls from here too.
 
 #include <GL/gl.h>
 
@@ -41,6 +42,7 @@ class RenderTarget;
     X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,             \
       const void*)                                                                                 \
     X(void, TexParameteri, GLenum, GLenum, GLint)                                                  \
+    X(void, CopyTexImage2D, GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)          \
     X(void, TexEnvi, GLenum, GLenum, GLint)                                                        \
     X(void, PixelStorei, GLenum, GLint)                                                            \
     X(void, BlendFuncSeparate, GLenum, GLenum, GLenum, GLenum)                                     \

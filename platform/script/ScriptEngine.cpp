@@ -7,6 +7,7 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Promise.h>
+#include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <jsfriendapi.h>
@@ -19,9 +20,9 @@
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/ScriptKernel.h"
 #include "platform/script/SelfHostedCache.h"
-#include "platform/script/ValueFormatScript.h"
+#include "platform/script/js/ScriptKernel.js.h"
+#include "platform/script/js/ValueFormatScript.js.h"
 
 namespace dorv::script {
 
@@ -105,14 +106,21 @@ void TrackRejection(JSContext* cx, bool, JS::HandleObject promise,
     std::erase_if(unhandled, [&](const auto& entry) { return entry->get() == promise.get(); });
 }
 
-// Compiles and runs classic script source, named `name` in its errors, for its value.
+// Compiles and runs classic script source, named `name` in its errors, for its value; its
+// import() calls resolve relative to that name.
 bool EvaluateSource(JSContext* cx, std::string_view source, const char* name,
                     JS::MutableHandleValue result) {
     JS::CompileOptions options(cx);
     options.setFileAndLine(name, 1);
     JS::SourceText<mozilla::Utf8Unit> text;
-    return text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) &&
-           JS::Evaluate(cx, options, text, result);
+    if (!text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
+        return false;
+    JS::RootedScript script(cx, JS::Compile(cx, options, text));
+    JS::RootedString path(cx, script ? JS_NewStringCopyZ(cx, name) : nullptr);
+    if (!path)
+        return false;
+    JS::SetScriptPrivate(script, JS::StringValue(path));
+    return JS_ExecuteScript(cx, script, result);
 }
 
 // Compiles and runs glue source that evaluates to a function.
@@ -234,6 +242,8 @@ void ScriptEngine::Impl::Teardown() {
         return;
     watchdog.reset();
     unhandled.clear();
+    importQueue.clear();
+    imported.clear();
     moduleCache.clear();
     kernel.reset();
     promptHelpers.reset();
@@ -418,7 +428,9 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     ScriptResult result;
     if (!run())
         result = Failure();
-    js::RunJobs(cx);
+    do
+        js::RunJobs(cx);
+    while (watchdog->Pending() == Watchdog::Reason::None && RunDynamicImports());
     if (result.ok && !jobs->failed.isUndefined()) {
         JS::RootedValue error(cx, jobs->failed);
         JS::RootedObject stack(cx, jobs->failedStack);
@@ -434,6 +446,9 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
         result = Describe(error, stack);
     }
     unhandled.clear();
+    if (result.ok)
+        result = UnsettledImports();
+    imported.clear();
     watchdog->End();
     if (!result.ok)
         value.setUndefined();
@@ -540,49 +555,6 @@ std::vector<WeakValue> ScriptEngine::Impl::LexicalNames() {
             names.push_back(WeakValue::FromString(dorv::framework::Utf8ToUtf16(ToText(name))));
         }
     return names;
-}
-
-std::vector<std::string> ScriptEngine::Completions(const std::string& text) {
-    JSContext* cx = m_impl->cx;
-    std::vector<std::string> path;
-    std::size_t start = 0;
-    for (std::size_t dot; (dot = text.find('.', start)) != std::string::npos; start = dot + 1)
-        path.push_back(text.substr(start, dot - start));
-    const std::string prefix = text.substr(start);
-    for (const std::string& part : path)
-        if (!IsIdentifier(part))
-            return {};
-    std::vector<WeakValue> parts;
-    for (const std::string& part : path)
-        parts.push_back(WeakValue::FromString(dorv::framework::Utf8ToUtf16(part)));
-    std::vector<WeakValue> lexical = m_impl->LexicalNames();
-    JS::RootedValue name(cx);
-    JS::RootedValueArray<2> arguments(cx);
-    JS::RootedValue names(cx);
-    std::vector<std::string> found;
-    bool array = false;
-    if (!HostValueToScript(cx, WeakValue::FromArray(std::move(parts)), arguments[0]) ||
-        !HostValueToScript(cx, WeakValue::FromArray(std::move(lexical)), arguments[1]) ||
-        !m_impl->CallKernel("complete", arguments, &names) || !names.isObject() ||
-        !JS::IsArrayObject(cx, names, &array) || !array) {
-        JS_ClearPendingException(cx);
-        return found;
-    }
-    JS::RootedObject list(cx, &names.toObject());
-    uint32_t count = 0;
-    JS::GetArrayLength(cx, list, &count);
-    const std::string base = text.substr(0, start);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!JS_GetElement(cx, list, i, &name) || !name.isString())
-            continue;
-        const std::string candidate = m_impl->ToText(name);
-        if (candidate.starts_with(prefix) && IsIdentifier(candidate))
-            found.push_back(base + candidate);
-    }
-    JS_ClearPendingException(cx);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }
 
 void ScriptEngine::SetOutputSink(OutputSink sink) {

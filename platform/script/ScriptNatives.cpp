@@ -300,6 +300,21 @@ bool OptionsTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+} // namespace
+
+bool OptionNamesOf(JSContext* cx, JS::HandleObject object, std::vector<std::string>& names) {
+    JSObject* target = js::IsProxy(object) ? js::GetProxyTargetObject(object) : nullptr;
+    if (!target || JS::GetClass(target) != &kOptionsClass)
+        return false;
+    JS::RootedValue value(cx, JS::ObjectValue(*target));
+    if (const auto options = OptionsAt(value))
+        for (const auto& option : options->GetOptionProperties())
+            names.push_back(option.GetName());
+    return true;
+}
+
+namespace {
+
 // newOptions(moduleIndex, commandName): a target owning a new options object.
 bool NewOptions(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);

@@ -17,6 +17,8 @@ namespace dorv::view {
 namespace {
 
 int g_views = 0;
+constexpr double kKeyLight = 0.8;
+constexpr double kFillLight = 0.3;
 
 } // namespace
 
@@ -29,6 +31,7 @@ HostView3D::HostView3D(ViewOptions options)
         m_height = 600;
     }
     BuildPicture(options.builtInModel);
+    SetEdges(options.edges);
     // The host's own view objects: the "TextNote" note holder.
     m_objects.AddViewObject(textnote::TextNoteHolder::kName, new textnote::TextNoteHolder(*this));
 }
@@ -51,10 +54,12 @@ void HostView3D::BuildPicture(bool model) {
     HC_Set_Camera_Target(0, 0, 0);
     HC_Set_Camera_Up_Vector(0, 1, 0);
     HC_Set_Heuristics("hidden surfaces");
-    HC_Open_Segment("dorvlights");
-    HC_Set_Color("light = white");
-    HC_Insert_Distant_Light(0.4, 1.0, -0.6);
-    HC_Insert_Distant_Light(-1.0, 0.3, -0.2);
+    // A key light and a weaker fill, each in a segment of its own for its strength: together
+    // they light no face past nine tenths of its colour, so that shading shows everywhere.
+    m_lightSegments[0] = HC_Open_Segment("dorvlights");
+    HC_Set_Color_By_Value("lights", "RGB", kKeyLight, kKeyLight, kKeyLight);
+    m_lightSegments[1] = HC_Open_Segment("fill");
+    HC_Set_Color_By_Value("lights", "RGB", kFillLight, kFillLight, kFillLight);
     m_model = HC_Open_Segment("model");
     if (model) {
         m_entities = BuildModel();
@@ -63,8 +68,10 @@ void HostView3D::BuildPicture(bool model) {
     HC_Close_Segment();
     HC_Close_Segment();
     HC_Close_Segment();
+    HC_Close_Segment();
     ApplyField();
     m_home = Camera();
+    AimLights();
 }
 
 void HostView3D::ApplyField() {
@@ -79,9 +86,13 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
                            std::vector<Entity>& added, std::string& error) {
     added.clear();
     m_loadWarnings.clear();
-    model::ModelData data;
-    if (!model::ImportModel(file, options.limits, data, error, options.creaseDegrees))
+    Result<model::ModelData> imported =
+        model::ImportModel(file, options.limits, options.creaseDegrees);
+    if (!imported) {
+        error = imported.GetError().Reason();
         return false;
+    }
+    model::ModelData data = std::move(imported).Value();
     if (!scenedb::Database::Instance().IsValid(m_model)) {
         error = "'" + file + "': the view has no model segment";
         return false;
@@ -156,6 +167,8 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
 }
 
 void HostView3D::Update() {
+    AimLights();
+    ShowEdges();
     m_objects.Update();
 }
 

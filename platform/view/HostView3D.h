@@ -12,11 +12,14 @@
 //
 // Picture segment ("/view <n>", key GetPictureKey()):
 //   window -1..1, window colour, perspective camera (field follows the size's aspect)
-//   "dorvlights"      the host's distant lights; the model sits inside, so they light it
-//     "model"         "floor" and one segment per solid ("box", "pyramid", "prism"),
+//   "dorvlights"      the host's key light, and in "fill" its fill light; the model sits
+//     "fill"          inside, so they light it. They follow the camera (see AimLights), as
+//                     a photographer's lights follow the camera round the subject.
+//      "model"        "floor" and one segment per solid ("box", "pyramid", "prism"),
 //                     one per face below ("box/top"): render id {solid, face}
 //                     and one per model file loaded ("file 1", see LoadedModel.h): render
 //                     id {model number from 4, mesh}
+//      "feature edges" beside the model: its feature edges as polylines, when shown
 //   "ViewObjects"     made by the view objects (overlays, notes)
 
 #include "host/hoops/View3DHoops.h"
@@ -34,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dorv::render {
@@ -46,6 +50,7 @@ struct ViewOptions {
     int width = 800;
     int height = 600;
     bool builtInModel = true;
+    bool edges = false; // SetEdges
 };
 
 struct LoadOptions {
@@ -110,6 +115,11 @@ public:
     // The camera the view started with, or the one the last load fitted; its height of view
     // kept, its width following the view's aspect.
     void Home();
+    // The model's feature edges (FeatureEdges.h) over its faces, or not; off at first. They
+    // are found when first shown and again after the model changes.
+    void SetEdges(bool on);
+    bool Edges() const { return m_edges; }
+
     // What is drawn at pixel (x, y) from the upper left (see PickFace), or none.
     std::optional<PickHit> Pick(float x, float y) const;
     // The extent of everything in the model, or of one entity's faces (empty for none).
@@ -124,6 +134,12 @@ public:
 
 private:
     void BuildPicture(bool model);
+    // Puts the lights where they stand to the camera: the key light above and behind the eye,
+    // the fill from the left; again only when the camera has moved since.
+    void AimLights();
+    // Shows or hides the feature edges' segment, finding the edges first where the model has
+    // changed since.
+    void ShowEdges();
     void ApplyField();
     void FitCamera();
 
@@ -133,6 +149,12 @@ private:
     int m_height;
     double m_fieldHeight = 6.0;
     std::int64_t m_model = 0;
+    std::int64_t m_lightSegments[2] = {0, 0}; // of the key light and the fill light
+    std::int64_t m_lights[2] = {0, 0};
+    std::optional<scenedb::Camera> m_lightsAimed;
+    bool m_edges = false;
+    std::int64_t m_edgeSegment = 0;
+    std::pair<int, std::size_t> m_edgesOf{-1, 0}; // the loads and entities the edges are of
     Bounds m_modelBounds;
     std::optional<scenedb::Camera> m_home;
     std::uint64_t m_nextModel = 4;

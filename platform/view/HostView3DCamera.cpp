@@ -1,5 +1,6 @@
 // The view's camera, picking and extents.
 #include "host/hoops/HC.h"
+#include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/view/HostView3D.h"
@@ -22,7 +23,45 @@ void DirectionOf(const scenedb::Camera& camera, float back[3], float up[3]) {
     up[0] = camera.up.x, up[1] = camera.up.y, up[2] = camera.up.z;
 }
 
+bool SameCamera(const scenedb::Camera& a, const scenedb::Camera& b) {
+    auto same = [](scenedb::Point p, scenedb::Point q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    };
+    return same(a.position, b.position) && same(a.target, b.target) && same(a.up, b.up) &&
+           a.projection == b.projection;
+}
+
+// The lights' directions towards them, in the camera's frame (right, up, towards the eye): as
+// the built-in model's first view had them in the world.
+constexpr float kLightsToCamera[2][3] = {{0.0375f, 0.5439f, 0.8383f},
+                                         {-0.9087f, 0.3747f, -0.1843f}};
+
 } // namespace
+
+void HostView3D::AimLights() {
+    const scenedb::Camera camera = Camera();
+    scenedb::CameraFrame frame;
+    if ((m_lightsAimed && SameCamera(*m_lightsAimed, camera)) ||
+        !scenedb::MakeCameraFrame(camera, frame) ||
+        !scenedb::Database::Instance().IsValid(m_lightSegments[0]) ||
+        !scenedb::Database::Instance().IsValid(m_lightSegments[1]))
+        return;
+    for (int i = 0; i < 2; ++i) {
+        HC_Open_Segment_By_Key(m_lightSegments[i]);
+        const float* d = kLightsToCamera[i];
+        const double direction[3] = {double(d[0]) * frame.right.x + double(d[1]) * frame.up.x -
+                                         double(d[2]) * frame.forward.x,
+                                     double(d[0]) * frame.right.y + double(d[1]) * frame.up.y -
+                                         double(d[2]) * frame.forward.y,
+                                     double(d[0]) * frame.right.z + double(d[1]) * frame.up.z -
+                                         double(d[2]) * frame.forward.z};
+        if (scenedb::Database::Instance().IsValid(m_lights[i]))
+            HC_Delete_By_Key(m_lights[i]);
+        m_lights[i] = HC_Insert_Distant_Light(direction[0], direction[1], direction[2]);
+        HC_Close_Segment();
+    }
+    m_lightsAimed = camera;
+}
 
 scenedb::Camera HostView3D::Camera() const {
     if (const scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(m_picture))

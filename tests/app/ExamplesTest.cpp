@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"HC_Set_Window(-1, 0, 0.25, 1)",
                  "HC_Set_Color(\"faces = (transmission = (r=0.900000 g=0.900000 b=0.900000))\")",
                  "HC_Set_Window(-0.19999999, 0.84999996, -0.7666667, -0.100000024)"}},
-        Example{"pictures", {"HC_Edit_Image_Options(-56, \"size = (0.160000, 0.160000)\")"}},
+        Example{"pictures", {"HC_Edit_Image_Options(-57, \"size = (0.160000, 0.160000)\")"}},
         Example{"own-model",
                 {"HC_Open_Segment(\"file 1\")",
                  "HC_Set_Color(\"faces = (specular=white, diffuse=wood)\")"}}),

@@ -200,3 +200,62 @@ TEST_F(ModelHost, CtrlCDuringAnImportEndsItAtOnceAsInterrupted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelHost, AModelsFacesPointsLinesAndWhatItLeftOutAsAUserSeesThem) {
+    dorv::test::WriteText(In("cube.obj"), dorv::test::kCubeObj);
+    const std::string list = " -e 'print(Host.entities().map((e) => e.name + \" \" + e.renderId)"
+                             ".join(\"; \"))'";
+    // Six faces of one group, each textured on its own; one face at 180 degrees.
+    const HostResult faces =
+        host("--model '" + In("cube.obj") + "'" + list + " -e 'Demo.CreateTexture(\"t\", \"" +
+             std::string(APP_TESTS_DIR) +
+             "/../../examples/textures.png\"); print(Demo.ApplyTexture([4, 2], \"t\"))'");
+    EXPECT_EQ(faces.status, 0) << faces.out;
+    EXPECT_THAT(faces.out, HasSubstr("cube.obj/cube/face 1 4,1; cube.obj/cube/face 2 4,2; "));
+    EXPECT_THAT(faces.out, HasSubstr("cube.obj/cube/face 6 4,6\ntrue\n"));
+    const HostResult one = host("--crease-angle 180 --model '" + In("cube.obj") + "'" + list);
+    EXPECT_EQ(one.out, "cube.obj/cube/face 1 4,1\n");
+    EXPECT_EQ(host("--crease-angle 181").status, 2);
+
+    // Points and lines are entities; a triangle with an infinite point is left out and said so.
+    const std::string cloud = dorv::test::WritePointCloudPly(m_folder).string();
+    const std::string lines = dorv::test::WriteLinesObj(m_folder).string();
+    dorv::test::WriteText(In("bad.obj"), "v 1e39 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                                         "f 1 2 3\nf 2 4 3\n");
+    const HostResult mixed = host("--model '" + cloud + "' --model '" + lines + "' --model '" +
+                                  In("bad.obj") + "'" + list);
+    EXPECT_EQ(mixed.status, 0) << mixed.out;
+    EXPECT_THAT(mixed.out, HasSubstr("--model '" + In("bad.obj") +
+                                     "': left out 1 triangles, lines or points whose points are "
+                                     "not finite numbers\n"));
+    EXPECT_THAT(mixed.out, HasSubstr("cloud.ply/points 4,1; lines.obj/outline/lines 5,1; "
+                                     "lines.obj/diagonals/lines 5,2; bad.obj/defaultobject/face 1 6,1\n"));
+
+    // An image outside the model's folder: a warning, and the model loads.
+    std::filesystem::create_directories(m_folder / "inner");
+    dorv::test::WriteText(m_folder / "inner" / "quad.gltf",
+                          dorv::test::TexturedQuadGltf("../../secret.png"));
+    const HostResult image =
+        host("--model '" + (m_folder / "inner" / "quad.gltf").string() + "'" + list);
+    EXPECT_EQ(image.status, 0) << image.out;
+    EXPECT_THAT(image.out, HasSubstr("refers to '../../secret.png', outside its folder (refused)\n"
+                                     "quad.gltf/meshes[0]/face 1 4,1\n"));
+}
+
+TEST_F(ModelHost, AFileNestedDeeperThanTheLibraryFollowsSaysSo) {
+    // A chain of 100,000 nodes: the library's recursion runs out of stack.
+    std::string nodes;
+    for (int i = 0; i < 100000; ++i)
+        nodes += "{\"children\": [" + std::to_string(i + 1) + "]},";
+    dorv::test::WriteText(In("deep.gltf"), R"({"asset": {"version": "2.0"}, "scene": 0,
+      "scenes": [{"nodes": [0]}], "nodes": [)" +
+                                               nodes + R"({}]})");
+    const HostResult run = host("--model '" + In("deep.gltf") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("nests deeper than the import library can follow"));
+    EXPECT_THAT(run.out, Not(HasSubstr("crashed")));
+}
+
+} // namespace

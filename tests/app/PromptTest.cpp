@@ -221,6 +221,36 @@ TEST_F(Prompt, TabCompletesGlobalsAndMembers) {
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
 
+// Completion reads own data properties only: a proxy's traps and getters that never return do
+// not run, and an options object still offers its fields.
+TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
+    Expect("const loop = () => { for (;;); }", "\r\n");
+    Expect("const p = new Proxy({}, {ownKeys: loop, getOwnPropertyDescriptor: loop, "
+           "getPrototypeOf: loop, get: loop, has: loop})",
+           "\r\n");
+    Expect("const g = {get slow() { loop(); }, fast: {deep: 1}}", "\r\n");
+    Expect("Object.defineProperty(globalThis, 'slowGlobal', {get: loop})", "\r\n");
+    // The mark typed after the Tabs shows only once completion has returned.
+    for (const char* line : {"p.", "p.x.", "g.slow.", "slowGlobal.", "g.fa"}) {
+        SCOPED_TRACE(line);
+        m_terminal.Type(std::string(line) + "\t\t#");
+        EXPECT_TRUE(m_terminal.WaitFor("#")) << m_terminal.Output();
+        m_terminal.Type("\x03"); // the line goes: typing goes on at the next prompt
+        EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
+        Expect("'after'", "'after'\r\n");
+    }
+    m_terminal.Type("g.fa\t");
+    EXPECT_TRUE(m_terminal.WaitFor("st")) << m_terminal.Output();
+    Expect(".deep", "1\r\n");
+    Expect("const o = new Demo.SetOutput3DOptions()", "\r\n");
+    m_terminal.Type("o.pos\t\t");
+    EXPECT_TRUE(m_terminal.WaitFor("posy")) << m_terminal.Output();
+    m_terminal.Type("\x03");
+    EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
+    Expect("'done'", "'done'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
 TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
     const std::string folder = testing::TempDir();
     Expect(".render " + folder + "prompt-before.png", "rendered");

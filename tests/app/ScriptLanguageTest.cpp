@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using testing::HasSubstr;
@@ -90,6 +92,68 @@ TEST(ScriptModules, AMissingModuleNamesItselfAndItsImporter) {
     EXPECT_THAT(run.out, HasSubstr("'./lib/missing.mjs'"));
     EXPECT_THAT(run.out, HasSubstr("imported from " APP_TESTS_DIR "/modules/broken.mjs"));
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+}
+
+TEST(ScriptModules, AnEntryInAnImportCycleRunsOnceAndItsImporterSeesItsExports) {
+    const Outcome run = host("'" APP_TESTS_DIR "/modules/cycle-a.mjs'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "b runs\na runs 1 a's export\n");
+}
+
+// import() resolves as a static import does: relative to the importing module or the classic
+// script's file (to the folder one runs in for -e); it is served after the code that called it.
+TEST(ScriptModules, ImportCallsLoadModulesAsStaticImportsDo) {
+    const Outcome fromModule = host("'" APP_TESTS_DIR "/modules/dynamic.mjs'");
+    EXPECT_EQ(fromModule.status, 0) << fromModule.out;
+    EXPECT_EQ(fromModule.out, "asked\nthen 8\nawaited shapes\n");
+    const Outcome fromScript = host("'" APP_TESTS_DIR "/modules/dynamic-script.js'");
+    EXPECT_EQ(fromScript.status, 0) << fromScript.out;
+    EXPECT_EQ(fromScript.out, "from a script shapes\n");
+    const Outcome fromCode =
+        host("-e " + Quoted("import('" APP_TESTS_DIR "/modules/lib/shapes.mjs')"
+                            ".then((m) => print(m.double(5)))"));
+    EXPECT_EQ(fromCode.status, 0) << fromCode.out;
+    EXPECT_EQ(fromCode.out, "10\n");
+    const Outcome missing = host("-e " + Quoted("import('./no-such-module.mjs')"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out, HasSubstr("cannot load module './no-such-module.mjs'"));
+}
+
+// One record per file, its links followed: imported through a link and by its own name it runs
+// once, and an entry reached through a link imports relative to where the file is.
+TEST(ScriptModules, AFileReachedThroughLinksIsOneModule) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "linked-modules";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "real");
+    std::ofstream(folder / "real" / "counted.mjs")
+        << "globalThis.counted = (globalThis.counted ?? 0) + 1;\nexport const n = 1;\n";
+    std::ofstream(folder / "real" / "main.mjs")
+        << "import './counted.mjs';\nimport './alias.mjs';\nawait import('./alias.mjs');\n"
+           "console.log('counted', globalThis.counted);\n";
+    std::filesystem::create_symlink("counted.mjs", folder / "real" / "alias.mjs");
+    std::filesystem::create_symlink("real/main.mjs", folder / "entry.mjs");
+    const Outcome run = host(Quoted((folder / "entry.mjs").string()));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "counted 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// Nothing can settle an await once every job has run: the run fails naming the module that
+// waits, whether it is the entry, an import of it or a module import() ran.
+TEST(ScriptModules, ATopLevelAwaitThatNeverSettlesFailsNamingItsModule) {
+    const std::string never = APP_TESTS_DIR "/modules/never.mjs";
+    const Outcome entry = host("'" + never + "'");
+    EXPECT_EQ(entry.status, 1);
+    EXPECT_EQ(entry.out, "waiting\nplugin-host: " + never + ": top-level await never settled\n");
+    const Outcome imported = host("'" APP_TESTS_DIR "/modules/waits-on-never.mjs'");
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_THAT(imported.out, HasSubstr("plugin-host: " + never +
+                                        ": top-level await never settled (imported by " +
+                                        APP_TESTS_DIR "/modules/waits-on-never.mjs)\n"));
+    const Outcome dynamic = host("-e " + Quoted("import('" + never + "')"));
+    EXPECT_EQ(dynamic.status, 1);
+    EXPECT_THAT(dynamic.out, HasSubstr(never + ": top-level await never settled"));
 }
 
 TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -26,8 +27,9 @@ std::string FileBytes(const std::string& path) {
     return bytes;
 }
 
+// Named by the process too: other checkouts' runs of these tests share the folder.
 std::string Temp(const std::string& name) {
-    return testing::TempDir() + "view-functions-" + name;
+    return testing::TempDir() + "view-functions-" + std::to_string(getpid()) + "-" + name;
 }
 
 // The line of output that follows a marker, without it.
@@ -54,15 +56,37 @@ TEST(ViewFunctions, ACameraFromAScriptAndFromTheCommandLineDrawTheSamePicture) {
     const HostResult again = host("-e '' --camera '" + json + "' --png " + given);
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_FALSE(FileBytes(scripted).empty());
-    EXPECT_EQ(FileBytes(scripted), FileBytes(given));
+    EXPECT_TRUE(FileBytes(scripted) == FileBytes(given));
 
     // A default camera draws another picture.
     ASSERT_EQ(host("-e '' --png " + given).status, 0);
-    EXPECT_NE(FileBytes(scripted), FileBytes(given));
+    EXPECT_TRUE(FileBytes(scripted) != FileBytes(given));
 
     ASSERT_EQ(host("-e 'Host.view(\"top\")' --png " + scripted).status, 0);
     ASSERT_EQ(host("-e '' --view top --png " + given).status, 0);
-    EXPECT_EQ(FileBytes(scripted), FileBytes(given));
+    EXPECT_TRUE(FileBytes(scripted) == FileBytes(given));
+    std::filesystem::remove(scripted);
+    std::filesystem::remove(given);
+}
+
+// Edges on from a script and from the command line draw the same picture, another than none.
+TEST(ViewFunctions, EdgesFromAScriptAndFromTheCommandLine) {
+    const std::string scripted = Temp("edges-scripted.png"), given = Temp("edges-given.png");
+    const HostResult set =
+        host("-e 'print(\"was \" + Host.edges() + \", now \" + Host.edges(true))'"
+             " --model " SOURCE_DIR "/examples/own-model/bracket.obj --png " +
+             scripted);
+    ASSERT_EQ(set.status, 0) << set.out;
+    EXPECT_THAT(set.out, HasSubstr("was false, now true"));
+    ASSERT_EQ(
+        host("-e '' --edges --model " SOURCE_DIR "/examples/own-model/bracket.obj --png " + given)
+            .status,
+        0);
+    EXPECT_TRUE(FileBytes(scripted) == FileBytes(given));
+    ASSERT_EQ(
+        host("-e '' --model " SOURCE_DIR "/examples/own-model/bracket.obj --png " + given).status,
+        0);
+    EXPECT_TRUE(FileBytes(scripted) != FileBytes(given));
     std::filesystem::remove(scripted);
     std::filesystem::remove(given);
 }
@@ -78,7 +102,7 @@ TEST(ViewFunctions, TheCommandLinesCameraComesAfterTheScripts) {
     ASSERT_EQ(
         host("-e 'Host.view(\"front\"); Host.camera({fieldHeight: 3})' --png " + expected).status,
         0);
-    EXPECT_EQ(FileBytes(picture), FileBytes(expected));
+    EXPECT_TRUE(FileBytes(picture) == FileBytes(expected));
     std::filesystem::remove(picture);
     std::filesystem::remove(expected);
 }
@@ -134,6 +158,7 @@ TEST(ViewFunctions, BadArgumentsAreRefusedByNameAndChangeNothing) {
         "Host.pick(\"a\", 1)",
         "Host.bounds([9, 9])",
         "Host.bounds(\"box\")",
+        "Host.edges(1)",
     };
     std::string script = "const before = JSON.stringify(Host.camera());";
     for (std::size_t i = 0; i < std::size(calls); ++i)
@@ -159,6 +184,7 @@ TEST(ViewFunctions, BadArgumentsAreRefusedByNameAndChangeNothing) {
              "Host.pick expects a pixel x, y of the 800 x 600 view",
              "Host.bounds: no entity has the render id [9, 9]",
              "Host.bounds expects a render id such as [1, 2], got \"box\"",
+             "Host.edges expects true or false, got 1",
              "unchanged true",
          })
         EXPECT_THAT(run.out, HasSubstr(message));

@@ -1,5 +1,6 @@
 // Model files through the importing child process: what comes back of small files the tests
 // write, and one line naming the file for every bad input, with the host untouched.
+#include "platform/base/Sanitizers.h"
 #include "platform/model/ChildProcess.h"
 #include "platform/model/Importer.h"
 #include "tests/model/ModelFiles.h"
@@ -21,6 +22,18 @@ using testing::StartsWith;
 namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
+
+// ImportModel's model or reason, where the assertions below read them; true when it imported.
+bool ImportInto(const std::string& file, const model::ImportLimits& limits, model::ModelData& model,
+                std::string& error, double creaseDegrees = model::kDefaultCreaseDegrees) {
+    Result<model::ModelData> imported = model::ImportModel(file, limits, creaseDegrees);
+    if (!imported) {
+        error = imported.GetError().Reason();
+        return false;
+    }
+    model = std::move(imported).Value();
+    return true;
+}
 
 class Import : public testing::Test {
 protected:
@@ -54,7 +67,7 @@ std::string Nodes(const model::ModelData& model) {
 TEST_F(Import, ObjGroupsAreMeshesWithTheirMaterialColours) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(test::WriteTwoGroupObj(m_folder), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto(test::WriteTwoGroupObj(m_folder), {}, model, error)) << error;
     EXPECT_EQ(model.meshes.size(), 2u);
     const model::MeshData* left = MeshAt(model, "left");
     const model::MeshData* right = MeshAt(model, "right");
@@ -77,7 +90,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
         // One face (no crease stops it): the tetrahedron's four corners, shared.
         model::ModelData model;
         std::string error;
-        ASSERT_TRUE(model::ImportModel(file, {}, model, error, 180)) << error;
+        ASSERT_TRUE(ImportInto(file, {}, model, error, 180)) << error;
         ASSERT_EQ(model.meshes.size(), 1u);
         const model::MeshData& mesh = model.meshes[0];
         ASSERT_EQ(mesh.parts.size(), 1u);
@@ -87,7 +100,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
         const std::vector<float> points = Points(mesh);
         EXPECT_FLOAT_EQ(*std::max_element(points.begin(), points.end()), 2);
         // At 30 degrees its sides are four faces.
-        ASSERT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+        ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
         EXPECT_EQ(model.meshes[0].parts.size(), 4u);
     }
 }
@@ -95,7 +108,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
 TEST_F(Import, GltfNodesGivePathsAndTheirTransforms) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(test::WriteGltf(m_folder), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto(test::WriteGltf(m_folder), {}, model, error)) << error;
     ASSERT_EQ(model.meshes.size(), 3u);
     // The scene's one top node is the root: paths start below it.
     const model::MeshData* body = MeshAt(model, "body");
@@ -130,7 +143,7 @@ TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
                                                 test::Base64(buffer) + R"("}]})");
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel((m_folder / "flat.gltf").string(), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto((m_folder / "flat.gltf").string(), {}, model, error)) << error;
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.meshes[0].TriangleCount(), 1u);
     EXPECT_TRUE(model.meshes[0].parts[0].normals.empty());
@@ -139,17 +152,16 @@ TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
 TEST_F(Import, VertexColoursComeThrough) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error))
-        << error;
+    ASSERT_TRUE(ImportInto(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error)) << error;
     ASSERT_FALSE(model.meshes.empty());
     for (const model::MeshPart& part : model.meshes[0].parts)
         EXPECT_EQ(part.colors.size(), part.points.size());
 }
 
 TEST(ImportFormats, TheLibrarysFormatsAreListed) {
-    std::vector<std::string> formats;
-    std::string error;
-    ASSERT_TRUE(model::ImportFormats(formats, error)) << error;
+    const Result<std::vector<std::string>> listed = model::ImportFormats();
+    ASSERT_TRUE(listed) << listed.GetError().Reason();
+    const std::vector<std::string>& formats = listed.Value();
     for (const char* format : {"obj", "stl", "ply", "gltf", "glb", "3mf", "dae", "fbx"})
         EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end()) << format;
 }
@@ -208,7 +220,7 @@ TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
         model::ModelData model;
         model.meshes.resize(1);
         std::string error;
-        EXPECT_FALSE(model::ImportModel(path(c.file), limits, model, error)) << c.file;
+        EXPECT_FALSE(ImportInto(path(c.file), limits, model, error)) << c.file;
         EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': ")) << c.file;
         EXPECT_THAT(error, HasSubstr(c.reason)) << c.file;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -225,7 +237,7 @@ TEST_F(Import, AnImportThatNeverEndsIsStoppedAtTheTimeLimit) {
     limits.seconds = 2;
     model::ModelData model;
     std::string error;
-    EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+    EXPECT_FALSE(ImportInto(file, limits, model, error));
     EXPECT_THAT(error, HasSubstr("longer than 2 s"));
 }
 
@@ -242,12 +254,12 @@ TEST_F(Import, VertexAndTriangleLimitsAreKept) {
         limits.maxTriangles = c.triangles;
         model::ModelData model;
         std::string error;
-        EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+        EXPECT_FALSE(ImportInto(file, limits, model, error));
         EXPECT_THAT(error, HasSubstr(c.reason));
     }
     model::ModelData model;
     std::string error;
-    EXPECT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+    EXPECT_TRUE(ImportInto(file, {}, model, error)) << error;
 }
 
 } // namespace
@@ -287,7 +299,7 @@ TEST_F(Import, AGltfBufferOutsideItsFolderIsRefusedAsOneWhetherOrNotItExists) {
         test::WriteText(file, GltfWithBuffer(c.uri));
         model::ModelData model;
         std::string error;
-        EXPECT_EQ(model::ImportModel(file, {}, model, error), *c.error == 0) << error;
+        EXPECT_EQ(ImportInto(file, {}, model, error), *c.error == 0) << error;
         if (*c.error) {
             EXPECT_EQ(error, "'" + file + "': " + c.error);
         }
@@ -321,7 +333,7 @@ TEST_F(Import, ARefusedMaterialLibraryIsAWarningAndTheGeometryLoads) {
         limits.seconds = 10;
         model::ModelData model;
         std::string error;
-        ASSERT_TRUE(model::ImportModel(file, limits, model, error)) << error;
+        ASSERT_TRUE(ImportInto(file, limits, model, error)) << error;
         EXPECT_EQ(model.meshes.size(), 1u);
         EXPECT_EQ(model.warnings, std::vector<std::string>{c.warning});
     }
@@ -341,6 +353,32 @@ TEST_F(Import, TheImportingProcessKeepsItsOwnTimeLimit) {
         model::RunChild({model::ImporterPath(), file, "--seconds", "1"}, model::ChildLimits{});
     EXPECT_EQ(run.signal, SIGALRM);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Import, TheDefaultLimitsAgreeTriangleCountAndMemory) {
+    // About 300 bytes a triangle at the importing process's peak: half a million triangles in
+    // 256 MB (the library's own vertex joining took twice that), so that the default 4,000,000
+    // triangles fit in the default 2048 MB.
+    std::vector<std::array<float, 9>> triangles;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            const float a = float(x), b = float(y), z = 0.01f * float((x * y) % 7);
+            triangles.push_back({a, b, z, a + 1, b, z, a + 1, b + 1, z});
+            triangles.push_back({a, b, z, a + 1, b + 1, z, a, b + 1, z});
+        }
+    test::WriteText(m_folder / "half.stl", test::BinaryStl(triangles));
+    model::ImportLimits limits;
+    // The sanitizer's own bookkeeping would not fit in the same memory.
+    limits.memoryMegabytes = DORV_ADDRESS_SANITIZER ? 2048 : 256;
+    model::ModelData model;
+    std::string error;
+    EXPECT_TRUE(ImportInto((m_folder / "half.stl").string(), limits, model, error)) << error;
+    const model::ImportLimits defaults;
+    EXPECT_LE(defaults.maxTriangles * 300, defaults.memoryMegabytes << 20);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The view's camera as scripts drive it (set, standard views, fit, home), picking and extents,
 // on the built-in model.
+#include "host/hoops/HC.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -231,6 +233,63 @@ TEST_F(ViewCamera, BoundsOfAFaceAndOfTheModel) {
     }
     EXPECT_EQ(view.FindEntity({1, 5}), &Named("box/top"));
     EXPECT_EQ(view.FindEntity({1, 99}), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A white ball of flat faces in every direction, seen from the first view, from behind and
+// from above: the lights follow the camera, so the side that faces it is lit alike each time,
+// and no face is lit white, so that a white surface shows its shape.
+TEST_F(ViewCamera, LightsFollowTheCameraAndLeaveNoFaceWhite) {
+    made.reset();
+    scenedb::Database::Instance().Reset();
+    made.emplace(view::ViewOptions{200, 200, false});
+    const scenedb::Segment* picture =
+        scenedb::Database::Instance().FindSegment(view.GetPictureKey());
+    const scenedb::Segment* model =
+        picture->FindChild("dorvlights")->FindChild("fill")->FindChild("model");
+    ASSERT_NE(model, nullptr);
+    HC_Open_Segment_By_Key(model->GetKey());
+    HC_Set_Color_By_Value("faces", "RGB", 1, 1, 1);
+    HC_Set_Visibility("no edges");
+    constexpr int kRings = 24, kSectors = 48;
+    auto at = [](int ring, int sector) {
+        const double theta = M_PI * ring / kRings, phi = 2 * M_PI * sector / kSectors;
+        return HC_POINT{float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
+                        float(std::sin(theta) * std::sin(phi))};
+    };
+    for (int ring = 0; ring < kRings; ++ring)
+        for (int sector = 0; sector < kSectors; ++sector) {
+            const HC_POINT quad[] = {at(ring, sector), at(ring + 1, sector),
+                                     at(ring + 1, sector + 1), at(ring, sector + 1)};
+            HC_Insert_Polygon(4, quad);
+        }
+    HC_Close_Segment();
+    view::CameraChange change;
+    change.target = {{0, 0, 0}};
+    change.fieldHeight = 2.4;
+    int brightestFirst = 0;
+    for (const auto& eye : {std::array<double, 3>{5.2, 4.05, -9}, {-5.2, 4.05, 9}, {0, 11, 0.1}}) {
+        SCOPED_TRACE(testing::Message() << eye[0] << ", " << eye[1] << ", " << eye[2]);
+        change.position = eye;
+        std::string error;
+        ASSERT_TRUE(view.SetCamera(change, error)) << error;
+        render::RgbaImage frame;
+        ASSERT_TRUE(view.Render(frame, error)) << error;
+        int brightest = 0, middle = frame.At(100, 100)[0];
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (const std::uint8_t* p = frame.At(x, y); p[0] == p[1] && p[1] == p[2])
+                    brightest = std::max<int>(brightest, p[0]);
+        EXPECT_LT(brightest, 240);
+        EXPECT_GT(brightest, 190);
+        EXPECT_GT(middle, 170); // the side facing the eye is lit
+        if (brightestFirst == 0)
+            brightestFirst = brightest;
+        EXPECT_NEAR(brightest, brightestFirst, 6);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "host/core/Utils.h"
 #include "platform/core/HostApplication.h"
+#include "platform/view/HostView3D.h"
 #include "platform/view/StandardViews.h"
 
 #include <imgui.h>
@@ -85,6 +86,8 @@ void ViewMenu(WindowState& state) {
         state.fitRequested = true;
     if (ImGui::MenuItem("Reset", "Home", false, !state.busy))
         state.viewRequested = "home";
+    if (ImGui::MenuItem("Edges", "E", state.view && state.view->Edges(), !state.busy))
+        state.edgesToggled = true;
     int key = 0;
     for (const view::StandardView& standard : view::kStandardViews) {
         std::string label(standard.name);
@@ -110,6 +113,7 @@ void DrawMenuBar(WindowState& state) {
     FileMenu(state);
     PluginsMenu(state);
     ViewMenu(state);
+    HelpMenu(state);
     // How the mouse works, at the right end of the bar.
     constexpr const char* kHint =
         "Drag: orbit   Right drag: pan   Wheel: zoom   F: fit   Click: select";

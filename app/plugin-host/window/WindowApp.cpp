@@ -16,6 +16,7 @@
 #include "platform/core/HostApplication.h"
 #include "platform/hoops/Coordinates.h"
 #include "platform/hoops/Database.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
@@ -33,44 +34,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 namespace dorv::pluginhost {
 
 namespace {
 
 using VELCommandsNamespace::WeakValue;
-
-// The few OpenGL calls of the window itself, from the window's context.
-struct WindowGl {
-    void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
-    void (*Clear)(GLbitfield) = nullptr;
-    void (*Viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
-    void (*Disable)(GLenum) = nullptr;
-    void (*GenTextures)(GLsizei, GLuint*) = nullptr;
-    void (*DeleteTextures)(GLsizei, const GLuint*) = nullptr;
-    void (*BindTexture)(GLenum, GLuint) = nullptr;
-    void (*TexParameteri)(GLenum, GLenum, GLint) = nullptr;
-    void (*CopyTexImage2D)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) = nullptr;
-
-    void Load() {
-        auto load = [](auto& function, const char* name) {
-            void* address = reinterpret_cast<void*>(glfwGetProcAddress(name));
-            std::memcpy(&function, &address, sizeof address);
-        };
-        load(ClearColor, "glClearColor");
-        load(Clear, "glClear");
-        load(Viewport, "glViewport");
-        load(Disable, "glDisable");
-        load(GenTextures, "glGenTextures");
-        load(DeleteTextures, "glDeleteTextures");
-        load(BindTexture, "glBindTexture");
-        load(TexParameteri, "glTexParameteri");
-        load(CopyTexImage2D, "glCopyTexImage2D");
-    }
-};
 
 bool IsScript(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
@@ -108,9 +80,13 @@ constexpr auto kBusySignFrames = std::chrono::milliseconds(250);
 class OutputWatch final : public DorvCore::IOutputListener {
 public:
     explicit OutputWatch(WindowState& state) : m_state(state) {}
-    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override {
+    void OnOutput(const std::wstring& text, const DorvCore::MessageType& type) override {
         m_state.sceneChanged = true;
         m_state.outputFollow = kFramesAfterEvent;
+        if (m_state.consoleCapturing)
+            m_state.console.push_back(
+                {type == DorvCore::MessageError ? ConsoleEntry::Error : ConsoleEntry::Output,
+                 DorvCore::Utils::WstringToString(text)});
     }
     void OnClear() override { m_state.sceneChanged = true; }
 
@@ -122,7 +98,7 @@ private:
 
 struct WindowApp::Impl {
     window::GlfwWindow& window;
-    WindowGl gl;
+    render::GlApi gl; // the window's own calls, from its context
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<render::SceneRenderer> renderer;
     GLuint viewTexture = 0;
@@ -178,6 +154,7 @@ struct WindowApp::Impl {
     bool RunPending(TerminalLines* terminal);
     void Detach();
     ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
+    ConsoleEntries terminalEntries{"<prompt>"};
 };
 
 namespace {
@@ -244,7 +221,11 @@ void WindowApp::Impl::SetUp() {
     state.mono = fonts.mono;
 
     window.MakeCurrent();
-    gl.Load();
+    window::WindowTarget target(window);
+    if (std::string error; !gl.Load(target, error)) {
+        window.Release();
+        throw std::runtime_error("--window: " + error);
+    }
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     ImGui_ImplOpenGL3_Init("#version 130");
     renderer =
@@ -316,7 +297,7 @@ void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
             continue;
         state.Queue([this, code = *code] {
             state.sceneChanged = true;
-            const auto outcome = ShowOutcome(state.program->Engine().RunEntry(code, "<prompt>"));
+            const auto outcome = terminalEntries.Run(state.program->Engine(), code);
             if (outcome) // above the terminal's prompt
                 PrintLine(outcome->error ? stderr : stdout, outcome->text);
         });
@@ -422,6 +403,11 @@ void WindowApp::Impl::HandleKeys() {
         } else if (state.busy && ctrl && press.key == GLFW_KEY_Q) {
             state.quit = true;
             StopScript();
+        } else if (press.key == GLFW_KEY_F1 ||
+                   (press.key == GLFW_KEY_H && !typing && press.mods == 0)) {
+            state.showKeys = !state.showKeys;
+        } else if (press.key == GLFW_KEY_ESCAPE && state.showKeys) {
+            state.showKeys = false;
         } else if (state.busy && (press.key != GLFW_KEY_F2)) {
             continue; // nothing else runs meanwhile
         } else if (alt && !ctrl) {
@@ -437,6 +423,8 @@ void WindowApp::Impl::HandleKeys() {
             state.TogglePanels();
         } else if (press.key == GLFW_KEY_F && !typing && press.mods == 0) {
             state.fitRequested = true;
+        } else if (press.key == GLFW_KEY_E && !typing && press.mods == 0) {
+            state.edgesToggled = true;
         } else if (press.key == GLFW_KEY_HOME && !typing && press.mods == 0) {
             state.viewRequested = "home";
         } else if (const int standard = StandardViewKey(press.key);
@@ -671,6 +659,11 @@ void WindowApp::Impl::Frame() {
         ShowRequestedView();
         state.viewRequested.clear();
     }
+    if (state.edgesToggled && state.view && !state.busy) {
+        state.view->SetEdges(!state.view->Edges());
+        state.sceneChanged = true;
+        state.edgesToggled = false;
+    }
     if (state.sceneChanged && !state.busy) {
         state.sceneChanged = false;
         RenderScene();
@@ -701,6 +694,7 @@ void WindowApp::Impl::Frame() {
     DrawConsolePanel(state, layout.console);
     DrawOutputPanel(state, layout.output);
     DrawDialogs(state);
+    DrawHelpWindows(state, layout.view);
     DrawBusySign();
     ImGui::Render();
     SaveLayout();
@@ -769,6 +763,7 @@ void WindowApp::Attach(HostProgram& program) {
     m_impl->Detach();
     state.program = &program;
     state.view = program.View();
+    state.commandSections.clear();
     state.selection.clear();
     // The view is the window's size less the menu bar and the panels: Host.resize sizes the
     // window, so that the next frame keeps the size the script asked for.

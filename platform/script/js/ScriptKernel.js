@@ -1,12 +1,7 @@
-#pragma once
-
-namespace dorv::script {
-
 // Script-side glue, evaluated once per engine. It is called with the engine's natives and the
 // inspect helpers and returns the helpers the engine keeps. Values are copied into plain data
 // here, in script, so that getters and proxies of user objects run before native code sees
 // them.
-inline constexpr const char* kScriptKernel = R"JS(
 (function (natives, show) {
     'use strict';
     // Builtins as they were at start, so that scripts replacing them cannot confuse the glue.
@@ -14,7 +9,6 @@ inline constexpr const char* kScriptKernel = R"JS(
     const getProto = Object.getPrototypeOf, ObjectProto = Object.prototype;
     const defineProperty = Object.defineProperty, apply = Reflect.apply, reflectGet = Reflect.get;
     const toText = String, ProxyType = Proxy, RangeErrorType = RangeError, ErrorType = Error;
-    const globalEval = eval;
     const { inspect, format, stackFrames } = show;
     function plain(v, depth) {
         if (v === null || typeof v !== 'object' || !isArray(v))
@@ -122,42 +116,6 @@ inline constexpr const char* kScriptKernel = R"JS(
         error: named(function (...args) { natives.print(format(args)); }, 'error'),
         debug: named(function (...args) { natives.print(format(args)); }, 'debug'),
     };
-    // Property names of the object reached by the dotted `path` from the global object, or from
-    // one of the global let/const bindings named in `lexical` (read as the global scope reads
-    // it: one still uninitialised gives nothing). Names of those bindings join the globals.
-    function complete(path, lexical) {
-        let object = globalThis;
-        let rest = path;
-        if (path.length > 0 && !hasOwn.call(globalThis, path[0]) && lexical.includes(path[0])) {
-            try {
-                object = globalEval(path[0]);
-            } catch (e) {
-                return [];
-            }
-            rest = path.slice(1);
-        }
-        for (const part of rest) {
-            if (object === null || object === undefined)
-                return [];
-            const desc = Object.getOwnPropertyDescriptor(object, part) ||
-                (getProto(object) && Object.getOwnPropertyDescriptor(getProto(object), part));
-            if (!desc || !('value' in desc))
-                return [];
-            object = desc.value;
-        }
-        const names = new Set();
-        for (let o = Object(object); o !== null && (path.length === 0 || o !== ObjectProto);
-             o = getProto(o)) {
-            for (const name of Object.getOwnPropertyNames(o))
-                names.add(name);
-            if (path.length === 0)
-                break;
-        }
-        if (path.length === 0)
-            for (const name of lexical)
-                names.add(name);
-        return [...names];
-    }
     return {
         bind(index, commands, constructors) {
             const module = {};
@@ -181,10 +139,6 @@ inline constexpr const char* kScriptKernel = R"JS(
         describeError,
         print,
         console,
-        show: (value) => inspect(value),
-        complete
+        show: (value) => inspect(value)
     };
 })
-)JS";
-
-} // namespace dorv::script
