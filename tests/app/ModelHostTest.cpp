@@ -1,5 +1,6 @@
 // The user's own model files through plugin-host, as a user meets them: files a model refers
 // to, limits, interrupts and the messages that say what went wrong.
+#include "platform/codec/PngEncoder.h"
 #include "platform/codec/PngFile.h"
 #include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
@@ -307,6 +308,46 @@ TEST_F(ModelHost, ImagesTheDecoderMisreadShowTheirColoursOrAreLeftOut) {
     EXPECT_EQ(left.out, "--model '" + In("quad.gltf") +
                             "': refers to 'image 1', which is not an image it can read (a "
                             "Huffman table of more than 256 codes)\n1\n");
+}
+
+TEST_F(ModelHost, AModelWhoseImagesHoldMoreThanTheHostTakesLoadsWithoutTheLastOne) {
+    // Nine quads, each with an image of 4096 x 4096 (64 MB of RGBA), each within the importing
+    // process's limits: the host refused the whole model ("images larger than it may").
+    const std::vector<std::uint8_t> grey(std::size_t(4096) * 4096 * 3, 128);
+    const auto encoded =
+        dorv::codec::EncodePng({grey.data(), 4096, 4096, dorv::codec::Channels::Rgb, 4096 * 3}, {});
+    ASSERT_TRUE(encoded);
+    const std::string uri = "data:image/png;base64," +
+                            dorv::test::Base64(std::string(encoded->begin(), encoded->end()));
+    const std::string quad = dorv::test::TexturedQuadGltf(uri);
+    // The quad's one image, mesh, node and material, nine times over.
+    std::string nodes, meshes, materials, textures, images;
+    for (int i = 0; i < 9; ++i) {
+        const std::string n = std::to_string(i), comma = i ? ", " : "";
+        nodes += comma + R"({"mesh": )" + n + R"(, "translation": [)" + n + ", 0, 0]}";
+        meshes += comma + R"({"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1},
+                                            "indices": 2, "material": )" +
+                  n + "}]}";
+        materials +=
+            comma + R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": )" + n + "}}}";
+        textures += comma + R"({"source": )" + n + "}";
+        images += comma + R"({"uri": ")" + uri + R"("})";
+    }
+    const std::size_t accessors = quad.find(R"("accessors")");
+    ASSERT_NE(accessors, std::string::npos);
+    dorv::test::WriteText(
+        In("nine.gltf"),
+        R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 2, 3, 4, 5, 6, 7, 8]}],
+          "nodes": [)" +
+            nodes + R"(], "meshes": [)" + meshes + R"(], "materials": [)" + materials +
+            R"(], "textures": [)" + textures + R"(], "images": [)" + images + "],\n" +
+            quad.substr(accessors));
+    const HostResult nine =
+        host("--model '" + In("nine.gltf") + "' -e 'print(Host.entities().length)'");
+    EXPECT_EQ(nine.status, 0) << nine.out;
+    EXPECT_EQ(nine.out, "--model '" + In("nine.gltf") +
+                            "': refers to 'image 9', left out: the images of a model hold at most "
+                            "512 MB\n9\n");
 }
 
 TEST_F(ModelHost, AFileNestedDeeperThanTheLibraryFollowsSaysSo) {

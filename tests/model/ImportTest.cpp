@@ -435,6 +435,14 @@ TEST_F(Import, ImagesTheDecoderWouldMisreadAreReadRightOrRefused) {
     EXPECT_THAT(model.warnings[0],
                 HasSubstr("which is not an image it can read (a Huffman table of more than 256 "
                           "codes)"));
+
+    // A PNM width past the int the decoder reads it into.
+    test::WriteText(file, QuadWithImage("P6\n16\n" + std::string(40, '5') + "\n255\n"));
+    ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
+    EXPECT_TRUE(model.images.empty());
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_THAT(model.warnings[0],
+                HasSubstr("which is not an image it can read (a number in its header too large)"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/model/importer/ModelImages.h"
+#include "platform/model/Wire.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -20,6 +21,7 @@
 
 #include <assimp/material.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +112,30 @@ bool HuffmanTablesFit(const std::string& bytes) {
     return true;
 }
 
+// Whether the numbers of a binary PNM header (width, height, largest value) fit an int, which
+// stb_image 2.27 reads them into without a check. Read as its reader reads them: blanks and
+// "#" comments between, digits up to the first other byte.
+bool PnmNumbersFit(const std::string& bytes) {
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
+        return true; // not a PNM it reads
+    std::size_t i = 2;
+    for (int number = 0; number < 3; ++number) {
+        while (i < bytes.size() &&
+               (std::isspace(static_cast<unsigned char>(bytes[i])) || bytes[i] == '#')) {
+            if (bytes[i] == '#')
+                while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r')
+                    ++i;
+            else
+                ++i;
+        }
+        std::int64_t value = 0;
+        for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+            if ((value = value * 10 + (bytes[i] - '0')) > INT32_MAX)
+                return false;
+    }
+    return true;
+}
+
 std::string Slashes(std::string path) {
     for (char& c : path)
         if (c == '\\')
@@ -127,6 +153,8 @@ Result<void> DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageD
     int w = 0, h = 0, channels = 0;
     if (!HuffmanTablesFit(bytes))
         return Error("is not an image it can read (a Huffman table of more than 256 codes)");
+    if (!PnmNumbersFit(bytes))
+        return Error("is not an image it can read (a number in its header too large)");
     if (!stbi_info_from_memory(data, size, &w, &h, &channels))
         return Error(std::string("is not an image it can read (") + stbi_failure_reason() + ")");
     if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > kMaxPixels)
@@ -221,6 +249,25 @@ bool ModelImages::Read(const std::string& path, ImageData& image) {
     return true;
 }
 
+bool ModelImages::KeepWithinTotal(ImageData& image) {
+    const std::string limit =
+        ": the images of a model hold at most " + std::to_string(kMaxImageBytes >> 20) + " MB";
+    const std::uint32_t width = image.width, height = image.height;
+    while (m_imageBytes + image.rgba.size() > kMaxImageBytes &&
+           (image.width > 1 || image.height > 1))
+        Fit(image, std::max(image.width, image.height) / 2);
+    if (m_imageBytes + image.rgba.size() > kMaxImageBytes) {
+        m_files.Refuse("refers to '" + image.name + "', left out" + limit);
+        return false;
+    }
+    m_imageBytes += image.rgba.size();
+    if (image.width != width || image.height != height)
+        m_files.Refuse("refers to '" + image.name + "', made " + std::to_string(image.width) +
+                       " x " + std::to_string(image.height) + " pixels from " +
+                       std::to_string(width) + " x " + std::to_string(height) + limit);
+    return true;
+}
+
 std::int32_t ModelImages::ImageOf(const aiMaterial& material, int& uvChannel) {
     uvChannel = -1;
     aiString name;
@@ -246,7 +293,7 @@ std::int32_t ModelImages::ImageOf(const aiMaterial& material, int& uvChannel) {
             m_files.Refuse("refers to '" + image.name +
                            "', which is too large for the memory the import may use");
         }
-        if (read) {
+        if (read && KeepWithinTotal(image)) {
             index = static_cast<std::int32_t>(m_images.size());
             m_images.push_back(std::move(image));
         }
