@@ -166,6 +166,17 @@ TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {
                        "    at <-e>:4:5\n");
 }
 
+// A NUL shows as \0 in a printed line and in an error's message, and the text goes on after it
+// (a line of the output window, like a message, ended at the first).
+TEST(ScriptErrors, ANulShowsAsBackslashZeroInPrintedLinesAndMessages) {
+    const Outcome printed = host("-e " + Quoted("print('x\\0y'); console.log('a\\0b', ['c\\0d'])"));
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "x\\0y\na\\0b [ 'c\\x00d' ]\n");
+    const Outcome thrown = host("-e " + Quoted("throw new TypeError('before\\0after')"));
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.out, "plugin-host: <-e>:1:7: TypeError: before\\0after\n    at <-e>:1:7\n");
+}
+
 TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     const Outcome run = host("--timeout 0.3 -e 'while (true) {}' -e 'print(\"not reached\")'");
     EXPECT_EQ(run.status, 1);
