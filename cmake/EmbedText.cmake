@@ -1,11 +1,12 @@
 # Script files compiled into a library: dorv_embed_js(target NAMESPACE ns FILES js/Name.js ...)
 # turns each file, at build time, into the header <folder>/js/Name.js.h of the build tree's
-# generated/ folder, which declares `inline constexpr char kNameScript[]` (the file's bytes and
-# a closing NUL) in namespace ns, and lets the target include it:
+# generated/ folder, which declares `inline constexpr char kName[]` (the file's bytes and a
+# closing NUL) in namespace ns, and lets the target include it:
 #
-#   #include "platform/script/js/ValueFormat.js.h"   // kValueFormatScript
+#   #include "platform/script/js/ValueFormatScript.js.h"   // kValueFormatScript
 #
-# The files stay JavaScript that tools can read; the test command checks their syntax.
+# The files stay JavaScript that tools can read; the target's property DORV_EMBEDDED_JS lists
+# them for the syntax check of the test command (tests/script).
 function(dorv_embed_js target)
   cmake_parse_arguments(E "" "NAMESPACE" "FILES" ${ARGN})
   if(E_UNPARSED_ARGUMENTS OR NOT E_NAMESPACE OR NOT E_FILES)
@@ -20,7 +21,7 @@ function(dorv_embed_js target)
     add_custom_command(
       OUTPUT ${header}
       COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${file} -DOUTPUT=${header}
-              -DNAME=k${stem}Script -DNAMESPACE=${E_NAMESPACE} -DLABEL=${folder}/${file}
+              -DNAME=k${stem} -DNAMESPACE=${E_NAMESPACE} -DLABEL=${folder}/${file}
               -P ${PROJECT_SOURCE_DIR}/cmake/EmbedTextFile.cmake
       DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/EmbedTextFile.cmake
       COMMENT "Embedding ${folder}/${file}"
@@ -29,4 +30,7 @@ function(dorv_embed_js target)
   endforeach()
   target_sources(${target} PRIVATE ${headers})
   target_include_directories(${target} PRIVATE ${root})
+  # For the syntax check of the test command.
+  list(TRANSFORM E_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(TARGET ${target} APPEND PROPERTY DORV_EMBEDDED_JS ${E_FILES})
 endfunction()

@@ -2,8 +2,10 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace dorv::codec {
 
@@ -111,20 +113,23 @@ Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
     const std::size_t rowBytes = std::size_t(rows.width) * std::size_t(channels);
     const std::size_t bpp = std::size_t(channels);
 
-    // Each row: its filter's number, then the filtered bytes.
-    std::vector<std::uint8_t> filtered;
+    // Each row: its filter's number, then the filtered bytes. The large buffers are left
+    // uninitialised: every byte is written before it is read.
+    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(rows.height);
+    std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[filteredBytes]);
     std::vector<std::uint8_t> scratch[2];
     try {
-        filtered.resize((rowBytes + 1) * std::size_t(rows.height));
         scratch[0].resize(rowBytes);
         scratch[1].resize(rowBytes);
     } catch (const std::bad_alloc&) {
         return Error("out of memory");
     }
+    if (!filtered)
+        return Error("out of memory");
     const std::uint8_t* above = nullptr;
     for (int y = 0; y < rows.height; ++y) {
         const std::uint8_t* row = PackedRow(rows, stride, y, channels, scratch[y % 2]);
-        std::uint8_t* out = filtered.data() + (rowBytes + 1) * std::size_t(y);
+        std::uint8_t* out = filtered.get() + (rowBytes + 1) * std::size_t(y);
         out[0] = static_cast<std::uint8_t>(compression.filter);
         if (compression.filter == PngFilter::Paeth && above != nullptr) {
             FilterRow(PngFilter::Paeth, row, above, bpp, bpp, out + 1);
@@ -139,17 +144,15 @@ Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
         libdeflate_alloc_compressor(compression.level));
     if (!compressor)
         return Error("out of memory");
-    std::vector<std::uint8_t> deflated;
-    try {
-        deflated.resize(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-    } catch (const std::bad_alloc&) {
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+    std::unique_ptr<std::uint8_t[]> deflated(new (std::nothrow) std::uint8_t[bound]);
+    if (!deflated)
         return Error("out of memory");
-    }
-    const std::size_t size = libdeflate_zlib_compress(
-        compressor.get(), filtered.data(), filtered.size(), deflated.data(), deflated.size());
+    const std::size_t size = libdeflate_zlib_compress(compressor.get(), filtered.get(),
+                                                      filteredBytes, deflated.get(), bound);
     if (size == 0)
         return Error("the rows could not be compressed");
-    filtered = {};
+    filtered.reset();
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<std::uint8_t> header;
@@ -163,7 +166,7 @@ Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& rows,
         // Chunks of at most 1 MB, as decoders with small buffers expect.
         constexpr std::size_t kChunk = std::size_t{1} << 20;
         for (std::size_t at = 0; at < size; at += kChunk)
-            PutChunk(file, "IDAT", deflated.data() + at, std::min(kChunk, size - at));
+            PutChunk(file, "IDAT", deflated.get() + at, std::min(kChunk, size - at));
         PutChunk(file, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
         return Error("out of memory");

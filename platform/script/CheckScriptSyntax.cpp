@@ -41,7 +41,8 @@ bool Compiles(JSContext* cx, const char* path) {
         std::fprintf(stderr, "%s: cannot read the file\n", path);
         return false;
     }
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string source((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     JS::CompileOptions options(cx);
     options.setFileAndLine(path, 1);
     JS::SourceText<mozilla::Utf8Unit> text;

@@ -90,7 +90,7 @@ struct ScriptEngine::Impl {
     std::unique_ptr<JS::PersistentRootedObject> global;
     std::unique_ptr<JS::PersistentRootedObject> kernel;
     std::unique_ptr<JS::PersistentRootedObject> parser;        // Reflect.parse, for the prompt
-    std::unique_ptr<JS::PersistentRootedObject> promptHelpers; // PromptEntryScript.h
+    std::unique_ptr<JS::PersistentRootedObject> promptHelpers; // js/PromptEntryScript.js
     std::vector<std::shared_ptr<VELStrongModule>> modules;
     std::vector<HostFunction> hostFunctions;
     OutputSink sink;

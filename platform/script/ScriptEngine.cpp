@@ -20,9 +20,9 @@
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/ScriptKernel.h"
 #include "platform/script/SelfHostedCache.h"
-#include "platform/script/ValueFormatScript.h"
+#include "platform/script/js/ScriptKernel.js.h"
+#include "platform/script/js/ValueFormatScript.js.h"
 
 namespace dorv::script {
 

@@ -113,6 +113,7 @@ void DrawMenuBar(WindowState& state) {
     FileMenu(state);
     PluginsMenu(state);
     ViewMenu(state);
+    HelpMenu(state);
     // How the mouse works, at the right end of the bar.
     constexpr const char* kHint =
         "Drag: orbit   Right drag: pan   Wheel: zoom   F: fit   Click: select";

@@ -1,12 +1,7 @@
-#pragma once
-
-namespace dorv::script {
-
 // Script-side glue, evaluated once per engine. It is called with the engine's natives and the
 // inspect helpers and returns the helpers the engine keeps. Values are copied into plain data
 // here, in script, so that getters and proxies of user objects run before native code sees
 // them.
-inline constexpr const char* kScriptKernel = R"JS(
 (function (natives, show) {
     'use strict';
     // Builtins as they were at start, so that scripts replacing them cannot confuse the glue.
@@ -180,6 +175,3 @@ inline constexpr const char* kScriptKernel = R"JS(
         show: (value) => inspect(value)
     };
 })
-)JS";
-
-} // namespace dorv::script
