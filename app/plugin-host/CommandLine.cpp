@@ -35,7 +35,10 @@ constexpr const char* kFooter =
     "model's feature edges), Host.pick(x, y) (what the pixel shows: {name, renderId, point,\n"
     "normal} or null), Host.bounds([renderId]) ({min, max, center}); with --window,\n"
     "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
-    "others by paths relative to itself.\n"
+    "others by paths relative to itself. Host.save(\"view.scene\") and Host.open(...) keep\n"
+    "the scene in a file, Host.undo() and Host.redo() go a step back and forth (a script,\n"
+    "a menu item, a prompt entry is one step), Host.recording() gives what the session did\n"
+    "as a script.\n"
     "\n"
     "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
     "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
@@ -255,6 +258,21 @@ void DeclareModels(CLI::App& app, Options& options) {
              1, 86400);
 }
 
+// The session as a document: a scene opened, its recording, how much undo keeps.
+void DeclareDocument(CLI::App& app, Options& options) {
+    app.add_option("--open", options.openFile,
+                   "open a scene saved with Host.save (or File > Save) before the actions")
+        ->type_name("FILE");
+    app.add_option("--record", options.recordFile,
+                   "keep FILE as a script of what the session does, written again after\n"
+                   "every step; `plugin-host FILE` does it all again")
+        ->type_name("FILE");
+    AddLimit(app, "--undo-steps", options.undoSteps, "steps Host.undo() and Edit > Undo go back",
+             "N", 0, std::size_t(1) << 20);
+    AddLimit(app, "--undo-memory", options.undoMemoryMb,
+             "memory in MB the steps that can be undone may hold", "MB", 0, std::size_t(1) << 20);
+}
+
 void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
@@ -278,6 +296,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
     DeclareListing(app, options);
     DeclareView(app, options);
     DeclareModels(app, options);
+    DeclareDocument(app, options);
     DeclareDiagnostics(app, options);
     DeclareScriptLimits(app, options);
 }
