@@ -217,14 +217,15 @@ TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
     limits.seconds = 20;
     const long before = PeakKilobytes();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         model::ModelData model;
         model.meshes.resize(1);
         std::string error;
-        EXPECT_FALSE(ImportInto(path(c.file), limits, model, error)) << c.file;
-        EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': ")) << c.file;
-        EXPECT_THAT(error, HasSubstr(c.reason)) << c.file;
+        EXPECT_FALSE(ImportInto(path(c.file), limits, model, error));
+        EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': "));
+        EXPECT_THAT(error, HasSubstr(c.reason));
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-        EXPECT_EQ(model.meshes.size(), 1u) << c.file;
+        EXPECT_EQ(model.meshes.size(), 1u);
     }
     EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the host's own memory grew";
 }

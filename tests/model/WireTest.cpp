@@ -137,10 +137,11 @@ TEST(Wire, DamagedAnswersAreRefusedWithTheReason) {
         {"index", patched(kFirstIndex, &four, 4), "out of range"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ModelData back;
         std::string error;
-        EXPECT_FALSE(DecodeInto(c.bytes, ImportLimits{}, back, error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(DecodeInto(c.bytes, ImportLimits{}, back, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 

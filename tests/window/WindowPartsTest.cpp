@@ -100,11 +100,12 @@ TEST(WindowMenus, MnemonicsMarkOneLetter) {
         {"Trailing &", "Trailing &", 0, 0},         {"&1st &second", "1st second", 0, '1'},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         const ph::MnemonicLabel label = ph::ParseMnemonic(c.label);
-        EXPECT_EQ(label.text, c.text) << c.label;
-        EXPECT_EQ(label.key, c.key) << c.label;
+        EXPECT_EQ(label.text, c.text);
+        EXPECT_EQ(label.key, c.key);
         if (c.key) {
-            EXPECT_EQ(label.mark, c.mark) << c.label;
+            EXPECT_EQ(label.mark, c.mark);
         }
     }
 }
@@ -216,15 +217,16 @@ TEST(WindowLayout, RegionsTileTheWindowWithoutOverlapAtEverySize) {
                 layout.console,        layout.output,          layout.leftSplitter,
                 layout.bottomSplitter, layout.consoleSplitter, layout.entitiesSplitter};
             for (std::size_t i = 0; i < std::size(regions); ++i) {
+                SCOPED_TRACE(i);
                 const ph::Rect& r = regions[i];
                 if (r.Empty())
                     continue;
-                EXPECT_GE(r.x, 0) << i;
-                EXPECT_GE(r.y, std::min(22, height)) << i; // never over the menu bar
-                EXPECT_LE(r.x + r.width, width) << i;
-                EXPECT_LE(r.y + r.height, height) << i;
+                EXPECT_GE(r.x, 0);
+                EXPECT_GE(r.y, std::min(22, height)); // never over the menu bar
+                EXPECT_LE(r.x + r.width, width);
+                EXPECT_LE(r.y + r.height, height);
                 for (std::size_t j = i + 1; j < std::size(regions); ++j)
-                    EXPECT_FALSE(r.Overlaps(regions[j])) << i << " and " << j;
+                    EXPECT_FALSE(r.Overlaps(regions[j])) << "with region " << j;
             }
             // The view keeps its least side while the window has room for it.
             if (width >= 300 && height >= 200) {
@@ -325,6 +327,7 @@ TEST(WindowConsole, AnEntryRunsOnceTheEngineTakesItForAWholeUnit) {
         {"var = ;", true}, // an error to show, not the start of a longer entry
     };
     for (const auto& [code, complete] : cases) {
+        SCOPED_TRACE(code);
         ConsoleSession console;
         std::optional<std::string> whole;
         std::string text = code;
@@ -332,8 +335,8 @@ TEST(WindowConsole, AnEntryRunsOnceTheEngineTakesItForAWholeUnit) {
             end = std::min(text.find('\n'), text.size());
             whole = console.input.Add(console.engine, text.substr(0, end));
         }
-        EXPECT_EQ(whole.has_value(), complete) << code;
-        EXPECT_EQ(console.input.Continuing(), !complete) << code;
+        EXPECT_EQ(whole.has_value(), complete);
+        EXPECT_EQ(console.input.Continuing(), !complete);
         if (whole) {
             EXPECT_EQ(*whole, code);
         }

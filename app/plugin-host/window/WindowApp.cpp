@@ -2,6 +2,7 @@
 
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/Panels.h"
@@ -297,10 +298,8 @@ void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
         state.Queue([this, code = *code] {
             state.sceneChanged = true;
             const auto outcome = terminalEntries.Run(state.program->Engine(), code);
-            if (outcome)
-                std::fprintf(outcome->error ? stderr : stdout, "%s\n", outcome->text.c_str());
-            std::fflush(stdout);
-            std::fflush(stderr);
+            if (outcome) // above the terminal's prompt
+                PrintLine(outcome->error ? stderr : stdout, outcome->text);
         });
     }
 }
