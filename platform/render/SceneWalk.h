@@ -41,8 +41,10 @@ struct LightSet {
     std::vector<Rgb> colors;
 };
 
-// How a face or a mesh is drawn.
+// How a face or a mesh is drawn. source: the segment the item lies in (an include's, for
+// what an include brings), for readers of the pass other than the painter.
 struct Surface {
+    const scenedb::Segment* source = nullptr;
     Material material;
     bool showFace = true;
     bool showEdges = false;
@@ -63,15 +65,17 @@ struct Mesh : Surface {
 };
 
 struct Line {
+    const scenedb::Segment* source = nullptr;
     std::vector<Point> points;
     Rgb color;
     int camera = 0;
-    bool disjoint = false; // pairs of points
+    bool disjoint = false;  // pairs of points
     bool overModel = false; // under "no hidden surfaces": drawn over what the window shows
 };
 
 // A shell without faces: its points as dots, in their colours or the markers' colour.
 struct PointCloud {
+    const scenedb::Segment* source = nullptr;
     const scenedb::Shell* shell = nullptr;
     Rgb color;
     float size = 3; // pixels, "point size"

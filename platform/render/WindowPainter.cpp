@@ -3,6 +3,7 @@
 #include "platform/typeset/BlockGeometry.h"
 
 #include "platform/hoops/Coordinates.h"
+#include "platform/render/TextureCoordinates.h"
 #include "platform/render/Triangulate.h"
 
 #include <GL/glext.h>
@@ -53,64 +54,8 @@ Matrices MatricesOf(const scenedb::CameraFrame& f) {
     return m;
 }
 
-// Texture coordinates of a face point: world coordinates in the plane the face most faces.
-void TexCoord(Point normal, bool worldParameters, Point p, float& s, float& t, Point low,
-              Point size) {
-    Point n{std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
-    float a, b;
-    if (n.x >= n.y && n.x >= n.z) {
-        a = p.z, b = p.y;
-        low = {low.z, low.y, 0}, size = {size.z, size.y, 0};
-    } else if (n.y >= n.z) {
-        a = p.x, b = p.z;
-        low = {low.x, low.z, 0}, size = {size.x, size.z, 0};
-    } else {
-        a = p.x, b = p.y;
-        low = {low.x, low.y, 0}, size = {size.x, size.y, 0};
-    }
-    if (worldParameters) {
-        s = a;
-        t = -b;
-    } else {
-        s = size.x > 0 ? (a - low.x) / size.x : 0;
-        t = size.y > 0 ? 1 - (b - low.y) / size.y : 0;
-    }
-}
-
 bool Transparent(const Material& material) {
     return material.opacity < 0.999f || (material.blend && material.texture);
-}
-
-// The shell's faces as index triples: triangles as they are, larger faces clipped into them;
-// faces with an index out of range are left out.
-std::vector<GLuint> MeshTriangles(const scenedb::Shell& shell) {
-    std::vector<GLuint> triangles;
-    const auto& list = shell.faces;
-    triangles.reserve(list.size() / 4 * 3);
-    std::vector<Point> polygon;
-    for (std::size_t i = 0; i < list.size();) {
-        const int count = list[i++];
-        if (count < 0 || std::size_t(count) > list.size() - i)
-            break;
-        const std::size_t first = i;
-        i += std::size_t(count);
-        bool inRange = true;
-        for (std::size_t k = first; k < i; ++k)
-            inRange = inRange && list[k] >= 0 && std::size_t(list[k]) < shell.points.size();
-        if (!inRange || count < 3)
-            continue;
-        if (count == 3) {
-            triangles.insert(triangles.end(), {GLuint(list[first]), GLuint(list[first + 1]),
-                                               GLuint(list[first + 2])});
-            continue;
-        }
-        polygon.clear();
-        for (std::size_t k = first; k < i; ++k)
-            polygon.push_back(shell.points[std::size_t(list[k])]);
-        for (int index : Triangulate(polygon, PolygonNormal(polygon)))
-            triangles.push_back(GLuint(list[first + std::size_t(index)]));
-    }
-    return triangles;
 }
 
 } // namespace
@@ -283,19 +228,14 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
             continue;
         const GLuint texture = UseMaterial(window, face.material, face.lights, face.normal,
                                            FaceShader::kFaceNormal, false);
-        Point low = face.points[0], high = face.points[0];
-        for (const Point& p : face.points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-        Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+        const TextureExtent extent = ExtentOf(face.points.data(), face.points.size());
         m_gl.Begin(GL_TRIANGLES);
         for (int index : Triangulate(face.points, face.normal)) {
             const Point& p = face.points[std::size_t(index)];
             if (texture) {
-                float s = 0, t = 0;
-                TexCoord(face.normal, face.material.worldParameters, p, s, t, low, size);
-                m_gl.TexCoord2f(s, t);
+                const TextureCoordinate st =
+                    FaceTextureCoordinate(face.normal, face.material.worldParameters, p, extent);
+                m_gl.TexCoord2f(st.s, st.t);
             }
             m_gl.Vertex3f(p.x, p.y, p.z);
         }
@@ -314,7 +254,7 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
     const scenedb::Shell& shell = *mesh.shell;
     const bool normals = shell.normals.size() == shell.points.size();
     const bool colors = shell.colors.size() == shell.points.size();
-    const std::vector<GLuint> triangles = MeshTriangles(shell);
+    const std::vector<std::uint32_t> triangles = ShellTriangles(shell);
     if (triangles.empty())
         return;
     const GLuint texture =
@@ -324,12 +264,7 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
     const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
     if (texture && !uvs) {
         // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
-        Point low = shell.points[0], high = shell.points[0];
-        for (const Point& p : shell.points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-        const Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+        const TextureExtent extent = ExtentOf(shell.points.data(), shell.points.size());
         m_gl.Begin(GL_TRIANGLES);
         for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
             const Point& a = shell.points[triangles[i]];
@@ -337,9 +272,9 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
             const Point& c = shell.points[triangles[i + 2]];
             const Point normal = PolygonNormal({a, b, c});
             for (const Point* p : {&a, &b, &c}) {
-                float s = 0, t = 0;
-                TexCoord(normal, mesh.material.worldParameters, *p, s, t, low, size);
-                m_gl.TexCoord2f(s, t);
+                const TextureCoordinate st =
+                    FaceTextureCoordinate(normal, mesh.material.worldParameters, *p, extent);
+                m_gl.TexCoord2f(st.s, st.t);
                 if (normals) {
                     const Point& n = shell.normals[std::size_t(p - shell.points.data())];
                     m_gl.Normal3f(n.x, n.y, n.z);

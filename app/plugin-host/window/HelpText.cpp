@@ -64,6 +64,8 @@ const std::vector<HostFunctionHelp>& HostFunctions() {
          "show or hide the model's feature edges; without an argument, whether they show"},
         {"pick", "Host.pick(x, y)", "what a pixel shows: {name, renderId, point, normal} or null"},
         {"bounds", "Host.bounds([renderId])", "{min, max, center} of the model or of one entity"},
+        {"export", "Host.export(file)",
+         "write the model as it looks, the camera and the notes as glTF (.glb or .gltf)"},
         {"boxes", "Host.boxes()",
          "the overlays' windows and the notes' frames as {name, left, top, right, bottom}"},
         {"clearOutput", "Host.clearOutput()", "empty the output window"},

@@ -56,6 +56,8 @@ void FileMenu(WindowState& state) {
         state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
     if (ImGui::MenuItem("Render to PNG...", nullptr, false, idle))
         state.showRenderDialog = true;
+    if (ImGui::MenuItem("Export glTF...", nullptr, false, idle))
+        state.showExportDialog = true;
     ImGui::Separator();
     if (ImGui::MenuItem("Quit", "Ctrl+Q"))
         state.quit = true;

@@ -52,6 +52,7 @@ struct WindowState {
     char commandSearch[256] = {};
     std::vector<HelpSection> commandSections; // of the program's modules, once asked for
     bool showRenderDialog = false;
+    bool showExportDialog = false;
 
     std::vector<ConsoleEntry> console;
     std::vector<std::string> history;
@@ -64,6 +65,7 @@ struct WindowState {
 
     char scriptPath[1024] = {};
     char pngPath[1024] = "view.png";
+    char exportPath[1024] = "scene.glb";
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
     bool statusError = false;
