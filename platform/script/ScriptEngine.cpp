@@ -135,6 +135,13 @@ bool IsIdentifier(const std::string& name) {
     return identifier;
 }
 
+// Text with each NUL written as \0: a line of the output window, or a message, ends at none.
+std::wstring VisibleNul(std::wstring text) {
+    for (std::size_t at = text.find(L'\0'); at != std::wstring::npos; at = text.find(L'\0', at + 2))
+        text.replace(at, 1, L"\\0");
+    return text;
+}
+
 std::string FormatSize(std::size_t bytes) {
     constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
     return std::to_string(bytes / kMegabyte) + " MB";
@@ -273,7 +280,7 @@ std::string ScriptEngine::Impl::ToText(JS::HandleValue value) {
         JS_ClearPendingException(cx);
         return "unprintable value";
     }
-    return dorv::framework::Utf16ToUtf8(ToWide(cx, text));
+    return dorv::framework::Utf16ToUtf8(VisibleNul(ToWide(cx, text)));
 }
 
 std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
@@ -572,7 +579,8 @@ void ScriptEngine::Print(const std::wstring& text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = rest.find(L'\n', start);
-        const std::wstring line = rest.substr(start, end == std::wstring::npos ? end : end - start);
+        const std::wstring line =
+            VisibleNul(rest.substr(start, end == std::wstring::npos ? end : end - start));
         if (m_impl->sink)
             m_impl->sink(line);
         else
