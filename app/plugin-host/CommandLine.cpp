@@ -131,7 +131,9 @@ void DeclareActions(CLI::App& app, Options& options) {
         ->allow_extra_args()
         ->type_name("FILE");
     AddRepeated(app, "-e", "run CODE as a script")->type_name("CODE");
-    AddRepeated(app, "--menu", "choose a menu item, e.g. --menu \"&Demo action\"")
+    AddRepeated(app, "--menu",
+                "choose a menu item by its label, with or without its & sign, e.g.\n"
+                "--menu \"Demo action\"")
         ->type_name("LABEL");
     app.add_flag("-i,--interactive", options.interactive,
                  "the prompt after the actions (without actions it comes by itself when\n"
