@@ -456,6 +456,7 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     unhandled.clear();
     if (result.ok)
         result = UnsettledImports();
+    importQueue.clear(); // what a stopped run asked for goes with it
     imported.clear();
     watchdog->End();
     if (!result.ok)
