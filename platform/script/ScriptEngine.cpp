@@ -188,6 +188,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
+        ConfigureJit(cx);
         ConfigureHeap();
         jobs = std::make_unique<JobPreparer>(cx);
         js::SetScriptEnvironmentPreparer(cx, jobs.get());
