@@ -62,23 +62,23 @@ std::string ArgumentText(const std::vector<VELCommandsNamespace::WeakValue>& arg
 // A directory would read as an empty script and a FIFO would block the engine's read: only a
 // regular file (or a link to one) is a script. A file that cannot be opened is refused with
 // the system's reason.
-std::string RefuseUnreadableScript(const std::string& path) {
+Result<void> CheckScriptFile(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error)
-        return path + ": cannot read the script: " + error.message();
+        return Error(path + ": cannot read the script: " + error.message());
     if (status.type() != std::filesystem::file_type::regular)
-        return DorvCore::QuoteForMessage(path) + " is not a regular file";
+        return Error(DorvCore::QuoteForMessage(path) + " is not a regular file");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return path + ": cannot read the script: " + std::strerror(errno);
+        return Error(path + ": cannot read the script: " + std::strerror(errno));
     ::close(fd);
     return {};
 }
 
 // Chooses the menu item of this label, as plug-ins give it ("&Demo action") or as it is shown
-// ("Demo action"); empty on success, else the error naming the nearest labels as shown.
-std::string InvokeMenu(const std::string& label) {
+// ("Demo action"); the error names the nearest labels as shown.
+Result<void> InvokeMenu(const std::string& label) {
     DorvCore::HostMenu* menu = HostApplication::Instance().Menu();
     if (menu && menu->Invoke(Utils::StringToWstring(label)))
         return {};
@@ -92,8 +92,8 @@ std::string InvokeMenu(const std::string& label) {
         }
     }
     const std::string suggestion = dorv::text::DidYouMean(label, labels);
-    return "no menu item " + DorvCore::QuoteForMessage(label) +
-           (suggestion.empty() ? "" : "; " + suggestion);
+    return Error("no menu item " + DorvCore::QuoteForMessage(label) +
+                 (suggestion.empty() ? "" : "; " + suggestion));
 }
 
 // An action as the user gave it on the command line.
@@ -200,20 +200,20 @@ HostProgram::~HostProgram() {
     m_plugins.reset();
 }
 
-std::string HostProgram::RenderView(const std::string& file) {
+Result<void> HostProgram::RenderView(const std::string& file) {
     std::string error;
     if (!m_view)
-        return "no view";
+        return Error("no view");
     if (file == "-" && m_messages == stdout) {
         // The picture takes standard output from here on; what went there before would
         // spoil it.
         if (StandardOutputUsed())
-            return "standard output already carries the output window; give a file name, or "
-                   "run with --png - to keep standard output for pictures";
+            return Error("standard output already carries the output window; give a file name, "
+                         "or run with --png - to keep standard output for pictures");
         m_messages = stderr;
     }
     if (!m_view->RenderToPng(file, error))
-        return error.empty() ? "could not render" : error;
+        return Error(error.empty() ? "could not render" : error);
     return {};
 }
 
@@ -221,14 +221,14 @@ void HostProgram::AddHostFunctions() {
     using Arguments = std::vector<VELCommandsNamespace::WeakValue>;
     m_engine->AddHostFunction("Host", "menu", [](const Arguments& arguments) {
         const std::string label = ArgumentText(arguments, 0, "Host.menu");
-        if (const std::string failure = InvokeMenu(label); !failure.empty())
-            throw std::invalid_argument("Host.menu: " + failure);
+        if (const Result<void> chosen = InvokeMenu(label); !chosen)
+            throw std::invalid_argument("Host.menu: " + chosen.GetError().Reason());
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "render", [this](const Arguments& arguments) {
         const std::string file = ArgumentText(arguments, 0, "Host.render");
-        if (const std::string failure = RenderView(file); !failure.empty())
-            throw std::runtime_error("Host.render: " + failure);
+        if (const Result<void> rendered = RenderView(file); !rendered)
+            throw std::runtime_error("Host.render: " + rendered.GetError().Reason());
         return VELCommandsNamespace::WeakValue::FromBool(true);
     });
     m_engine->AddHostFunction("Host", "resize", [this](const Arguments& arguments) {
@@ -338,9 +338,9 @@ bool HostProgram::RunAction(const Action& action) {
     dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
-        if (const std::string refusal = RefuseUnreadableScript(action.text); !refusal.empty()) {
-            m_lastFailure = refusal;
-            PrintLine(stderr, "plugin-host: " + refusal);
+        if (const Result<void> readable = CheckScriptFile(action.text); !readable) {
+            m_lastFailure = readable.GetError().Reason();
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
         m_scriptDir = std::filesystem::absolute(action.text).parent_path().string();
@@ -351,8 +351,8 @@ bool HostProgram::RunAction(const Action& action) {
         result = m_engine->RunString(action.text, "<-e>");
         break;
     case Action::Menu:
-        if (const std::string failure = InvokeMenu(action.text); !failure.empty()) {
-            m_lastFailure = "--menu: " + failure;
+        if (const Result<void> chosen = InvokeMenu(action.text); !chosen) {
+            m_lastFailure = "--menu: " + chosen.GetError().Reason();
             PrintLine(stderr, "plugin-host: " + m_lastFailure);
             return false;
         }
@@ -485,8 +485,8 @@ int HostProgram::Run() {
         prompt.Run();
     }
     if (!m_options.pngFile.empty()) {
-        if (const std::string failure = RenderView(m_options.pngFile); !failure.empty()) {
-            PrintLine(stderr, "plugin-host: --png: " + failure);
+        if (const Result<void> rendered = RenderView(m_options.pngFile); !rendered) {
+            PrintLine(stderr, "plugin-host: --png: " + rendered.GetError().Reason());
             ok = false;
         }
     }

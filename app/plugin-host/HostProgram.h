@@ -3,6 +3,7 @@
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/LibraryDiagnostics.h"
 #include "app/plugin-host/ModelFunctions.h"
+#include "platform/base/Result.h"
 #include "platform/core/PluginManager.h"
 #include "platform/script/ScriptEngine.h"
 
@@ -40,8 +41,8 @@ public:
     bool RunAction(const Action& action);
     const std::string& LastFailure() const { return m_lastFailure; }
     // Renders the view to a PNG file ("-": standard output, the output window going to
-    // standard error from then on); empty on success, else the reason.
-    std::string RenderView(const std::string& file);
+    // standard error from then on).
+    Result<void> RenderView(const std::string& file);
 
     dorv::view::HostView3D* View() { return m_view; }
     // Called once Host.resize has resized the view: where the view lives in a window, the

@@ -159,9 +159,10 @@ bool Prompt::RunCommand(const std::string& line) {
                 std::printf("saved %zu entries to %s\n", m_entries.size(), argument.c_str());
             else
                 std::fprintf(stderr, "cannot write %s\n", argument.c_str());
-        } else if (const std::string failure = m_render ? m_render(argument) : "no view to render";
-                   !failure.empty()) {
-            std::fprintf(stderr, "render failed: %s\n", failure.c_str());
+        } else if (const Result<void> rendered =
+                       m_render ? m_render(argument) : Error("no view to render");
+                   !rendered) {
+            std::fprintf(stderr, "render failed: %s\n", rendered.GetError().Reason().c_str());
         } else {
             std::printf("rendered %s\n", argument.c_str());
         }

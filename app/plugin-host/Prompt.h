@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Result.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,8 +19,8 @@ namespace dorv::pluginhost {
 // own commands (.help lists them).
 class Prompt {
 public:
-    // Renders the view to a file; empty on success, else the reason.
-    using RenderFunction = std::function<std::string(const std::string& file)>;
+    // Renders the view to a file.
+    using RenderFunction = std::function<Result<void>(const std::string& file)>;
     // Runs a script file into the session, reporting its errors; false when it failed.
     using LoadFunction = std::function<bool(const std::string& file)>;
 

@@ -151,6 +151,8 @@ struct ScriptEngine::Impl {
     };
 };
 
+// Sets the compilers' options for the host's use (ScriptJit.cpp).
+void ConfigureJit(JSContext* cx);
 // Defines the natives the kernel calls on `natives`.
 bool DefineNatives(JSContext* cx, JS::HandleObject natives);
 // Adds the option names of an options object (a proxy the kernel made) and says whether it is

@@ -188,6 +188,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
+        ConfigureJit(cx);
         ConfigureHeap();
         jobs = std::make_unique<JobPreparer>(cx);
         js::SetScriptEnvironmentPreparer(cx, jobs.get());
@@ -455,6 +456,7 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     unhandled.clear();
     if (result.ok)
         result = UnsettledImports();
+    importQueue.clear(); // what a stopped run asked for goes with it
     imported.clear();
     watchdog->End();
     if (!result.ok)

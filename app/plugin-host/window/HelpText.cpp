@@ -51,40 +51,6 @@ const std::vector<KeyHelpGroup>& KeysAndMouse() {
     return groups;
 }
 
-const std::vector<HostFunctionHelp>& HostFunctions() {
-    static const std::vector<HostFunctionHelp> functions = {
-        {"entities", "Host.entities()", "the model's faces as {name, renderId}"},
-        {"selection", "Host.selection()", "the faces clicked in the window, as Host.entities()"},
-        {"render", "Host.render(file)", "render the view to a PNG file"},
-        {"resize", "Host.resize(width, height)", "size the view (and the window) in pixels"},
-        {"menu", "Host.menu(label)",
-         "choose a menu item, as --menu does: Host.menu(\"&Demo action\")"},
-        {"loadModel", "Host.loadModel(file[, {replace, up}])",
-         "load a model file into the view; the entities it added"},
-        {"camera", "Host.camera([{...}])",
-         "get or set position, target, up, projection, fieldWidth, fieldHeight"},
-        {"view", "Host.view(name)", "a standard view: front, back, left, right, top, bottom, iso"},
-        {"fit", "Host.fit()", "fit the camera to the model"},
-        {"edges", "Host.edges([true|false])",
-         "show or hide the model's feature edges; without an argument, whether they show"},
-        {"pick", "Host.pick(x, y)", "what a pixel shows: {name, renderId, point, normal} or null"},
-        {"bounds", "Host.bounds([renderId])", "{min, max, center} of the model or of one entity"},
-        {"export", "Host.export(file)",
-         "write the model as it looks, the camera and the notes as glTF (.glb or .gltf)"},
-        {"boxes", "Host.boxes()",
-         "the overlays' windows and the notes' frames as {name, left, top, right, bottom}"},
-        {"clearOutput", "Host.clearOutput()", "empty the output window"},
-        {"save", "Host.save(file)", "save the scene in a file (docs/session.md)"},
-        {"open", "Host.open(file)", "open a saved scene in place of this one"},
-        {"undo", "Host.undo()", "a step back; false when there is none"},
-        {"redo", "Host.redo()", "a step forward again; false when there is none"},
-        {"recording", "Host.recording()", "what the session did, as a script that does it again"},
-        {"record", "Host.record(file)", "keep that script in a file, written after every step"},
-        {"scriptDir", "Host.scriptDir()", "the folder of the running script file"},
-    };
-    return functions;
-}
-
 std::vector<HelpSection> SplitSections(std::string_view markdown) {
     std::vector<HelpSection> sections;
     while (!markdown.empty()) {
