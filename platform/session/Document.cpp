@@ -451,10 +451,17 @@ void Document::Cleared() {
 
 void Document::ListenerAdded(DorvCore::IOutputListener* listener) {
     const std::string& object = m_syncing ? m_buildObject : m_callObject;
-    if (!object.empty())
-        m_listeners[listener] = {object, nullptr};
-    else if (auto it = m_listeners.find(listener); it != m_listeners.end())
-        it->second.second = nullptr;
+    if (object.empty()) {
+        if (auto it = m_listeners.find(listener); it != m_listeners.end())
+            it->second.second = nullptr;
+        return;
+    }
+    // An object has one listener: one that went with an object built again (unregistered
+    // before, so its going was not seen) is forgotten, and its address may come back.
+    std::erase_if(m_listeners, [&](const auto& entry) {
+        return entry.first != listener && SameObjectName(entry.second.first, object);
+    });
+    m_listeners[listener] = {object, nullptr};
 }
 
 void Document::ListenerRemoved(DorvCore::IOutputListener* listener) {
