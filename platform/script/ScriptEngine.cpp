@@ -135,6 +135,13 @@ bool IsIdentifier(const std::string& name) {
     return identifier;
 }
 
+// Text with each NUL written as \0: a line of the output window, or a message, ends at none.
+std::wstring VisibleNul(std::wstring text) {
+    for (std::size_t at = text.find(L'\0'); at != std::wstring::npos; at = text.find(L'\0', at + 2))
+        text.replace(at, 1, L"\\0");
+    return text;
+}
+
 std::string FormatSize(std::size_t bytes) {
     constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
     return std::to_string(bytes / kMegabyte) + " MB";
@@ -181,6 +188,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
+        ConfigureJit(cx);
         ConfigureHeap();
         jobs = std::make_unique<JobPreparer>(cx);
         js::SetScriptEnvironmentPreparer(cx, jobs.get());
@@ -273,7 +281,7 @@ std::string ScriptEngine::Impl::ToText(JS::HandleValue value) {
         JS_ClearPendingException(cx);
         return "unprintable value";
     }
-    return dorv::framework::Utf16ToUtf8(ToWide(cx, text));
+    return dorv::framework::Utf16ToUtf8(VisibleNul(ToWide(cx, text)));
 }
 
 std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
@@ -448,6 +456,7 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     unhandled.clear();
     if (result.ok)
         result = UnsettledImports();
+    importQueue.clear(); // what a stopped run asked for goes with it
     imported.clear();
     watchdog->End();
     if (!result.ok)
@@ -526,11 +535,10 @@ ScriptResult ScriptEngine::RunEntry(const std::string& code, const std::string& 
 ScriptResult ScriptEngine::RunFile(const std::string& path) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".mjs") == 0)
         return m_impl->RunModule(path);
-    std::string text;
-    std::string error;
-    if (!ReadSourceFile(path, text, error))
-        return ScriptResult::Failed(path + ": " + error);
-    return RunString(text, path);
+    const Result<std::string> text = ReadSourceFile(path);
+    if (!text)
+        return ScriptResult::Failed(path + ": " + text.GetError().Reason());
+    return RunString(text.Value(), path);
 }
 
 bool ScriptEngine::IsCompilableUnit(const std::string& code) {
@@ -572,7 +580,8 @@ void ScriptEngine::Print(const std::wstring& text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = rest.find(L'\n', start);
-        const std::wstring line = rest.substr(start, end == std::wstring::npos ? end : end - start);
+        const std::wstring line =
+            VisibleNul(rest.substr(start, end == std::wstring::npos ? end : end - start));
         if (m_impl->sink)
             m_impl->sink(line);
         else
@@ -636,34 +645,27 @@ void ScriptEngine::SetBusyHandler(std::function<void()> handler, double seconds)
     m_impl->watchdog->SetTickInterval(m_impl->busy ? seconds : 0);
 }
 
-bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {
+Result<std::string> ReadSourceFile(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        error = "cannot read the script";
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? "is a folder, not a script"
-                                        : "is not a regular file, not a script";
-        return false;
-    }
+    if (::stat(path.c_str(), &status) != 0)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    if (!S_ISREG(status.st_mode))
+        return Error(SourceFailure::NotAFile, S_ISDIR(status.st_mode)
+                                                  ? "is a folder, not a script"
+                                                  : "is not a regular file, not a script");
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read the script";
-        return false;
-    }
-    text.clear();
+    if (!file)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    std::string text;
     char buffer[65536];
     std::size_t read = 0;
     while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, read);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) {
-        error = "cannot read the script";
-        return false;
-    }
-    return true;
+    if (failed)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    return text;
 }
 
 } // namespace dorv::script

@@ -166,6 +166,17 @@ TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {
                        "    at <-e>:4:5\n");
 }
 
+// A NUL shows as \0 in a printed line and in an error's message, and the text goes on after it
+// (a line of the output window, like a message, ended at the first).
+TEST(ScriptErrors, ANulShowsAsBackslashZeroInPrintedLinesAndMessages) {
+    const Outcome printed = host("-e " + Quoted("print('x\\0y'); console.log('a\\0b', ['c\\0d'])"));
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "x\\0y\na\\0b [ 'c\\x00d' ]\n");
+    const Outcome thrown = host("-e " + Quoted("throw new TypeError('before\\0after')"));
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.out, "plugin-host: <-e>:1:7: TypeError: before\\0after\n    at <-e>:1:7\n");
+}
+
 TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     const Outcome run = host("--timeout 0.3 -e 'while (true) {}' -e 'print(\"not reached\")'");
     EXPECT_EQ(run.status, 1);
@@ -176,6 +187,67 @@ TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     EXPECT_THAT(run.out, testing::Not(testing::ContainsRegex("(^|\n)not reached\n")));
     EXPECT_EQ(host("--timeout 0 -e 1").status, 2);
     EXPECT_EQ(host("--timeout soon -e 1").status, 2);
+}
+
+// The interrupt check that the timeout, Ctrl-C and the memory watchdog use is in the optimized
+// code too: a function called until the optimizing compiler has compiled it, then called for
+// ever, stops at its loop.
+TEST(ScriptLimits, TheTimeoutStopsAHotLoopOfAnOptimizedFunction) {
+    const Outcome run =
+        host("--timeout 1 -e " + Quoted("function hot(n) {\n"
+                                        "    let t = 0;\n"
+                                        "    for (let i = 0; i < n; i++) t += i % 3;\n"
+                                        "    return t;\n"
+                                        "}\n"
+                                        "for (let k = 0; k < 200; k++) hot(1e5);\n"
+                                        "hot(Infinity);"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, testing::MatchesRegex("plugin-host: <-e>:3:[0-9]+: interrupted: the "
+                                               "script ran longer than 1 s\n"));
+}
+
+// The clock counts 64-bit nanoseconds: a timeout past 1e9 s (where it would once overflow and
+// stop every script at once) is refused, and 1e9 itself stops nothing early.
+TEST(ScriptLimits, ATimeoutPastItsMostIsRefused) {
+    const Outcome refused = host("--timeout 9.3e9 -e 1");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.out, HasSubstr("--timeout: expects a number of seconds up to 1e9"));
+    const Outcome most =
+        host("--timeout 1e9 -e " + Quoted("let t = 0; for (let i = 0; i < 3e7; i++) t += i % 7; "
+                                          "print(t > 0)"));
+    EXPECT_EQ(most.status, 0) << most.out;
+    EXPECT_EQ(most.out, "true\n");
+}
+
+// The length of an argument's array is looked at before anything is copied: a sparse array of
+// 2**32 - 1 elements is refused at once, in any place an argument can take it.
+TEST(ScriptLimits, AHugeSparseArrayArgumentIsRefusedAtOnce) {
+    struct Case {
+        const char* call;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Demo.SetNoteProperties('x', a)", "SetNoteProperties: argument 2 is an array of "},
+        {"Demo.SetNoteProperties('x', {textColor: [1, a]})",
+         "SetNoteProperties: argument 'textColor' is an array of "},
+        {"new Demo.SetNotePropertiesOptions().font = a",
+         "SetNotePropertiesOptions: option 'font' is an array of "},
+        {"Host.render(a)", "render: argument 1 is an array of "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.call);
+        const Outcome run =
+            host("-e " + Quoted("const a = []; a.length = 2 ** 32 - 1; " + std::string(row.call)));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.out, HasSubstr(std::string(row.refusal) +
+                                       "4294967295 elements: the arrays of a call hold 1000000 at "
+                                       "most, all together"));
+    }
+    // All of a call's arrays count together; one within bounds goes on to the argument's check.
+    EXPECT_THAT(host("-e " + Quoted("const a = []; a.length = 6e5; Host.render(a, a)")).out,
+                HasSubstr("render: argument 2 is an array of 600000 elements"));
+    EXPECT_THAT(host("-e " + Quoted("Demo.SetNoteProperties('x', new Array(9e5).fill(1))")).out,
+                HasSubstr("SetNoteProperties: argument 'textColor' expects an int"));
 }
 
 TEST(ScriptLimits, AMillionSmallObjectsFitTheDefaultHeap) {

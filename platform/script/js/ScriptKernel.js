@@ -10,15 +10,47 @@
     const defineProperty = Object.defineProperty, apply = Reflect.apply, reflectGet = Reflect.get;
     const toText = String, ProxyType = Proxy, RangeErrorType = RangeError, ErrorType = Error;
     const { inspect, format, stackFrames } = show;
-    function plain(v, depth) {
+    // The arrays of one call hold natives.mostElements elements at most, all together; a
+    // longer one is refused before anything is copied (a sparse one's length can be 2**32 - 1).
+    const mostElements = natives.mostElements;
+    let elementsLeft = 0;
+    // `name` is the command's or function's name, or the target of an options object; `which`
+    // the argument's position from 1 or its name.
+    function tooLong(name, which, length) {
+        const what = typeof name !== 'string'
+            ? natives.optionsName(name) + ": option '" + which + "'"
+            : name + ': argument ' + (typeof which === 'number' ? which : "'" + which + "'");
+        return new ErrorType(what + ' is an array of ' + length + ' elements: the arrays of a ' +
+                             'call hold ' + mostElements + ' at most, all together');
+    }
+    function plain(v, depth, name, which) {
         if (v === null || typeof v !== 'object' || !isArray(v))
             return v;
         if (depth > 16)
             throw new RangeErrorType('arrays nested too deeply');
+        const n = v.length;
+        if (!(n <= elementsLeft))
+            throw tooLong(name, which, n);
+        elementsLeft -= n;
         const copy = [];
-        for (let i = 0; i < v.length; i++)
-            copy[i] = plain(v[i], depth + 1);
+        for (let i = 0; i < n; i++)
+            copy[i] = plain(v[i], depth + 1, name, which);
         return copy;
+    }
+    // Copies the values of one call; a call made by a getter on the way has a count of its own.
+    function plainArguments(args, n, name, positional, last, pairs) {
+        const outer = elementsLeft;
+        elementsLeft = mostElements;
+        try {
+            for (let i = 0; i < n; i++)
+                positional[i] = plain(args[i], 0, name, i + 1);
+            if (pairs !== null)
+                for (const key in last)
+                    if (apply(hasOwn, last, [key]))
+                        pairs[pairs.length] = [key, plain(last[key], 0, name, key)];
+        } finally {
+            elementsLeft = outer;
+        }
     }
     // Named arguments come in a plain object or an options object; a Date, a RegExp or an
     // instance of a class is a value of its own.
@@ -36,21 +68,16 @@
     }
     function makeCommand(index, name) {
         return named(function (...args) {
-            let n = args.length, options = null, pairs = null;
+            let n = args.length, options = null, pairs = null, last = null;
             if (n > 0 && isNamedObject(args[n - 1])) {
-                const last = args[n - 1];
+                last = args[n - 1];
                 options = natives.optionsTarget(last);
-                if (options === null) {
+                if (options === null)
                     pairs = [];
-                    for (const key in last)
-                        if (apply(hasOwn, last, [key]))
-                            pairs[pairs.length] = [key, plain(last[key], 0)];
-                }
                 n--;
             }
             const positional = [];
-            for (let i = 0; i < n; i++)
-                positional[i] = plain(args[i], 0);
+            plainArguments(args, n, name, positional, last, pairs);
             return natives.call(index, name, positional, pairs, options);
         }, name);
     }
@@ -61,20 +88,32 @@
             return reflectGet(t, key);
         },
         set(t, key, value) {
-            natives.setOption(t, toText(key), plain(value, 0));
+            const outer = elementsLeft;
+            elementsLeft = mostElements;
+            try {
+                value = plain(value, 0, t, toText(key));
+            } finally {
+                elementsLeft = outer;
+            }
+            natives.setOption(t, toText(key), value);
             return true;
         },
         has(t, key) {
             return (typeof key === 'string' && natives.hasOption(t, key)) || key in t;
         }
     };
-    function newOptions(index, command) {
-        const target = natives.newOptions(index, command);
-        // The names sit on the target so that enumeration lists them; values come from get.
-        const names = natives.optionNames(target);
-        for (let i = 0; i < names.length; i++)
-            target[names[i]] = null;
-        return new ProxyType(target, optionsHandler);
+    // The options objects of one command: its option names asked for once, for all of them.
+    function optionsMaker(index, command) {
+        let names = null;
+        return function () {
+            const target = natives.newOptions(index, command);
+            if (names === null)
+                names = natives.optionNames(target);
+            // The names sit on the target so that enumeration lists them; values come from get.
+            for (let i = 0; i < names.length; i++)
+                target[names[i]] = null;
+            return new ProxyType(target, optionsHandler);
+        };
     }
     function where(frames) {
         return frames.length ? [frames[0].file, frames[0].line, frames[0].column] : ['', 0, 0];
@@ -122,7 +161,7 @@
             for (const name of commands)
                 module[name] = makeCommand(index, name);
             for (const [name, target] of constructors)
-                module[name] = named(function () { return newOptions(index, target); }, name);
+                module[name] = named(optionsMaker(index, target), name);
             module.help = function help(name) {
                 natives.help(index, name === undefined ? null : toText(name));
             };
@@ -131,8 +170,7 @@
         hostFunction(id, name) {
             return named(function (...args) {
                 const copy = [];
-                for (let i = 0; i < args.length; i++)
-                    copy[i] = plain(args[i], 0);
+                plainArguments(args, args.length, name, copy, null, null);
                 return natives.host(id, copy);
             }, name);
         },
