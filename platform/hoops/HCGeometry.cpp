@@ -89,7 +89,8 @@ void ShowImage(Call& call, HC_KEY key, float* x, float* y, float* z, char* forma
         std::memcpy(data, image->pixels.data(), image->pixels.size());
 }
 
-// The shell of key whose points offset to offset + count - 1 exist; null (failed) otherwise.
+// The shell of key whose points offset to offset + count - 1 exist, to be changed (its edits
+// counted); null (failed) otherwise.
 Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
     Item* item = call.db.FindItem(key);
     Shell* shell = item ? std::get_if<Shell>(&item->geometry) : nullptr;
@@ -104,6 +105,7 @@ Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
                   std::to_string(std::int64_t(offset) + count - 1) + " are not in the shell");
         return nullptr;
     }
+    ++item->edits;
     return shell;
 }
 
@@ -332,10 +334,12 @@ void HC_Edit_Image_Options(HC_KEY key, const char* options) {
                            : "invalid key " + std::to_string(key));
             return;
         }
-        if (!options)
+        if (!options) {
             call.Fail("no options");
-        else
-            call.Succeeded(ApplyImageOptions(options, false, *image));
+            return;
+        }
+        ++item->edits;
+        call.Succeeded(ApplyImageOptions(options, false, *image));
     });
 }
 

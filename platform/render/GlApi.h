@@ -5,6 +5,7 @@
 // calls from here too.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <string>
 
@@ -53,6 +54,11 @@ class RenderTarget;
     X(void, PointSize, GLfloat)                                                                    \
     X(void, TexCoordPointer, GLint, GLenum, GLsizei, const void*)                                  \
     X(void, DrawArrays, GLenum, GLint, GLsizei)                                                    \
+    X(void, GenBuffers, GLsizei, GLuint*)                                                          \
+    X(void, DeleteBuffers, GLsizei, const GLuint*)                                                 \
+    X(void, BindBuffer, GLenum, GLuint)                                                            \
+    X(void, BufferData, GLenum, GLsizeiptr, const void*, GLenum)                                   \
+    X(void, BufferSubData, GLenum, GLintptr, GLsizeiptr, const void*)                              \
     X(GLenum, GetError)                                                                            \
     X(GLuint, CreateShader, GLenum)                                                                \
     X(void, ShaderSource, GLuint, GLsizei, const char* const*, const GLint*)                       \

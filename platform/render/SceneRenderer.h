@@ -57,6 +57,16 @@ public:
     // once, then drawn from a cache).
     std::size_t GlyphsRasterised() const;
 
+    // What the renderer keeps in the context between frames (see GpuCache.h): shells and images
+    // held as buffers and textures, and how many were uploaded since it was made.
+    struct Kept {
+        std::size_t meshes = 0;
+        std::size_t textures = 0;
+        std::size_t meshUploads = 0;
+        std::size_t textureUploads = 0;
+    };
+    Kept KeptOnGpu() const;
+
 private:
     struct Gpu;
     // With stop, see WindowPainter; text, when given, rasterises in place of the renderer's.

@@ -5,6 +5,7 @@
 
 #include "platform/hoops/Scene.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Material {
     Rgb specular{0, 0, 0};
     float opacity = 1;
     const scenedb::Image* texture = nullptr; // replaces the diffuse colour when set
+    // The texture's image item (0: none in the database) and its edits, which the renderer
+    // keeps its texture by.
+    scenedb::Key textureKey = 0;
+    std::uint32_t textureEdits = 0;
     bool repeat = false;
     bool worldParameters = false;
     bool uvParameters = false; // the shell's own texture coordinates, where it has them
@@ -56,17 +61,25 @@ struct Face : Surface {
     Point normal;
 };
 
+// The item a drawn shell or image is, which the renderer keeps its buffers by: 0 when it is
+// not in the database, with the edits counted on it.
+struct ItemId {
+    scenedb::Key key = 0;
+    std::uint32_t edits = 0;
+};
+
 // A shell, drawn as one: its faces share points and, when it has them, per-point normals and
 // colours.
 struct Mesh : Surface {
     const scenedb::Shell* shell = nullptr;
+    ItemId item;
 };
 
 struct Line {
     std::vector<Point> points;
     Rgb color;
     int camera = 0;
-    bool disjoint = false; // pairs of points
+    bool disjoint = false;  // pairs of points
     bool overModel = false; // under "no hidden surfaces": drawn over what the window shows
 };
 
@@ -76,6 +89,7 @@ struct PointCloud {
     Rgb color;
     float size = 3; // pixels, "point size"
     int camera = 0;
+    ItemId item;
 };
 
 struct Label {
@@ -94,6 +108,7 @@ struct Picture {
     Point anchor;
     const scenedb::Image* image = nullptr;
     int camera = 0;
+    ItemId item;
 };
 
 // One window: its rectangle, pattern and frame, what it draws, then its subwindows in order.

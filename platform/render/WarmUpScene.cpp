@@ -64,7 +64,7 @@ WarmUpScene::WarmUpScene(int width, int height) {
     pass.meshes.push_back(texturedMesh);
     pass.lines.push_back({{{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
     for (const scenedb::Image* picture : {&image, &scaledImage, &oddImage, &oddScaledImage})
-        pass.pictures.push_back({{0, 0, 0}, picture, 1});
+        pass.pictures.push_back({{0, 0, 0}, picture, 1, {}});
     Label label;
     label.text = u"Warm-up";
     label.color = {0, 0, 0};

@@ -81,48 +81,15 @@ bool Transparent(const Material& material) {
     return material.opacity < 0.999f || (material.blend && material.texture);
 }
 
-// The shell's faces as index triples: triangles as they are, larger faces clipped into them;
-// faces with an index out of range are left out.
-std::vector<GLuint> MeshTriangles(const scenedb::Shell& shell) {
-    std::vector<GLuint> triangles;
-    const auto& list = shell.faces;
-    triangles.reserve(list.size() / 4 * 3);
-    std::vector<Point> polygon;
-    for (std::size_t i = 0; i < list.size();) {
-        const int count = list[i++];
-        if (count < 0 || std::size_t(count) > list.size() - i)
-            break;
-        const std::size_t first = i;
-        i += std::size_t(count);
-        bool inRange = true;
-        for (std::size_t k = first; k < i; ++k)
-            inRange = inRange && list[k] >= 0 && std::size_t(list[k]) < shell.points.size();
-        if (!inRange || count < 3)
-            continue;
-        if (count == 3) {
-            triangles.insert(triangles.end(), {GLuint(list[first]), GLuint(list[first + 1]),
-                                               GLuint(list[first + 2])});
-            continue;
-        }
-        polygon.clear();
-        for (std::size_t k = first; k < i; ++k)
-            polygon.push_back(shell.points[std::size_t(list[k])]);
-        for (int index : Triangulate(polygon, PolygonNormal(polygon)))
-            triangles.push_back(GLuint(list[first + std::size_t(index)]));
-    }
-    return triangles;
-}
-
 } // namespace
 
 WindowPainter::WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text,
-                             int frameWidth, int frameHeight, const std::atomic<bool>* stop)
-    : m_gl(gl), m_shader(shader), m_text(text), m_width(frameWidth), m_height(frameHeight),
-      m_stop(stop) {}
+                             GpuCache& cache, int frameWidth, int frameHeight,
+                             const std::atomic<bool>* stop)
+    : m_gl(gl), m_shader(shader), m_text(text), m_cache(cache), m_width(frameWidth),
+      m_height(frameHeight), m_stop(stop) {}
 
 WindowPainter::~WindowPainter() {
-    for (auto& [image, texture] : m_textures)
-        m_gl.DeleteTextures(1, &texture);
     if (!m_scratch.empty())
         m_gl.DeleteTextures(GLsizei(m_scratch.size()), m_scratch.data());
 }
@@ -211,7 +178,7 @@ bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
 
 GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, int lightSet,
                                   Point normal, int normalSource, bool vertexColors) {
-    GLuint texture = m.texture ? TextureOf(*m.texture) : 0;
+    GLuint texture = m.texture ? m_cache.Texture(m.textureKey, m.textureEdits, *m.texture) : 0;
     m_gl.UseProgram(m_shader.Program());
     m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
     m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
@@ -314,62 +281,79 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
     const scenedb::Shell& shell = *mesh.shell;
     const bool normals = shell.normals.size() == shell.points.size();
     const bool colors = shell.colors.size() == shell.points.size();
-    const std::vector<GLuint> triangles = MeshTriangles(shell);
-    if (triangles.empty())
+    const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
+    if (mesh.material.texture && !uvs) {
+        TexturedMesh(window, mesh);
+        return;
+    }
+    const MeshBuffer& buffer = m_cache.Mesh(mesh.item.key, mesh.item.edits, shell, true);
+    if (buffer.count == 0)
         return;
     const GLuint texture =
         UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
                     normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope,
                     colors && !mesh.material.texture);
-    const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
-    if (texture && !uvs) {
-        // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
-        Point low = shell.points[0], high = shell.points[0];
-        for (const Point& p : shell.points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-        const Point size{high.x - low.x, high.y - low.y, high.z - low.z};
-        m_gl.Begin(GL_TRIANGLES);
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const Point& a = shell.points[triangles[i]];
-            const Point& b = shell.points[triangles[i + 1]];
-            const Point& c = shell.points[triangles[i + 2]];
-            const Point normal = PolygonNormal({a, b, c});
-            for (const Point* p : {&a, &b, &c}) {
-                float s = 0, t = 0;
-                TexCoord(normal, mesh.material.worldParameters, *p, s, t, low, size);
-                m_gl.TexCoord2f(s, t);
-                if (normals) {
-                    const Point& n = shell.normals[std::size_t(p - shell.points.data())];
-                    m_gl.Normal3f(n.x, n.y, n.z);
-                }
-                m_gl.Vertex3f(p->x, p->y, p->z);
-            }
-        }
-        m_gl.End();
-    } else {
-        m_gl.EnableClientState(GL_VERTEX_ARRAY);
-        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
-        if (normals) {
-            m_gl.EnableClientState(GL_NORMAL_ARRAY);
-            m_gl.NormalPointer(GL_FLOAT, sizeof(Point), shell.normals.data());
-        }
-        if (colors) {
-            m_gl.EnableClientState(GL_COLOR_ARRAY);
-            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
-        }
-        if (texture) {
-            m_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-            m_gl.TexCoordPointer(2, GL_FLOAT, sizeof(scenedb::Uv), shell.uvs.data());
-        }
-        m_gl.DrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT,
-                          triangles.data());
-        m_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-        m_gl.DisableClientState(GL_COLOR_ARRAY);
-        m_gl.DisableClientState(GL_NORMAL_ARRAY);
-        m_gl.DisableClientState(GL_VERTEX_ARRAY);
+    auto at = [](long offset) { return reinterpret_cast<const void*>(offset); };
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.vertices);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indices);
+    m_gl.EnableClientState(GL_VERTEX_ARRAY);
+    m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), at(0));
+    if (buffer.normals >= 0) {
+        m_gl.EnableClientState(GL_NORMAL_ARRAY);
+        m_gl.NormalPointer(GL_FLOAT, sizeof(Point), at(buffer.normals));
     }
+    if (buffer.colors >= 0) {
+        m_gl.EnableClientState(GL_COLOR_ARRAY);
+        m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), at(buffer.colors));
+    }
+    if (texture) {
+        m_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        m_gl.TexCoordPointer(2, GL_FLOAT, sizeof(scenedb::Uv), at(buffer.uvs));
+    }
+    m_gl.DrawElements(GL_TRIANGLES, buffer.count, GL_UNSIGNED_INT, nullptr);
+    m_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_gl.DisableClientState(GL_COLOR_ARRAY);
+    m_gl.DisableClientState(GL_NORMAL_ARRAY);
+    m_gl.DisableClientState(GL_VERTEX_ARRAY);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    EndMaterial(texture);
+}
+
+void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
+    // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
+    const scenedb::Shell& shell = *mesh.shell;
+    const bool normals = shell.normals.size() == shell.points.size();
+    const std::vector<GLuint> triangles = ShellTriangles(shell);
+    if (triangles.empty())
+        return;
+    const GLuint texture =
+        UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
+                    normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope, false);
+    Point low = shell.points[0], high = shell.points[0];
+    for (const Point& p : shell.points) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    const Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+    m_gl.Begin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Point& a = shell.points[triangles[i]];
+        const Point& b = shell.points[triangles[i + 1]];
+        const Point& c = shell.points[triangles[i + 2]];
+        const Point normal = PolygonNormal({a, b, c});
+        for (const Point* p : {&a, &b, &c}) {
+            float s = 0, t = 0;
+            TexCoord(normal, mesh.material.worldParameters, *p, s, t, low, size);
+            m_gl.TexCoord2f(s, t);
+            if (normals) {
+                const Point& n = shell.normals[std::size_t(p - shell.points.data())];
+                m_gl.Normal3f(n.x, n.y, n.z);
+            }
+            m_gl.Vertex3f(p->x, p->y, p->z);
+        }
+    }
+    m_gl.End();
     EndMaterial(texture);
 }
 
@@ -461,15 +445,19 @@ void WindowPainter::Points(const WindowPass& window) {
         m_gl.Uniform1f(m_shader.cutoff, 0);
         m_gl.Uniform1i(m_shader.vertexColors, colors ? 1 : 0);
         m_gl.PointSize(cloud.size);
+        const MeshBuffer& buffer = m_cache.Mesh(cloud.item.key, cloud.item.edits, shell, false);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.vertices);
         m_gl.EnableClientState(GL_VERTEX_ARRAY);
-        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
+        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), nullptr);
         if (colors) {
             m_gl.EnableClientState(GL_COLOR_ARRAY);
-            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
+            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb),
+                              reinterpret_cast<const void*>(buffer.colors));
         }
-        m_gl.DrawArrays(GL_POINTS, 0, GLsizei(shell.points.size()));
+        m_gl.DrawArrays(GL_POINTS, 0, buffer.count);
         m_gl.DisableClientState(GL_COLOR_ARRAY);
         m_gl.DisableClientState(GL_VERTEX_ARRAY);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         m_gl.PointSize(1);
         m_gl.UseProgram(0);
     }
@@ -539,7 +527,7 @@ void WindowPainter::Pictures(const WindowPass& window) {
         }
         if (!(w >= 0.5f && h >= 0.5f) || w > 1e6f || h > 1e6f)
             continue;
-        GLuint texture = TextureOf(image);
+        GLuint texture = m_cache.Texture(picture.item.key, picture.item.edits, image);
         if (!texture)
             continue;
         float x0 = scaled ? x - w / 2 : std::round(x - w / 2);
@@ -606,33 +594,6 @@ GLuint WindowPainter::Upload(const RgbaImage& image) {
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
                     GL_UNSIGNED_BYTE, image.pixels.data());
     m_gl.BindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
-
-GLuint WindowPainter::TextureOf(const scenedb::Image& image) {
-    auto it = m_textures.find(&image);
-    if (it != m_textures.end())
-        return it->second;
-    GLuint texture = 0;
-    int bytes = scenedb::BytesPerPixel(image.format);
-    std::size_t count = std::size_t(image.width) * image.height;
-    if (image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384 &&
-        image.pixels.size() >= count * std::size_t(bytes)) {
-        RgbaImage rgba(image.width, image.height);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* src = image.pixels.data() + i * std::size_t(bytes);
-            std::uint8_t* dst = rgba.pixels.data() + i * 4;
-            if (bytes == 1) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = 255;
-            } else {
-                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-                dst[3] = bytes == 4 ? src[3] : 255;
-            }
-        }
-        texture = Upload(rgba);
-    }
-    m_textures[&image] = texture;
     return texture;
 }
 
