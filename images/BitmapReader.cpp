@@ -3,7 +3,9 @@
 #include "host/core/HostLimits.h"
 #include "host/win32/Windows.h"
 #include "images/PixelShuffle.h"
+#include "images/ReleaseBehind.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -16,6 +18,8 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kMaskBytes = 12;
 constexpr DWORD kMaxColorsUsed = 0xFFFF;
 constexpr std::uint64_t kMaxTargetBytes = 0x7FFFFFFF;
+// How much of the section is converted at a time before its pages go back.
+constexpr std::size_t kDroppedBytes = std::size_t{4} << 20;
 
 [[noreturn]] void Fail(const char* message) {
     throw std::runtime_error(message);
@@ -291,13 +295,21 @@ BitmapBits ReadOrThrow(const std::wstring& fileName) {
                   static_cast<const BITMAPINFO*>(r.normalised), DIB_RGB_COLORS) == 0)
         Fail("could not set bits");
 
-    const std::size_t pixels =
-        static_cast<std::size_t>(info.biWidth) * static_cast<std::size_t>(rows);
+    const std::size_t width = static_cast<std::size_t>(info.biWidth);
+    const std::size_t pixels = width * static_cast<std::size_t>(rows);
     r.output = LocalAlloc(LMEM_FIXED, static_cast<SIZE_T>(pixels * 4));
     if (r.output == nullptr)
         Fail("could not allocate bits");
-    DropFourthBytes(static_cast<const unsigned char*>(sectionBits),
-                    static_cast<unsigned char*>(r.output), pixels);
+    // A few megabytes at a time; the section's rows go back to the system once dropped.
+    auto* section = static_cast<unsigned char*>(sectionBits);
+    auto* output = static_cast<unsigned char*>(r.output);
+    ReleaseBehind converted(section, section + pixels * 4);
+    const std::size_t step = std::max<std::size_t>(1, kDroppedBytes / (width * 4)) * width;
+    for (std::size_t done = 0; done < pixels; done += step) {
+        const std::size_t count = std::min(step, pixels - done);
+        DropFourthBytes(section + done * 4, output + done * 3, count);
+        converted.ReadUpTo(section + (done + count) * 4);
+    }
 
     BitmapBits result;
     result.width = info.biWidth;

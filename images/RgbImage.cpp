@@ -3,6 +3,7 @@
 #include "host/win32/LocalMemory.h"
 #include "images/BitmapReader.h"
 #include "images/PixelShuffle.h"
+#include "images/ReleaseBehind.h"
 
 #include <climits>
 #include <cstdint>
@@ -46,11 +47,16 @@ void ConvertToRgbImage(int& width, int& height, const unsigned char* source, uns
         SwapRow(source + y * sourceRowBytes, pixels + y * rowBytes, std::size_t(width),
                 std::size_t(padded));
 
-    // Top row first.
+    // Top row first. The first array is read from its end, and goes back to the system behind
+    // the copy, so that the two are not both resident.
     std::unique_ptr<unsigned char[]> flipped(new unsigned char[rowBytes * rows]);
     const auto copy = rowBytes * rows >= kStreamedBytes ? StreamBytes : CopyBytes;
-    for (std::size_t y = 0; y < rows; ++y)
-        copy(pixels + (rows - 1 - y) * rowBytes, flipped.get() + y * rowBytes, rowBytes);
+    ReleaseBehind copied(pixels, pixels + rowBytes * rows, true);
+    for (std::size_t y = 0; y < rows; ++y) {
+        unsigned char* row = pixels + (rows - 1 - y) * rowBytes;
+        copy(row, flipped.get() + y * rowBytes, rowBytes);
+        copied.ReadUpTo(row);
+    }
     delete[] pixels;
     pixels = flipped.release();
     widthOut = padded;

@@ -5,14 +5,16 @@ set -euo pipefail
 packages=(
     build-essential cmake g++ git pkg-config binutils clang-tidy
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libosmesa6-dev libfreetype-dev libpng-dev fonts-dejavu-core
+    libosmesa6-dev libfreetype-dev libpng-dev libdeflate-dev fonts-dejavu-core
     libedit-dev libstb-dev clang-14 libclang-rt-14-dev locales
     # script engine
     libmozjs-102-dev
     # window, menus and panels; a display server, input and screenshots for their tests
     libglfw3-dev libimgui-dev xvfb xauth xdotool imagemagick
-    # model files and the test models; their vertices joined; f3d beside them in the benchmark
+    # model files and the test models; their vertices joined; f3d beside them in the benchmark and as another viewer of the export in a test
     libassimp-dev assimp-testmodels libmeshoptimizer-dev f3d
+    # the glTF export
+    libtinygltf-dev
     # text in every script, command line, JSON
     libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-noto-cjk
     libcli11-dev nlohmann-json3-dev python3-jsonschema

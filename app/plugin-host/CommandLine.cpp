@@ -98,12 +98,24 @@ std::function<std::string(const std::string&)> NumberAtLeast(double least, bool 
     };
 }
 
+// Refuses a value above `most`, naming what it expects.
+std::function<std::string(const std::string&)> NumberAtMost(double most,
+                                                            const std::string& expected) {
+    return [=](const std::string& text) -> std::string {
+        return std::strtod(text.c_str(), nullptr) <= most
+                   ? std::string()
+                   : "expects " + expected + ", got '" + text + "'";
+    };
+}
+
 // --timeout and --memory-limit: what stops a script.
 void DeclareScriptLimits(CLI::App& app, Options& options) {
     app.add_option("--timeout", options.timeout,
-                   "stop a script that runs longer than SECONDS (an \"interrupted\" error)")
+                   "stop a script that runs longer than SECONDS (an \"interrupted\" error;\n"
+                   "at most 1e9)")
         ->type_name("SECONDS")
-        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "");
+        ->check(NumberAtLeast(0, false, "a number of seconds above 0"), "")
+        ->check(NumberAtMost(kMostTimeoutSeconds, "a number of seconds up to 1e9 (31 years)"), "");
     app.add_option("--memory-limit", options.memoryLimitMb,
                    "stop a script with an out-of-memory error when the process's resident\n"
                    "memory passes MB megabytes, or the script heap half of it (default " +

@@ -23,6 +23,8 @@ struct Action {
 
 // Scripts stop with an out-of-memory error when the process's resident memory passes this.
 inline constexpr std::size_t kDefaultMemoryLimitMb = 4096;
+// The longest --timeout: about 31 years.
+inline constexpr double kMostTimeoutSeconds = 1e9;
 
 // The values of the command line's options. A new option: a member here and its declaration in
 // one of the Declare functions that DeclareOptions calls (CommandLine.cpp).
@@ -41,7 +43,7 @@ struct Options {
     // --view and --camera: set once the actions have run, before --png and the window.
     std::string standardView;
     std::optional<view::CameraChange> camera;
-    bool edges = false; // the model's feature edges
+    bool edges = false;                                // the model's feature edges
     double timeout = 0;                                // seconds a script may run; 0: no limit
     std::size_t memoryLimitMb = kDefaultMemoryLimitMb; // resident memory while scripts run; 0: none
     std::size_t scrollback = 10000;                    // messages the output window keeps

@@ -2,6 +2,7 @@
 
 #include "app/plugin-host/CommandReference.h"
 #include "app/plugin-host/EntityValues.h"
+#include "app/plugin-host/ExportFunction.h"
 #include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/ModelFunctions.h"
 #include "app/plugin-host/OutputStreams.h"
@@ -245,6 +246,7 @@ void HostProgram::AddHostFunctions() {
     });
     m_engine->RunString(kLoadModelScript, "<host>");
     AddViewFunctions(*m_engine, m_view);
+    AddExportFunction(*m_engine, m_view);
     m_engine->AddHostFunction("Host", "scriptDir", [this](const Arguments&) {
         const std::string dir =
             m_scriptDir.empty() ? std::filesystem::current_path().string() : m_scriptDir;

@@ -129,9 +129,12 @@ bool LoadModels(view::HostView3D* view, const Options& options, std::string& err
 }
 
 bool FormatList(std::string& text, std::string& error) {
-    std::vector<std::string> extensions;
-    if (!model::ImportFormats(extensions, error))
+    const Result<std::vector<std::string>> formats = model::ImportFormats();
+    if (!formats) {
+        error = formats.GetError().Reason();
         return false;
+    }
+    const std::vector<std::string>& extensions = formats.Value();
     text = "Model files plugin-host reads (--model, Host.loadModel), by file name extension:\n";
     std::string line;
     for (const std::string& extension : extensions) {

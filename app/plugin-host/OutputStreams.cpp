@@ -1,5 +1,7 @@
 #include "app/plugin-host/OutputStreams.h"
 
+#include "app/plugin-host/PromptLine.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,16 +21,18 @@ void Failed(int error) {
 } // namespace
 
 void PrintLine(std::FILE* stream, const std::string& text) {
-    errno = 0;
-    bool ok = std::fputs(text.c_str(), stream) >= 0;
-    if (ok && (text.empty() || text.back() != '\n'))
-        ok = std::fputc('\n', stream) != EOF;
-    ok = std::fflush(stream) == 0 && ok;
-    if (stream == stdout) {
-        g_used = true;
-        if (!ok)
-            Failed(errno);
-    }
+    AbovePrompt([&] {
+        errno = 0;
+        bool ok = std::fputs(text.c_str(), stream) >= 0;
+        if (ok && (text.empty() || text.back() != '\n'))
+            ok = std::fputc('\n', stream) != EOF;
+        ok = std::fflush(stream) == 0 && ok;
+        if (stream == stdout) {
+            g_used = true;
+            if (!ok)
+                Failed(errno);
+        }
+    });
 }
 
 void NoteStandardOutputUsed() {

@@ -7,8 +7,8 @@
 
 namespace dorv::pluginhost {
 
-// Writes text and a line end (unless it ends in one) and flushes. A failed write to standard
-// output is kept for StandardOutputFailure.
+// Writes text and a line end (unless it ends in one) and flushes, above a prompt that waits
+// (PromptLine.h). A failed write to standard output is kept for StandardOutputFailure.
 void PrintLine(std::FILE* stream, const std::string& text);
 
 // Notes that something other than PrintLine wrote to standard output.

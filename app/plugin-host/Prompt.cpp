@@ -5,6 +5,7 @@
 #include "app/plugin-host/ErrorDisplay.h"
 #include "app/plugin-host/InterruptSignal.h"
 #include "app/plugin-host/OutputStreams.h"
+#include "app/plugin-host/PromptLine.h"
 #include "platform/script/ScriptEngine.h"
 
 #include <algorithm>
@@ -226,8 +227,41 @@ bool Prompt::Accept(const std::string& raw) {
     return true;
 }
 
+namespace {
+
+// The line editor's handler installed, and the prompt shown, for as long as it lives.
+class InstalledPrompt {
+public:
+    InstalledPrompt(const char* prompt, std::FILE* terminal) {
+        const std::lock_guard lock(LineEditorLock());
+        rl_callback_handler_install(prompt, &OnLine);
+        SetWaitingPrompt(terminal);
+    }
+    ~InstalledPrompt() {
+        const std::lock_guard lock(LineEditorLock());
+        SetWaitingPrompt(nullptr);
+        rl_callback_handler_remove();
+    }
+    InstalledPrompt(const InstalledPrompt&) = delete;
+    InstalledPrompt& operator=(const InstalledPrompt&) = delete;
+
+    void ReadChar() {
+        const std::lock_guard lock(LineEditorLock());
+        rl_callback_read_char();
+    }
+    // Forgets what was typed; true when nothing was.
+    bool Clear() {
+        const std::lock_guard lock(LineEditorLock());
+        const bool empty = rl_end == 0;
+        rl_replace_line("", 0);
+        return empty;
+    }
+};
+
+} // namespace
+
 Prompt::Read Prompt::ReadLine(std::string& line) {
-    rl_callback_handler_install(m_pending.empty() ? kPrompt : kContinue, &OnLine);
+    InstalledPrompt prompt(m_pending.empty() ? kPrompt : kContinue, m_terminal);
     bool typed = false;
     while (g_lines.empty() && !g_endOfInput) {
         pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
@@ -236,17 +270,15 @@ Prompt::Read Prompt::ReadLine(std::string& line) {
         if (ready < 0 && errno != EINTR)
             break;
         if (InterruptSignal::TakePromptInterrupt()) {
-            const bool empty = m_pending.empty() && (!typed || rl_end == 0);
-            rl_replace_line("", 0);
-            rl_callback_handler_remove();
-            return empty ? Read::InterruptedEmpty : Read::Interrupted;
+            const bool cleared = prompt.Clear();
+            return m_pending.empty() && (!typed || cleared) ? Read::InterruptedEmpty
+                                                            : Read::Interrupted;
         }
         if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            rl_callback_read_char();
+            prompt.ReadChar();
             typed = true;
         }
     }
-    rl_callback_handler_remove();
     if (g_lines.empty())
         return Read::Ended;
     line = g_lines.front().get();

@@ -5,8 +5,9 @@
 //
 //   bench_bitmap [--tiny] [benchmark flags]
 //     Warm/<peer>/<format>    decodes in a loop; counter same = 1 when the RGB bytes equal ours
-//     First/<peer>/<format>   the first decode of each of 20 fresh processes: median and worst
-//                             milliseconds, minor page faults of the decode (median)
+//     First/<peer>/<format>   the first decode of each of 20 fresh processes (--processes N):
+//                             median and worst milliseconds, minor page faults of the decode
+//                             (median), and the worst run's user, system and waiting time
 //     First/pages/<format>    no decoder: as many fresh bytes on huge pages as the reader
 //                             touches (10 a pixel: section, output, RGB array) written once, in
 //                             20 fresh processes; what the system alone costs, worst case included
@@ -144,7 +145,13 @@ void Rows(benchmark::State& state, Kind kind) {
 struct FirstDecode {
     double ms = 0;
     long faults = 0;
+    double userMs = 0;
+    double systemMs = 0;
 };
+
+double Milliseconds(const timeval& t) {
+    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
 
 // Fresh memory on huge pages, 10 bytes for each pixel of the file's picture, written once.
 bool TouchFreshPages(const std::string& path) {
@@ -184,8 +191,10 @@ int FirstInThisProcess(const std::string& peer, const std::string& path) {
     getrusage(RUSAGE_SELF, &after);
     if (!valid)
         return 1;
-    std::printf("%f %ld\n", std::chrono::duration<double, std::milli>(end - start).count(),
-                after.ru_minflt - before.ru_minflt);
+    std::printf("%f %ld %f %f\n", std::chrono::duration<double, std::milli>(end - start).count(),
+                after.ru_minflt - before.ru_minflt,
+                Milliseconds(after.ru_utime) - Milliseconds(before.ru_utime),
+                Milliseconds(after.ru_stime) - Milliseconds(before.ru_stime));
     return 0;
 }
 
@@ -240,8 +249,8 @@ void First(benchmark::State& state, const std::string& peer, Kind kind) {
         for (int i = 0; i < g_processes; ++i) {
             const auto lines = Run(command);
             FirstDecode run;
-            if (lines.empty() ||
-                std::sscanf(lines[0].c_str(), "%lf %ld", &run.ms, &run.faults) != 2) {
+            if (lines.empty() || std::sscanf(lines[0].c_str(), "%lf %ld %lf %lf", &run.ms,
+                                             &run.faults, &run.userMs, &run.systemMs) < 2) {
                 state.SkipWithError("refuses");
                 return;
             }
@@ -258,6 +267,12 @@ void First(benchmark::State& state, const std::string& peer, Kind kind) {
     state.counters["worst_ms"] = runs.back().ms;
     state.counters["worst/median"] = runs.back().ms / median;
     state.counters["faults"] = double(faults[faults.size() / 2]);
+    // Where the worst run's time went: its own code, the system on its behalf, or waiting for a
+    // processor (what the rest of the machine took). Pillow gives its decode's time only.
+    const FirstDecode& worst = runs.back();
+    state.counters["worst_user_ms"] = worst.userMs;
+    state.counters["worst_system_ms"] = worst.systemMs;
+    state.counters["worst_waiting_ms"] = worst.ms - worst.userMs - worst.systemMs;
 }
 
 } // namespace
@@ -269,6 +284,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--memory") == 0)
         return MemoryInThisProcess(argv[2], argv[3]);
     const bool tiny = dorv::bench::TakeTiny(argc, argv);
+    // --processes N: fresh processes of each First benchmark (20 unless given).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--processes") == 0) {
+            g_processes = std::max(1, std::atoi(argv[i + 1]));
+            for (int k = i; k + 2 <= argc; ++k)
+                argv[k] = argv[k + 2];
+            argc -= 2;
+            break;
+        }
     g_self = "/proc/" + std::to_string(getpid()) + "/exe";
     g_pillow = DORV_PILLOW_BENCH;
     if (tiny) {

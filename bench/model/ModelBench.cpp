@@ -45,10 +45,9 @@ double Triangles() {
 void Import(benchmark::State& state) {
     const std::string file = StlFile();
     for (auto _ : state) {
-        dorv::model::ModelData model;
-        std::string error;
-        if (!dorv::model::ImportModel(file, {}, model, error)) {
-            state.SkipWithError(error.c_str());
+        const dorv::Result<dorv::model::ModelData> model = dorv::model::ImportModel(file, {});
+        if (!model) {
+            state.SkipWithError(model.GetError().Reason().c_str());
             return;
         }
         benchmark::DoNotOptimize(model);

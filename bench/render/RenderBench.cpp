@@ -7,9 +7,12 @@
 #include "platform/view/HostView3D.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,24 +52,76 @@ void RenderModel(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
-// Writing the frame of RenderModel to a PNG file (args: width, height, then the zlib level,
-// filter bits and zlib strategy, or -1 for the writer's default); counter: the file's size.
+std::string BenchPngPath() {
+    return (std::filesystem::temp_directory_path() /
+            ("dorv-bench-" + std::to_string(getpid()) + ".png"))
+        .string();
+}
+
+// Writing the frame of RenderModel to a PNG file (args: width, height, then the libdeflate level
+// and the row filter, or -1 for the writer's default); counter: the file's size.
 void WritePng(benchmark::State& state) {
     dorv::render::RgbaImage frame;
     if (!FirstFrame(state, frame))
         return;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("dorv-bench-" + std::to_string(getpid()) + ".png"))
-                                 .string();
+    const std::string path = BenchPngPath();
     dorv::codec::PngCompression compression;
     if (state.range(2) >= 0) {
         compression.level = static_cast<int>(state.range(2));
-        compression.filters = static_cast<int>(state.range(3));
-        compression.strategy = static_cast<int>(state.range(4));
+        compression.filter = static_cast<dorv::codec::PngFilter>(state.range(3));
     }
     for (auto _ : state)
         if (const auto written = dorv::codec::WritePng(path, frame.Rows(), compression); !written) {
             state.SkipWithError(written.GetError().Reason().c_str());
+            break;
+        }
+    std::error_code ignored;
+    state.counters["bytes"] = double(std::filesystem::file_size(path, ignored));
+    std::filesystem::remove(path, ignored);
+}
+
+// One file written by libpng with its default settings. Only plain data lives in this frame, so
+// that libpng's longjmp out of it skips no destructor.
+bool LibpngWrite(const char* path, const std::uint8_t* data, int width, int height, int channels) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, data + std::size_t(y) * std::size_t(width) * std::size_t(channels));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// The peer: libpng with its defaults (zlib level 6, each row's filter chosen from all five) on
+// the same frame, given as it is (RGBA, arg 2 = 4) or as RGB rows made before the clock starts
+// (arg 2 = 3).
+void WritePngLibpng(benchmark::State& state) {
+    dorv::render::RgbaImage frame;
+    if (!FirstFrame(state, frame))
+        return;
+    const int channels = static_cast<int>(state.range(2));
+    const std::size_t width = std::size_t(frame.width);
+    std::vector<std::uint8_t> rgb(width * std::size_t(frame.height) * 3);
+    for (std::size_t p = 0; p < width * std::size_t(frame.height); ++p)
+        std::memcpy(&rgb[p * 3], &frame.pixels[p * 4], 3);
+    const std::uint8_t* data = channels == 3 ? rgb.data() : frame.pixels.data();
+    const std::string path = BenchPngPath();
+    for (auto _ : state)
+        if (!LibpngWrite(path.c_str(), data, frame.width, frame.height, channels)) {
+            state.SkipWithError("libpng failed");
             break;
         }
     std::error_code ignored;
@@ -131,19 +186,24 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("WritePng", WritePng)
-            ->Args({w, h, -1, 0, 0})
+            ->Args({w, h, -1, 0})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        for (int channels : {4, 3})
+            benchmark::RegisterBenchmark("WritePngLibpng", WritePngLibpng)
+                ->Args({w, h, channels})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
-    // The settings the default was chosen from (--benchmark_filter=WritePngSettings).
+    // The settings the default was chosen from (--benchmark_filter=WritePngSettings): levels and
+    // the filters None, Sub, Up and Paeth.
     if (!tiny)
-        for (int strategy : {0, 1, 3})
-            for (int level : {1, 2, 3, 6})
-                for (int filters : {0x08, 0x10, 0x20, 0x30, 0x38, 0x80, 0xf8})
-                    benchmark::RegisterBenchmark("WritePngSettings", WritePng)
-                        ->Args({1920, 1080, level, filters, strategy})
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
+        for (int level : {1, 2, 3, 4, 6})
+            for (int filter : {0, 1, 2, 4})
+                benchmark::RegisterBenchmark("WritePngSettings", WritePng)
+                    ->Args({1920, 1080, level, filter})
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -32,17 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxTriangles = 1 << 20;
     limits.memoryMegabytes = 512;
     limits.seconds = 5;
-    dorv::model::ModelData model;
-    std::string error;
     if (data[0] & 0x80) {
-        dorv::model::Decode(bytes, limits, model, error);
+        (void)dorv::model::Decode(bytes, limits);
         return 0;
     }
     const std::string file =
         TemporaryFile(kExtensions[data[0] % (sizeof kExtensions / sizeof *kExtensions)]);
     std::ofstream(file, std::ios::binary) << bytes;
-    const bool ok = dorv::model::ImportModel(file, limits, model, error);
-    if (ok != error.empty() || (ok && model.meshes.empty()))
+    const dorv::Result<dorv::model::ModelData> model = dorv::model::ImportModel(file, limits);
+    if (model ? model->meshes.empty() : model.GetError().Reason().empty())
         __builtin_trap(); // success without meshes, or failure without a reason
     std::remove(file.c_str());
     return 0;

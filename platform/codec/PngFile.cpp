@@ -1,6 +1,7 @@
 #include "platform/codec/PngFile.h"
 
 #include "host/core/MessageText.h"
+#include "platform/codec/PngEncoder.h"
 
 #include <png.h>
 
@@ -255,44 +256,12 @@ private:
     int m_error = 0;
 };
 
-struct WriteState {
-    char message[200] = "failed";
-};
-
-void OnWriteError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWriteWarning(png_structp, png_const_charp) {}
-
-// Only plain data lives in this frame, so that libpng's longjmp out of it skips no destructor.
-bool WriteRows(std::FILE* file, const PixelRows& rows, std::size_t stride,
-               const PngCompression& compression, WriteState& state) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWriteWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, compression.level);
-    png_set_compression_strategy(png, compression.strategy);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
-                 static_cast<png_uint_32>(rows.height), 8,
-                 rows.channels == Channels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < rows.height; ++y)
-        png_write_row(png, rows.data + std::size_t(y) * stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+// All of `bytes` written and flushed; the system's reason when they could not be.
+Result<void> WriteBytes(std::FILE* file, const std::vector<std::uint8_t>& bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+        return Error(errno != 0 ? Reason(errno) : std::string("write failed"));
+    return {};
 }
 
 // Replacing the file through a rename needs only the folder's permission; a file the user may
@@ -339,13 +308,15 @@ Result<void> WritePng(const std::string& path, const PixelRows& rows,
         return Error("cannot write " + quoted + ": no pixels, or rows shorter than the width");
     if (path.empty())
         return Error("cannot write a picture without a file name");
-    const std::size_t stride = rows.rowBytes == 0 ? packed : rows.rowBytes;
-    WriteState state;
+    Result<std::vector<std::uint8_t>> encoded = EncodePng(rows, compression);
+    if (!encoded)
+        return std::move(encoded).GetError().Within("cannot write " + quoted);
+    const std::vector<std::uint8_t>& bytes = encoded.Value();
 
     if (path == "-") {
-        if (!WriteRows(stdout, rows, stride, compression, state) || std::fflush(stdout) != 0)
-            return Error(std::string("cannot write the picture to standard output: ") +
-                         state.message);
+        if (Result<void> written = WriteBytes(stdout, bytes); !written)
+            return std::move(written).GetError().Within(
+                "cannot write the picture to standard output");
         return {};
     }
 
@@ -361,12 +332,8 @@ Result<void> WritePng(const std::string& path, const PixelRows& rows,
     TemporaryFile temporary(target);
     if (!temporary.Stream())
         return Error("cannot write " + quoted + ": " + Reason(temporary.Error()));
-    errno = 0;
-    if (!WriteRows(temporary.Stream(), rows, stride, compression, state)) {
-        const int cause = errno;
-        return Error("cannot write " + quoted + ": " +
-                     (cause != 0 ? Reason(cause) : std::string(state.message)));
-    }
+    if (Result<void> written = WriteBytes(temporary.Stream(), bytes); !written)
+        return std::move(written).GetError().Within("cannot write " + quoted);
     if (!temporary.Commit(exists ? existing.st_mode & 07777 : NewFileMode()))
         return Error("cannot write " + quoted + ": " + Reason(temporary.Error()));
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ namespace dorv::framework {
 using VELCommandsNamespace::CommandOptionsConstructor;
 using VELCommandsNamespace::VELStrongModule;
 using VELCommandsNamespace::WeakValue;
+
+// The most elements the arrays of one call's arguments hold, all together.
+inline constexpr std::size_t kMostArrayElements = 1'000'000;
 
 // The arguments of one call. Undefined values count as not given.
 struct CallArguments {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,13 +73,18 @@ std::size_t FreeHugePages() {
 #if !DORV_ADDRESS_SANITIZER
 constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 
-// Zeros a block its user writes from the start: the head last, so that it is still in the cache
-// when the user's writes begin (the C library zeroes large spans past the cache).
-void ZeroHeadLast(void* data, std::size_t bytes) {
-    constexpr std::size_t kHead = std::size_t{16} << 20;
-    const std::size_t head = std::min(kHead, bytes);
-    std::memset(static_cast<char*>(data) + head, 0, bytes - head);
-    std::memset(data, 0, head);
+// Zeros a kept block for reuse. Its whole spans go back to the system and fault in zeroed when
+// touched (its pages may have been discarded already, and zeroing those in place would fault
+// them in only to clear them twice); the edges are cleared in place.
+void ZeroBlock(void* data, std::size_t bytes) {
+    auto* begin = static_cast<char*>(data);
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::size_t head =
+        std::min(bytes, (kDiscardSpan - address % kDiscardSpan) % kDiscardSpan);
+    const std::size_t tail = (bytes - head) % kDiscardSpan;
+    std::memset(begin, 0, head);
+    DiscardSpans(begin + head, bytes - head - tail);
+    std::memset(begin + bytes - tail, 0, tail);
 }
 
 class Pool {
@@ -99,7 +105,7 @@ public:
                 m_keptBytes -= block.capacity;
                 m_kept.erase(best);
                 if (zero)
-                    ZeroHeadLast(block.data, bytes);
+                    ZeroBlock(block.data, bytes);
                 return block;
             }
         }
@@ -225,6 +231,14 @@ std::size_t BlockPoolKept() {
 
 std::size_t BlockPoolLimit() {
     return Limit().load();
+}
+
+void DiscardSpans(void* address, std::size_t bytes) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t first = (begin + kDiscardSpan - 1) / kDiscardSpan * kDiscardSpan;
+    const std::uintptr_t last = (begin + bytes) / kDiscardSpan * kDiscardSpan;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 void AdviseHugePages(void* address, std::size_t bytes) {

@@ -29,5 +29,9 @@ std::size_t BlockPoolKept();
 // Asks for transparent huge pages over [address, address + bytes) when the system has enough
 // free to back it without compacting memory.
 void AdviseHugePages(void* address, std::size_t bytes);
+// Gives back to the system the whole 2 MB spans of [address, address + bytes); they read as zeros
+// afterwards.
+void DiscardSpans(void* address, std::size_t bytes);
+inline constexpr std::size_t kDiscardSpan = std::size_t{2} << 20;
 
 } // namespace dorv::memory

@@ -21,31 +21,21 @@ namespace {
 
 // Refuses what is not a readable regular file without opening it: a FIFO or a device would
 // block or never end.
-bool CheckFile(const std::string& file, std::string& reason) {
+Result<void> CheckFile(const std::string& file) {
     struct stat info {};
-    if (stat(file.c_str(), &info) != 0) {
-        reason = errno == ENOENT ? "no such file" : std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        reason = "is a folder, not a model file";
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = S_ISFIFO(info.st_mode)   ? "is a FIFO, not a regular file"
-                 : S_ISSOCK(info.st_mode) ? "is a socket, not a regular file"
-                                          : "is a device, not a regular file";
-        return false;
-    }
-    if (access(file.c_str(), R_OK) != 0) {
-        reason = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    if (info.st_size == 0) {
-        reason = "is empty";
-        return false;
-    }
-    return true;
+    if (stat(file.c_str(), &info) != 0)
+        return Error(errno == ENOENT ? "no such file" : std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return Error("is a folder, not a model file");
+    if (!S_ISREG(info.st_mode))
+        return Error(S_ISFIFO(info.st_mode)   ? "is a FIFO, not a regular file"
+                     : S_ISSOCK(info.st_mode) ? "is a socket, not a regular file"
+                                              : "is a device, not a regular file");
+    if (access(file.c_str(), R_OK) != 0)
+        return Error(std::string("cannot be read: ") + std::strerror(errno));
+    if (info.st_size == 0)
+        return Error("is empty");
+    return {};
 }
 
 // CancelImport's pipe: a byte written to it stops the import that runs.
@@ -164,14 +154,11 @@ std::string ImporterPath() {
     return DORV_MODEL_IMPORTER;
 }
 
-bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData& model,
-                 std::string& error, double creaseDegrees) {
-    const std::string name = "'" + file + "': ";
-    std::string reason;
-    if (!CheckFile(file, reason)) {
-        error = name + reason;
-        return false;
-    }
+Result<ModelData> ImportModel(const std::string& file, const ImportLimits& limits,
+                              double creaseDegrees) {
+    const std::string name = "'" + file + "'";
+    if (Result<void> checked = CheckFile(file); !checked)
+        return std::move(checked).GetError().Within(name);
     ImportRun running;
     ChildLimits childLimits = LimitsFor(limits);
     childLimits.cancel = g_cancelRead;
@@ -181,15 +168,12 @@ bool ImportModel(const std::string& file, const ImportLimits& limits, ModelData&
                   std::to_string(limits.seconds), "--crease", Decimal(creaseDegrees)},
                  childLimits);
     if (!run.started || run.timedOut || run.outputTooLarge || run.cancelled || run.signal != 0 ||
-        run.exitStatus != 0) {
-        error = name + ChildFailure(run, limits);
-        return false;
-    }
-    if (!Decode(run.output, limits, model, reason)) {
-        error = name + reason;
-        return false;
-    }
-    return true;
+        run.exitStatus != 0)
+        return Error(name + ": " + ChildFailure(run, limits));
+    Result<ModelData> model = Decode(run.output, limits);
+    if (!model)
+        return std::move(model).GetError().Within(name);
+    return model;
 }
 
 void CancelImport() {
@@ -204,13 +188,11 @@ bool ImportInProgress() {
     return g_importing.load();
 }
 
-bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {
+Result<std::vector<std::string>> ImportFormats() {
     const ChildResult run = RunChild({ImporterPath(), "--formats"}, LimitsFor(ImportLimits{}));
-    if (!run.started || run.exitStatus != 0) {
-        error = "cannot list the formats: " + ChildFailure(run, ImportLimits{});
-        return false;
-    }
-    extensions.clear();
+    if (!run.started || run.exitStatus != 0)
+        return Error("cannot list the formats: " + ChildFailure(run, ImportLimits{}));
+    std::vector<std::string> extensions;
     std::string line;
     for (char c : run.output) {
         if (c == '\n') {
@@ -221,7 +203,7 @@ bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {
             line += c;
         }
     }
-    return true;
+    return extensions;
 }
 
 } // namespace dorv::model

@@ -4,16 +4,12 @@
 
 namespace dorv::model {
 
-bool ImportModel(const std::string& file, const ImportLimits&, ModelData&, std::string& error,
-                 double) {
-    error = "'" + file + "': model files cannot be imported in this build";
-    return false;
+Result<ModelData> ImportModel(const std::string& file, const ImportLimits&, double) {
+    return Error("'" + file + "': model files cannot be imported in this build");
 }
 
-bool ImportFormats(std::vector<std::string>& extensions, std::string& error) {
-    extensions.clear();
-    error = "model files cannot be imported in this build";
-    return false;
+Result<std::vector<std::string>> ImportFormats() {
+    return Error("model files cannot be imported in this build");
 }
 
 void CancelImport() {}

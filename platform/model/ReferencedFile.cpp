@@ -58,36 +58,28 @@ std::string ModelFolder::Shown(const std::string& path) const {
     return path;
 }
 
-int ModelFolder::Open(const std::string& path, std::string& reason) const {
+Result<int> ModelFolder::Open(const std::string& path) const {
     const std::string named = "refers to '" + Shown(path) + "', ";
     std::string canonical;
-    if (!Inside(path, canonical)) {
-        reason = named + "outside its folder (refused)";
-        return -1;
-    }
+    if (!Inside(path, canonical))
+        return Error(named + "outside its folder (refused)");
     struct stat info {};
     if (stat(canonical.c_str(), &info) != 0) {
-        reason = named + (errno == ENOENT
-                              ? std::string("which does not exist")
-                              : "which cannot be read: " + std::string(std::strerror(errno)));
-        return -1;
+        if (errno == ENOENT)
+            return Error(ReferenceFailure::Missing, named + "which does not exist");
+        return Error(named + "which cannot be read: " + std::strerror(errno));
     }
-    if (!S_ISREG(info.st_mode)) {
-        reason = named + KindOf(info.st_mode) + " (refused)";
-        return -1;
-    }
+    if (!S_ISREG(info.st_mode))
+        return Error(named + KindOf(info.st_mode) + " (refused)");
     // Not blocking, and not through a link put in its place since: the type is checked again
     // on what was opened.
     const int fd =
         open(canonical.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0) {
-        reason = named + "which cannot be read: " + std::strerror(errno);
-        return -1;
-    }
+    if (fd < 0)
+        return Error(named + "which cannot be read: " + std::strerror(errno));
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        reason = named + "not a regular file (refused)";
-        return -1;
+        return Error(named + "not a regular file (refused)");
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;

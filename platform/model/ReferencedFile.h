@@ -5,23 +5,27 @@
 // only when they are regular files: a FIFO would block the reader, a device never end.
 //
 //   dorv::model::ModelFolder folder("models/car.gltf");
-//   std::string reason;
-//   const int fd = folder.Open("models/../../etc/passwd", reason);
-//   // fd == -1, reason: "refers to '../../etc/passwd', outside its folder (refused)"
+//   const Result<int> fd = folder.Open("models/../../etc/passwd");
+//   // fails: "refers to '../../etc/passwd', outside its folder (refused)"
+
+#include "platform/base/Result.h"
 
 #include <string>
 
 namespace dorv::model {
+
+// What Open's callers tell apart: a file that is not there (the rest are refusals).
+enum class ReferenceFailure { Missing = 1 };
 
 class ModelFolder {
 public:
     // modelFile: the model file as given; its folder bounds what it may refer to.
     explicit ModelFolder(const std::string& modelFile);
 
-    // Opens a referenced file for reading (close-on-exec); the descriptor, or -1 with one line
-    // of reason. A path outside the folder gets the same reason whether or not it exists; a
-    // FIFO, device, socket or folder is refused from its type before it is opened.
-    int Open(const std::string& path, std::string& reason) const;
+    // Opens a referenced file for reading (close-on-exec); the descriptor, or one line of
+    // reason. A path outside the folder gets the same reason whether or not it exists; a FIFO,
+    // device, socket or folder is refused from its type before it is opened.
+    Result<int> Open(const std::string& path) const;
     // Whether Open would open it; no reason kept.
     bool Allows(const std::string& path) const;
     // The path as the model names it: relative to the model's folder where it starts there.

@@ -83,11 +83,6 @@ private:
     std::size_t m_at = 0;
 };
 
-bool Fail(std::string& error, std::string reason) {
-    error = std::move(reason);
-    return false;
-}
-
 void EncodePart(Writer& out, const MeshPart& part) {
     out.U32(static_cast<std::uint32_t>(part.VertexCount()));
     out.U32(static_cast<std::uint32_t>(part.indices.size()));
@@ -105,80 +100,80 @@ struct Totals {
     std::uint64_t vertices = 0, triangles = 0, imageBytes = 0;
 };
 
-bool DecodePart(Reader& in, Primitive primitive, const ImportLimits& limits, Totals& totals,
-                MeshPart& part, std::string& error) {
+Result<void> DecodePart(Reader& in, Primitive primitive, const ImportLimits& limits, Totals& totals,
+                        MeshPart& part) {
     std::uint32_t vertexCount = 0, indexCount = 0, flags = 0;
     if (!in.U32(vertexCount) || !in.U32(indexCount) || !in.U32(flags))
-        return Fail(error, "the importer's answer is cut short");
+        return Error("the importer's answer is cut short");
     if ((flags & ~(kNormals | kColors | kUvs)) != 0)
-        return Fail(error, "the importer's answer has unknown part flags");
+        return Error("the importer's answer has unknown part flags");
     const std::uint32_t per = primitive == Primitive::Triangles ? 3
                               : primitive == Primitive::Lines   ? 2
                                                                 : 0;
     if (vertexCount == 0 || (per == 0 ? indexCount != 0 : indexCount == 0 || indexCount % per))
-        return Fail(error, "the importer's answer has an empty or uneven part");
+        return Error("the importer's answer has an empty or uneven part");
     totals.vertices += vertexCount;
     if (primitive == Primitive::Triangles)
         totals.triangles += indexCount / 3;
     if (totals.vertices > limits.maxVertices)
-        return Fail(error, "more than " + std::to_string(limits.maxVertices) + " vertices");
+        return Error("more than " + std::to_string(limits.maxVertices) + " vertices");
     if (totals.triangles > limits.maxTriangles)
-        return Fail(error, "more than " + std::to_string(limits.maxTriangles) + " triangles");
+        return Error("more than " + std::to_string(limits.maxTriangles) + " triangles");
     if (!in.Floats(3ull * vertexCount, part.points) ||
         ((flags & kNormals) && !in.Floats(3ull * vertexCount, part.normals)) ||
         ((flags & kColors) && !in.Floats(3ull * vertexCount, part.colors)) ||
         ((flags & kUvs) && !in.Floats(2ull * vertexCount, part.uvs)))
-        return Fail(error, "the importer's answer is cut short or holds numbers that are "
-                           "not finite");
+        return Error("the importer's answer is cut short or holds numbers that are "
+                     "not finite");
     for (float& c : part.colors)
         c = std::clamp(c, 0.0f, 1.0f);
     if (indexCount > in.Left() / sizeof(std::uint32_t))
-        return Fail(error, "the importer's answer is cut short");
+        return Error("the importer's answer is cut short");
     part.indices.resize(indexCount);
     in.Take(part.indices.data(), std::size_t(indexCount) * sizeof(std::uint32_t));
     for (std::uint32_t index : part.indices)
         if (index >= vertexCount)
-            return Fail(error, "the importer's answer has a point index out of range");
-    return true;
+            return Error("the importer's answer has a point index out of range");
+    return {};
 }
 
-bool DecodeMesh(Reader& in, const ImportLimits& limits, Totals& totals, MeshData& mesh,
-                std::string& error) {
+Result<void> DecodeMesh(Reader& in, const ImportLimits& limits, Totals& totals, MeshData& mesh) {
     std::uint32_t primitive = 0, alpha = 0, partCount = 0, image = 0;
     if (!in.Text(mesh.node, kMaxNodeName))
-        return Fail(error, "the importer's answer has a bad node name");
+        return Error("the importer's answer has a bad node name");
     if (!in.U32(primitive) || primitive > 2)
-        return Fail(error, "the importer's answer has an unknown primitive");
+        return Error("the importer's answer has an unknown primitive");
     mesh.primitive = static_cast<Primitive>(primitive);
     for (float& c : mesh.look.color)
         if (!in.F32(c))
-            return Fail(error, "the importer's answer has a bad colour");
+            return Error("the importer's answer has a bad colour");
     if (!in.U32(alpha) || alpha > 2 || !in.F32(mesh.look.cutoff) || !in.U32(image))
-        return Fail(error, "the importer's answer has a bad material");
+        return Error("the importer's answer has a bad material");
     mesh.look.alpha = static_cast<AlphaMode>(alpha);
     mesh.look.image = static_cast<std::int32_t>(image);
     for (float& c : mesh.look.color)
         c = std::clamp(c, 0.0f, 1.0f);
     if (!in.U32(partCount) || partCount == 0 || partCount > in.Left() / kPartBytes)
-        return Fail(error, "the importer's answer has a bad part count");
+        return Error("the importer's answer has a bad part count");
     mesh.parts.resize(partCount);
     for (MeshPart& part : mesh.parts)
-        if (!DecodePart(in, mesh.primitive, limits, totals, part, error))
-            return false;
-    return true;
+        TRY(DecodePart(in, mesh.primitive, limits, totals, part));
+    return {};
 }
 
-bool DecodeImage(Reader& in, Totals& totals, ImageData& image, std::string& error) {
+Result<void> DecodeImage(Reader& in, Totals& totals, ImageData& image) {
     if (!in.Text(image.name, kMaxNodeName) || !in.U32(image.width) || !in.U32(image.height) ||
         image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
         image.height > kMaxImageSide)
-        return Fail(error, "the importer's answer has a bad image");
+        return Error("the importer's answer has a bad image");
     const std::uint64_t bytes = std::uint64_t(image.width) * image.height * 4;
     totals.imageBytes += bytes;
     if (totals.imageBytes > kMaxImageBytes || bytes > in.Left())
-        return Fail(error, "the importer's answer has images larger than it may");
+        return Error("the importer's answer has images larger than it may");
     image.rgba.resize(bytes);
-    return in.Take(image.rgba.data(), bytes);
+    if (!in.Take(image.rgba.data(), bytes))
+        return Error("the importer's answer is cut short");
+    return {};
 }
 
 } // namespace
@@ -224,38 +219,35 @@ std::string Encode(const ModelData& model) {
     return bytes;
 }
 
-bool Decode(std::string_view bytes, const ImportLimits& limits, ModelData& model,
-            std::string& error) {
+Result<ModelData> Decode(std::string_view bytes, const ImportLimits& limits) {
     Reader in(bytes);
     std::uint32_t up = 0, meshCount = 0, imageCount = 0, warnings = 0;
     if (!in.Literal(kMagic) || !in.U32(up) || !in.U32(meshCount))
-        return Fail(error, "the importer's answer has no valid header");
+        return Error("the importer's answer has no valid header");
     if (up > static_cast<std::uint32_t>(DeclaredUp::X))
-        return Fail(error, "the importer's answer names an unknown up axis");
+        return Error("the importer's answer names an unknown up axis");
     if (meshCount > in.Left() / kMeshBytes)
-        return Fail(error, "the importer's answer is cut short");
+        return Error("the importer's answer is cut short");
     ModelData result;
     result.up = static_cast<DeclaredUp>(up);
     result.meshes.resize(meshCount);
     Totals totals;
     for (MeshData& mesh : result.meshes)
-        if (!DecodeMesh(in, limits, totals, mesh, error))
-            return false;
+        TRY(DecodeMesh(in, limits, totals, mesh));
     if (!in.U32(imageCount) || imageCount > in.Left() / 16)
-        return Fail(error, "the importer's answer has a bad image count");
+        return Error("the importer's answer has a bad image count");
     result.images.resize(imageCount);
     for (ImageData& image : result.images)
-        if (!DecodeImage(in, totals, image, error))
-            return false;
+        TRY(DecodeImage(in, totals, image));
     for (const MeshData& mesh : result.meshes)
         if (mesh.look.image < -1 || mesh.look.image >= std::int32_t(imageCount))
-            return Fail(error, "the importer's answer names an image it does not hold");
+            return Error("the importer's answer names an image it does not hold");
     if (!in.U32(warnings) || warnings > kMaxWarnings)
-        return Fail(error, "the importer's answer has a bad list of warnings");
+        return Error("the importer's answer has a bad list of warnings");
     for (std::uint32_t w = 0; w < warnings; ++w) {
         std::string line;
         if (!in.Text(line, kMaxWarning))
-            return Fail(error, "the importer's answer has a bad warning");
+            return Error("the importer's answer has a bad warning");
         // Shown on a terminal: no control characters of the file's making.
         for (char& c : line)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
@@ -263,9 +255,8 @@ bool Decode(std::string_view bytes, const ImportLimits& limits, ModelData& model
         result.warnings.push_back(std::move(line));
     }
     if (!in.Literal(kTrailer) || in.Left() != 0)
-        return Fail(error, "the importer's answer does not end where it should");
-    model = std::move(result);
-    return true;
+        return Error("the importer's answer does not end where it should");
+    return result;
 }
 
 } // namespace dorv::model

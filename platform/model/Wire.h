@@ -15,6 +15,7 @@
 //   u32 warning count, per warning: u32 length, bytes
 //   "END!"
 
+#include "platform/base/Result.h"
 #include "platform/model/ModelData.h"
 
 #include <functional>
@@ -34,8 +35,7 @@ bool Encode(const ModelData& model, const std::function<bool(const void*, std::s
 std::string Encode(const ModelData& model);
 
 // Checks everything before it keeps anything: counts against the limits and against the
-// bytes there are, finite numbers, indices in range. False with the reason otherwise.
-bool Decode(std::string_view bytes, const ImportLimits& limits, ModelData& model,
-            std::string& error);
+// bytes there are, finite numbers, indices in range. The model, or the reason it is refused.
+Result<ModelData> Decode(std::string_view bytes, const ImportLimits& limits);
 
 } // namespace dorv::model

@@ -8,36 +8,6 @@
 
 namespace dorv::render {
 
-std::vector<GLuint> ShellTriangles(const scenedb::Shell& shell) {
-    std::vector<GLuint> triangles;
-    const auto& list = shell.faces;
-    triangles.reserve(list.size() / 4 * 3);
-    std::vector<scenedb::Point> polygon;
-    for (std::size_t i = 0; i < list.size();) {
-        const int count = list[i++];
-        if (count < 0 || std::size_t(count) > list.size() - i)
-            break;
-        const std::size_t first = i;
-        i += std::size_t(count);
-        bool inRange = true;
-        for (std::size_t k = first; k < i; ++k)
-            inRange = inRange && list[k] >= 0 && std::size_t(list[k]) < shell.points.size();
-        if (!inRange || count < 3)
-            continue;
-        if (count == 3) {
-            triangles.insert(triangles.end(), {GLuint(list[first]), GLuint(list[first + 1]),
-                                               GLuint(list[first + 2])});
-            continue;
-        }
-        polygon.clear();
-        for (std::size_t k = first; k < i; ++k)
-            polygon.push_back(shell.points[std::size_t(list[k])]);
-        for (int index : Triangulate(polygon, PolygonNormal(polygon)))
-            triangles.push_back(GLuint(list[first + std::size_t(index)]));
-    }
-    return triangles;
-}
-
 GpuCache::~GpuCache() {
     EndFrame(false);
     for (auto& [key, mesh] : m_meshes)
@@ -96,11 +66,11 @@ MeshBuffer GpuCache::Upload(const scenedb::Shell& shell, bool triangles) {
         buffer.count = GLsizei(n);
         return buffer;
     }
-    const std::vector<GLuint> indices = ShellTriangles(shell);
+    const std::vector<std::uint32_t> indices = ShellTriangles(shell);
     buffer.count = GLsizei(indices.size());
     m_gl.GenBuffers(1, &buffer.indices);
     m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indices);
-    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLuint)),
+    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
                     indices.data(), GL_STATIC_DRAW);
     m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return buffer;

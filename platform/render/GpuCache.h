@@ -17,10 +17,6 @@
 
 namespace dorv::render {
 
-// The shell's faces as index triples: triangles as they are, larger faces cut into them;
-// faces with an index out of range are left out.
-std::vector<GLuint> ShellTriangles(const scenedb::Shell& shell);
-
 struct MeshBuffer {
     GLuint vertices = 0; // points, then the normals, colours and uvs the shell has
     GLuint indices = 0;  // triangles; 0 for a point cloud

@@ -191,6 +191,11 @@ public:
             window.children.emplace_back();
             target = &window.children.back();
             OpenWindow(segment, state, window.rect, *target);
+            // Light sets are counted per window: the lights in scope start the new one's.
+            if (state.lights >= 0) {
+                target->lightSets.push_back(window.lightSets[std::size_t(state.lights)]);
+                state.lights = 0;
+            }
         }
 
         Lights(segment, state, *target);
@@ -265,6 +270,7 @@ private:
 
     // How the state draws faces; false when it shows neither faces nor edges.
     static bool SurfaceOf(const State& state, WindowPass& window, Surface& surface) {
+        surface.source = state.path.back();
         surface.showFace = Visible(state, "faces");
         surface.showEdges = Visible(state, "edges");
         if (!surface.showFace && !surface.showEdges)
@@ -293,8 +299,12 @@ private:
         if (shell.faces.empty()) {
             if (!Visible(state, "markers"))
                 return;
-            PointCloud cloud{&shell, PlainColor(state, "markers", kBlack), 3,
-                             CameraIndex(window, state.camera), item};
+            PointCloud cloud{state.path.back(),
+                             &shell,
+                             PlainColor(state, "markers", kBlack),
+                             3,
+                             CameraIndex(window, state.camera),
+                             item};
             const std::string size = OptionOf(state.rendering, "point size");
             const float pixels = size.empty() ? 3 : std::strtof(size.c_str(), nullptr);
             cloud.size = std::isfinite(pixels) ? std::clamp(pixels, 1.0f, 64.0f) : 3;
@@ -318,9 +328,9 @@ private:
             if (!Visible(state, "lines") || polyline->points.size() < 2 ||
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
                 return;
-            window.lines.push_back({polyline->points, PlainColor(state, "lines", kBlack),
-                                    CameraIndex(window, state.camera), polyline->disjoint,
-                                    !state.hiddenSurfaces});
+            window.lines.push_back(
+                {state.path.back(), polyline->points, PlainColor(state, "lines", kBlack),
+                 CameraIndex(window, state.camera), polyline->disjoint, !state.hiddenSurfaces});
         } else if (const auto* text = std::get_if<scenedb::Text>(&item.geometry)) {
             if (!Visible(state, "text") || text->text.empty() || !Finite(text->position))
                 return;

@@ -46,8 +46,10 @@ struct LightSet {
     std::vector<Rgb> colors;
 };
 
-// How a face or a mesh is drawn.
+// How a face or a mesh is drawn. source: the segment the item lies in (an include's, for
+// what an include brings), for readers of the pass other than the painter.
 struct Surface {
+    const scenedb::Segment* source = nullptr;
     Material material;
     bool showFace = true;
     bool showEdges = false;
@@ -76,6 +78,7 @@ struct Mesh : Surface {
 };
 
 struct Line {
+    const scenedb::Segment* source = nullptr;
     std::vector<Point> points;
     Rgb color;
     int camera = 0;
@@ -85,6 +88,7 @@ struct Line {
 
 // A shell without faces: its points as dots, in their colours or the markers' colour.
 struct PointCloud {
+    const scenedb::Segment* source = nullptr;
     const scenedb::Shell* shell = nullptr;
     Rgb color;
     float size = 3; // pixels, "point size"

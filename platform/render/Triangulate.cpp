@@ -90,4 +90,35 @@ std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb:
     return triangles;
 }
 
+std::vector<std::uint32_t> ShellTriangles(const scenedb::Shell& shell) {
+    std::vector<std::uint32_t> triangles;
+    const auto& list = shell.faces;
+    triangles.reserve(list.size() / 4 * 3);
+    std::vector<scenedb::Point> polygon;
+    for (std::size_t i = 0; i < list.size();) {
+        const int count = list[i++];
+        if (count < 0 || std::size_t(count) > list.size() - i)
+            break;
+        const std::size_t first = i;
+        i += std::size_t(count);
+        bool inRange = true;
+        for (std::size_t k = first; k < i; ++k)
+            inRange = inRange && list[k] >= 0 && std::size_t(list[k]) < shell.points.size();
+        if (!inRange || count < 3)
+            continue;
+        if (count == 3) {
+            triangles.insert(triangles.end(),
+                             {std::uint32_t(list[first]), std::uint32_t(list[first + 1]),
+                              std::uint32_t(list[first + 2])});
+            continue;
+        }
+        polygon.clear();
+        for (std::size_t k = first; k < i; ++k)
+            polygon.push_back(shell.points[std::size_t(list[k])]);
+        for (int index : Triangulate(polygon, PolygonNormal(polygon)))
+            triangles.push_back(std::uint32_t(list[first + std::size_t(index)]));
+    }
+    return triangles;
+}
+
 } // namespace dorv::render

@@ -4,6 +4,7 @@
 
 #include "platform/hoops/Scene.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace dorv::render {
@@ -14,5 +15,9 @@ scenedb::Point PolygonNormal(const std::vector<scenedb::Point>& points);
 // Index triples into points. A polygon that clipping cannot finish (self-intersecting)
 // falls back to a fan of what is left.
 std::vector<int> Triangulate(const std::vector<scenedb::Point>& points, scenedb::Point normal);
+
+// A shell's faces as index triples into its points: triangles as they are, larger faces
+// clipped into them; faces with an index out of range are left out.
+std::vector<std::uint32_t> ShellTriangles(const scenedb::Shell& shell);
 
 } // namespace dorv::render

@@ -62,7 +62,7 @@ WarmUpScene::WarmUpScene(int width, int height) {
     texturedMesh.shell = &shell;
     texturedMesh.material = textured;
     pass.meshes.push_back(texturedMesh);
-    pass.lines.push_back({{{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
+    pass.lines.push_back({nullptr, {{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
     for (const scenedb::Image* picture : {&image, &scaledImage, &oddImage, &oddScaledImage})
         pass.pictures.push_back({{0, 0, 0}, picture, 1, {}});
     Label label;

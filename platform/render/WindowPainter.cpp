@@ -3,6 +3,7 @@
 #include "platform/typeset/BlockGeometry.h"
 
 #include "platform/hoops/Coordinates.h"
+#include "platform/render/TextureCoordinates.h"
 #include "platform/render/Triangulate.h"
 
 #include <GL/glext.h>
@@ -51,30 +52,6 @@ Matrices MatricesOf(const scenedb::CameraFrame& f) {
         p[15] = 1;
     }
     return m;
-}
-
-// Texture coordinates of a face point: world coordinates in the plane the face most faces.
-void TexCoord(Point normal, bool worldParameters, Point p, float& s, float& t, Point low,
-              Point size) {
-    Point n{std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
-    float a, b;
-    if (n.x >= n.y && n.x >= n.z) {
-        a = p.z, b = p.y;
-        low = {low.z, low.y, 0}, size = {size.z, size.y, 0};
-    } else if (n.y >= n.z) {
-        a = p.x, b = p.z;
-        low = {low.x, low.z, 0}, size = {size.x, size.z, 0};
-    } else {
-        a = p.x, b = p.y;
-        low = {low.x, low.y, 0}, size = {size.x, size.y, 0};
-    }
-    if (worldParameters) {
-        s = a;
-        t = -b;
-    } else {
-        s = size.x > 0 ? (a - low.x) / size.x : 0;
-        t = size.y > 0 ? 1 - (b - low.y) / size.y : 0;
-    }
 }
 
 bool Transparent(const Material& material) {
@@ -250,19 +227,14 @@ void WindowPainter::Faces(const WindowPass& window, bool transparent) {
             continue;
         const GLuint texture = UseMaterial(window, face.material, face.lights, face.normal,
                                            FaceShader::kFaceNormal, false);
-        Point low = face.points[0], high = face.points[0];
-        for (const Point& p : face.points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-        }
-        Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+        const TextureExtent extent = ExtentOf(face.points.data(), face.points.size());
         m_gl.Begin(GL_TRIANGLES);
         for (int index : Triangulate(face.points, face.normal)) {
             const Point& p = face.points[std::size_t(index)];
             if (texture) {
-                float s = 0, t = 0;
-                TexCoord(face.normal, face.material.worldParameters, p, s, t, low, size);
-                m_gl.TexCoord2f(s, t);
+                const TextureCoordinate st =
+                    FaceTextureCoordinate(face.normal, face.material.worldParameters, p, extent);
+                m_gl.TexCoord2f(st.s, st.t);
             }
             m_gl.Vertex3f(p.x, p.y, p.z);
         }
@@ -324,18 +296,13 @@ void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
     // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
     const scenedb::Shell& shell = *mesh.shell;
     const bool normals = shell.normals.size() == shell.points.size();
-    const std::vector<GLuint> triangles = ShellTriangles(shell);
+    const std::vector<std::uint32_t> triangles = ShellTriangles(shell);
     if (triangles.empty())
         return;
     const GLuint texture =
         UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
                     normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope, false);
-    Point low = shell.points[0], high = shell.points[0];
-    for (const Point& p : shell.points) {
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    const Point size{high.x - low.x, high.y - low.y, high.z - low.z};
+    const TextureExtent extent = ExtentOf(shell.points.data(), shell.points.size());
     m_gl.Begin(GL_TRIANGLES);
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
         const Point& a = shell.points[triangles[i]];
@@ -343,9 +310,9 @@ void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
         const Point& c = shell.points[triangles[i + 2]];
         const Point normal = PolygonNormal({a, b, c});
         for (const Point* p : {&a, &b, &c}) {
-            float s = 0, t = 0;
-            TexCoord(normal, mesh.material.worldParameters, *p, s, t, low, size);
-            m_gl.TexCoord2f(s, t);
+            const TextureCoordinate st =
+                FaceTextureCoordinate(normal, mesh.material.worldParameters, *p, extent);
+            m_gl.TexCoord2f(st.s, st.t);
             if (normals) {
                 const Point& n = shell.normals[std::size_t(p - shell.points.data())];
                 m_gl.Normal3f(n.x, n.y, n.z);

@@ -57,6 +57,14 @@ struct ScriptEngine::Impl {
     bool LexicalValue(const std::string& name, JS::MutableHandleValue value);
 
     ScriptResult RunModule(const std::string& path);
+    // Loads, links and runs the modules import() asked for since the last call, and settles
+    // their promises; false when there were none (ScriptModules.cpp).
+    bool RunDynamicImports();
+    // A failure naming the module whose top-level await never settled, when one of the
+    // modules import() ran in this run is still waiting; else a success.
+    ScriptResult UnsettledImports();
+    // The failure of a module whose evaluation is still waiting once every job has run.
+    ScriptResult Unsettled(JS::HandleObject module);
 
     // The heap: its size from the memory limit, and running out of it (ScriptMemory.cpp).
     void ConfigureHeap();
@@ -82,13 +90,24 @@ struct ScriptEngine::Impl {
     std::unique_ptr<JS::PersistentRootedObject> global;
     std::unique_ptr<JS::PersistentRootedObject> kernel;
     std::unique_ptr<JS::PersistentRootedObject> parser;        // Reflect.parse, for the prompt
-    std::unique_ptr<JS::PersistentRootedObject> promptHelpers; // PromptEntryScript.h
+    std::unique_ptr<JS::PersistentRootedObject> promptHelpers; // js/PromptEntryScript.js
     std::vector<std::shared_ptr<VELStrongModule>> modules;
     std::vector<HostFunction> hostFunctions;
     OutputSink sink;
-    // Module records by canonical path, and the name each was loaded under.
+    // Module records by canonical path (links followed).
     std::map<std::string, std::unique_ptr<JS::PersistentRootedObject>> moduleCache;
-    std::vector<std::string> moduleNames;
+    // import() calls waiting to be served: the importer's private value, the request and the
+    // promise the call returned.
+    struct DynamicImport {
+        std::unique_ptr<JS::PersistentRootedValue> importer;
+        std::unique_ptr<JS::PersistentRootedObject> request;
+        std::unique_ptr<JS::PersistentRootedObject> promise;
+    };
+    std::vector<DynamicImport> importQueue;
+    // The modules import() ran in this run, each with its evaluation's promise.
+    std::vector<std::pair<std::unique_ptr<JS::PersistentRootedObject>,
+                          std::unique_ptr<JS::PersistentRootedObject>>>
+        imported;
     // Rejected promises without a handler yet.
     std::vector<std::unique_ptr<JS::PersistentRootedObject>> unhandled;
     std::unique_ptr<Watchdog> watchdog;

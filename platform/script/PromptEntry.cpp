@@ -9,7 +9,7 @@
 #include <cctype>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/PromptEntryScript.h"
+#include "platform/script/js/PromptEntryScript.js.h"
 
 namespace dorv::script {
 
@@ -205,7 +205,7 @@ bool ScriptEngine::Impl::EntryIsComplete(const std::string& code, bool asScript)
 
 ScriptResult ScriptEngine::Impl::EvaluateEntry(const std::string& code, const std::string& name,
                                                long firstLine) {
-    // An entry with `await` outside functions runs rewritten (PromptEntryScript.h).
+    // An entry with `await` outside functions runs rewritten (js/PromptEntryScript.js).
     std::string source = code;
     std::unique_ptr<EntryPlaces> places;
     if (code.find("await") != std::string::npos && PromptHelpers()) {

@@ -7,6 +7,7 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Promise.h>
+#include <js/ScriptPrivate.h>
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <jsfriendapi.h>
@@ -19,9 +20,9 @@
 #include <sys/stat.h>
 
 #include "platform/framework/TextCodec.h"
-#include "platform/script/ScriptKernel.h"
 #include "platform/script/SelfHostedCache.h"
-#include "platform/script/ValueFormatScript.h"
+#include "platform/script/js/ScriptKernel.js.h"
+#include "platform/script/js/ValueFormatScript.js.h"
 
 namespace dorv::script {
 
@@ -105,14 +106,21 @@ void TrackRejection(JSContext* cx, bool, JS::HandleObject promise,
     std::erase_if(unhandled, [&](const auto& entry) { return entry->get() == promise.get(); });
 }
 
-// Compiles and runs classic script source, named `name` in its errors, for its value.
+// Compiles and runs classic script source, named `name` in its errors, for its value; its
+// import() calls resolve relative to that name.
 bool EvaluateSource(JSContext* cx, std::string_view source, const char* name,
                     JS::MutableHandleValue result) {
     JS::CompileOptions options(cx);
     options.setFileAndLine(name, 1);
     JS::SourceText<mozilla::Utf8Unit> text;
-    return text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed) &&
-           JS::Evaluate(cx, options, text, result);
+    if (!text.init(cx, source.data(), source.size(), JS::SourceOwnership::Borrowed))
+        return false;
+    JS::RootedScript script(cx, JS::Compile(cx, options, text));
+    JS::RootedString path(cx, script ? JS_NewStringCopyZ(cx, name) : nullptr);
+    if (!path)
+        return false;
+    JS::SetScriptPrivate(script, JS::StringValue(path));
+    return JS_ExecuteScript(cx, script, result);
 }
 
 // Compiles and runs glue source that evaluates to a function.
@@ -125,6 +133,13 @@ bool IsIdentifier(const std::string& name) {
     for (char c : name)
         identifier = identifier && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     return identifier;
+}
+
+// Text with each NUL written as \0: a line of the output window, or a message, ends at none.
+std::wstring VisibleNul(std::wstring text) {
+    for (std::size_t at = text.find(L'\0'); at != std::wstring::npos; at = text.find(L'\0', at + 2))
+        text.replace(at, 1, L"\\0");
+    return text;
 }
 
 std::string FormatSize(std::size_t bytes) {
@@ -234,6 +249,8 @@ void ScriptEngine::Impl::Teardown() {
         return;
     watchdog.reset();
     unhandled.clear();
+    importQueue.clear();
+    imported.clear();
     moduleCache.clear();
     kernel.reset();
     promptHelpers.reset();
@@ -263,7 +280,7 @@ std::string ScriptEngine::Impl::ToText(JS::HandleValue value) {
         JS_ClearPendingException(cx);
         return "unprintable value";
     }
-    return dorv::framework::Utf16ToUtf8(ToWide(cx, text));
+    return dorv::framework::Utf16ToUtf8(VisibleNul(ToWide(cx, text)));
 }
 
 std::string ScriptEngine::Impl::Show(JS::HandleValue value) {
@@ -418,7 +435,9 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     ScriptResult result;
     if (!run())
         result = Failure();
-    js::RunJobs(cx);
+    do
+        js::RunJobs(cx);
+    while (watchdog->Pending() == Watchdog::Reason::None && RunDynamicImports());
     if (result.ok && !jobs->failed.isUndefined()) {
         JS::RootedValue error(cx, jobs->failed);
         JS::RootedObject stack(cx, jobs->failedStack);
@@ -434,6 +453,9 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
         result = Describe(error, stack);
     }
     unhandled.clear();
+    if (result.ok)
+        result = UnsettledImports();
+    imported.clear();
     watchdog->End();
     if (!result.ok)
         value.setUndefined();
@@ -557,7 +579,8 @@ void ScriptEngine::Print(const std::wstring& text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = rest.find(L'\n', start);
-        const std::wstring line = rest.substr(start, end == std::wstring::npos ? end : end - start);
+        const std::wstring line =
+            VisibleNul(rest.substr(start, end == std::wstring::npos ? end : end - start));
         if (m_impl->sink)
             m_impl->sink(line);
         else

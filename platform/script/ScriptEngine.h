@@ -87,7 +87,8 @@ public:
     // Writes a line to the output sink.
     void Print(const std::wstring& text);
 
-    // A run longer than this many seconds stops with an "interrupted" error; 0: no limit.
+    // A run longer than this many seconds stops with an "interrupted" error; 0: no limit, and
+    // more than 1e9 (31 years) counts as 1e9.
     void SetTimeLimit(double seconds);
     // A run stops with an out-of-memory error when the process's resident memory passes this
     // many bytes; 0: no limit. The script heap may hold half of it (the engine's own most,

@@ -101,6 +101,10 @@ bool ToWeak(JSContext* cx, JS::HandleValue value, WeakValue& out, int depth = 0)
         uint32_t length = 0;
         if (!JS::GetArrayLength(cx, object, &length))
             return false;
+        if (length > dorv::framework::kMostArrayElements)
+            throw CommandError("an array of " + std::to_string(length) +
+                               " elements: the arrays of a call hold " +
+                               std::to_string(dorv::framework::kMostArrayElements) + " at most");
         std::vector<WeakValue> items;
         items.reserve(length);
         JS::RootedValue item(cx);
@@ -511,7 +515,9 @@ constexpr JSFunctionSpec kNatives[] = {
 } // namespace
 
 bool DefineNatives(JSContext* cx, JS::HandleObject natives) {
-    return JS_DefineFunctions(cx, natives, kNatives);
+    return JS_DefineFunctions(cx, natives, kNatives) &&
+           JS_DefineProperty(cx, natives, "mostElements",
+                             static_cast<double>(dorv::framework::kMostArrayElements), 0);
 }
 
 } // namespace dorv::script

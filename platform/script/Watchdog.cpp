@@ -1,5 +1,6 @@
 #include "platform/script/Watchdog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -48,7 +49,8 @@ void Watchdog::Begin() {
     m_interrupt = false;
     m_tickDue = false;
     m_nextTick = std::chrono::steady_clock::now().time_since_epoch().count() + m_tickInterval;
-    const double limit = m_timeLimit;
+    // Beyond 1e9 s the deadline would overflow the clock's 64-bit nanoseconds sooner or later.
+    const double limit = std::min(m_timeLimit.load(), kMostTimeLimit);
     m_deadline = limit > 0 ? (std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(limit)))

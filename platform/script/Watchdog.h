@@ -24,6 +24,8 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // The longest time limit; a longer one counts as this.
+    static constexpr double kMostTimeLimit = 1e9;
     void SetTimeLimit(double seconds) { m_timeLimit = seconds; }
     double TimeLimit() const { return m_timeLimit; }
     void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = bytes; }

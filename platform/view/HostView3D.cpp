@@ -86,9 +86,13 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
                            std::vector<Entity>& added, std::string& error) {
     added.clear();
     m_loadWarnings.clear();
-    model::ModelData data;
-    if (!model::ImportModel(file, options.limits, data, error, options.creaseDegrees))
+    Result<model::ModelData> imported =
+        model::ImportModel(file, options.limits, options.creaseDegrees);
+    if (!imported) {
+        error = imported.GetError().Reason();
         return false;
+    }
+    model::ModelData data = std::move(imported).Value();
     if (!scenedb::Database::Instance().IsValid(m_model)) {
         error = "'" + file + "': the view has no model segment";
         return false;

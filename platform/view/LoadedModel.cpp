@@ -2,6 +2,7 @@
 
 #include "host/hoops/HC.h"
 #include "platform/hoops/HCExtra.h"
+#include "platform/hoops/Handedness.h"
 #include "platform/hoops/InsertGeometry.h"
 #include "platform/hoops/Scene.h"
 
@@ -125,12 +126,14 @@ void SetLook(const model::MeshData& mesh, int load) {
 
 using scenedb::Point;
 
-// The part's points, turned to y up where the file is z up.
+// The part's points (or normals) in the scene's left-handed world, turned to y up where the
+// file is z up.
 std::vector<Point> Points(const std::vector<float>& values, bool zUp, Bounds* bounds) {
     std::vector<Point> points(values.size() / 3);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const float* v = &values[3 * i];
-        points[i] = zUp ? Point{v[0], v[2], -v[1]} : Point{v[0], v[1], v[2]};
+        const Point yUp = zUp ? Point{v[0], v[2], -v[1]} : Point{v[0], v[1], v[2]};
+        points[i] = scenedb::FromRightHanded(yUp);
         if (bounds)
             bounds->Add(points[i].x, points[i].y, points[i].z);
     }

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -205,6 +206,18 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
 namespace dorv::win32 {
 std::size_t LiveFileViews() {
     return Views().count();
+}
+
+void ReleaseViewPages(const void* from, const void* to) {
+    const auto view = Views().containing(from);
+    if (!view || to <= from)
+        return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto viewEnd = reinterpret_cast<std::uintptr_t>(view->address) + view->length;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const auto end = std::min(reinterpret_cast<std::uintptr_t>(to), viewEnd) / page * page;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 bool ViewIntact(const void* address) {

@@ -4,6 +4,7 @@
 #include "platform/memory/BlockPool.h"
 #include "platform/win32/Diagnostics.h"
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -61,6 +62,16 @@ HLOCAL WINAPI LocalFree(HLOCAL hMem) {
         return hMem;
     dorv::memory::ReleaseBlock(block);
     return nullptr;
+}
+
+LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType,
+                           DWORD flProtect) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(lpAddress);
+    if (lpAddress == nullptr || flAllocationType != MEM_RESET || flProtect != PAGE_READWRITE ||
+        begin + dwSize < begin)
+        return nullptr;
+    dorv::memory::DiscardSpans(lpAddress, dwSize);
+    return lpAddress;
 }
 
 namespace dorv::win32 {

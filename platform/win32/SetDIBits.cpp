@@ -14,6 +14,9 @@ using dorv::win32::BitmapObject;
 
 namespace {
 
+// How much of a file view's rows is converted before its pages are dropped.
+constexpr std::size_t kReleasedBytes = std::size_t{4} << 20;
+
 // Places source rows in the target. Rows are numbered from the source's top edge, whatever its
 // orientation, and land on the target row of the same number from the target's top edge.
 class RowMap {
@@ -67,12 +70,22 @@ int WINAPI SetDIBits(HDC /*hdc*/, HBITMAP hbm, UINT start, UINT cLines, const vo
                                                  : std::min<std::int64_t>(cLines, rows - start);
     const std::int64_t placed = format->topDown ? std::int64_t{cLines} : present;
     const std::int64_t reported = format->topDown || start > rows ? std::int64_t{cLines} : present;
+    // Rows read from a file view leave the process's memory behind the conversion, a few
+    // megabytes at a time: the file's pages and the section need not be resident at once.
+    const std::int64_t releaseEvery =
+        std::max<std::int64_t>(1, std::int64_t{kReleasedBytes} / std::int64_t(format->stride));
+    const std::uint8_t* released = bits;
     for (std::int64_t k = 0; k < present; ++k) {
         const std::int64_t y = format->topDown ? rows - start - placed + k : rows - 1 - (start + k);
         std::uint32_t* row = map.rowFromTop(y);
         if (row != nullptr)
             dorv::codec::ConvertRow(*format, bits + format->stride * static_cast<std::size_t>(k),
                                     row, writeWidth);
+        if ((k + 1) % releaseEvery == 0) {
+            const std::uint8_t* read = bits + format->stride * static_cast<std::size_t>(k + 1);
+            dorv::win32::ReleaseViewPages(released, read);
+            released = read;
+        }
     }
     // Bits read from a file view that has lost pages meanwhile are not the file's.
     if (!dorv::win32::ViewIntact(bits))

@@ -230,8 +230,9 @@ TEST_F(ModelHost, AModelsFacesPointsLinesAndWhatItLeftOutAsAUserSeesThem) {
     EXPECT_THAT(mixed.out, HasSubstr("--model '" + In("bad.obj") +
                                      "': left out 1 triangles, lines or points whose points are "
                                      "not finite numbers\n"));
-    EXPECT_THAT(mixed.out, HasSubstr("cloud.ply/points 4,1; lines.obj/outline/lines 5,1; "
-                                     "lines.obj/diagonals/lines 5,2; bad.obj/defaultobject/face 1 6,1\n"));
+    EXPECT_THAT(mixed.out,
+                HasSubstr("cloud.ply/points 4,1; lines.obj/outline/lines 5,1; "
+                          "lines.obj/diagonals/lines 5,2; bad.obj/defaultobject/face 1 6,1\n"));
 
     // An image outside the model's folder: a warning, and the model loads.
     std::filesystem::create_directories(m_folder / "inner");
@@ -256,6 +257,42 @@ TEST_F(ModelHost, AFileNestedDeeperThanTheLibraryFollowsSaysSo) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.out, HasSubstr("nests deeper than the import library can follow"));
     EXPECT_THAT(run.out, Not(HasSubstr("crashed")));
+}
+
+// A file's front faces the view's front camera, its right stays right and its top up, in a
+// y-up format (OBJ) as in a z-up one (STL): once every loaded model showed its back, mirrored.
+TEST_F(ModelHost, AFilesFrontRightAndTopAreTheViewsFrontRightAndTop) {
+    // Three triangles: "front" nearer the file's front, "right" to its right, "top" above.
+    dorv::test::WriteText(In("axes.obj"), "v 0 0 1\nv 0.1 0 1\nv 0 0.1 1\n"
+                                          "v 1 0 0\nv 1 0.1 0\nv 1 0 0.1\n"
+                                          "v 0 1 0\nv 0.1 1 0\nv 0 1 0.1\n"
+                                          "g front\nf 1 2 3\ng right\nf 4 5 6\ng top\nf 7 8 9\n");
+    // The same in z-up axes, whose front is at -y.
+    dorv::test::WriteText(In("axes.stl"), "solid axes\n"
+                                          "facet normal 0 0 0\nouter loop\nvertex 0 -1 0\n"
+                                          "vertex 0.1 -1 0\nvertex 0 -1 0.1\nendloop\nendfacet\n"
+                                          "facet normal 0 0 0\nouter loop\nvertex 1 0 0\n"
+                                          "vertex 1 0 0.1\nvertex 1 0.1 0\nendloop\nendfacet\n"
+                                          "facet normal 0 0 0\nouter loop\nvertex 0 0 1\n"
+                                          "vertex 0.1 0 1\nvertex 0 0.1 1\nendloop\nendfacet\n"
+                                          "endsolid axes\n");
+    for (const char* file : {"axes.obj", "axes.stl"}) {
+        SCOPED_TRACE(file);
+        // The front camera looks from -z; right is +x and up is +y there.
+        const HostResult run =
+            host("--model '" + In(file) +
+                 "' -e 'Host.view(\"front\"); const c = Host.camera();"
+                 " print(\"camera \" + c.position[2] + \" \" + c.target[2]);"
+                 " for (const e of Host.entities()) print(e.name.split(\"/\")[1] + \" \" +"
+                 " Host.bounds(e.renderId).center.map(Math.round).join(\" \"))'");
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_THAT(run.out, HasSubstr("camera -"));
+        // Nearest the camera, to the right, on top; nothing behind.
+        EXPECT_THAT(run.out, testing::ContainsRegex(" 0 0 -1\n"));
+        EXPECT_THAT(run.out, testing::ContainsRegex(" 1 0 0\n"));
+        EXPECT_THAT(run.out, testing::ContainsRegex(" 0 1 0\n"));
+        EXPECT_THAT(run.out, Not(HasSubstr(" 0 0 1\n")));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The prompt on a pseudo-terminal, keys as a user types them.
+#include "platform/base/Sanitizers.h"
 #include "platform/codec/PngFile.h"
+#include "tests/window/XServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ struct Launch {
     std::vector<std::string> arguments{"-i", "-e", "print('ready')"};
     std::string home = testing::TempDir();
     bool outputToPipe = false; // standard output a pipe instead of the terminal
+    std::string display;       // DISPLAY, for --window
 };
 
 // What one of plugin-host's outputs brought so far, and how far the test has read it.
@@ -89,6 +92,8 @@ public:
         m_pid = forkpty(&fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
             setenv("HOME", launch.home.c_str(), 1);
+            if (!launch.display.empty())
+                setenv("DISPLAY", launch.display.c_str(), 1);
             if (launch.outputToPipe) {
                 dup2(piped[1], STDOUT_FILENO);
                 close(piped[0]);
@@ -230,7 +235,8 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
         SCOPED_TRACE(line);
         m_terminal.Type(std::string(line) + "\t\t#");
         EXPECT_TRUE(m_terminal.WaitFor("#")) << m_terminal.Output();
-        m_terminal.Type("\x03");
+        m_terminal.Type("\x03"); // the line goes: typing goes on at the next prompt
+        EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
         Expect("'after'", "'after'\r\n");
     }
     m_terminal.Type("g.fa\t");
@@ -240,6 +246,7 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
     m_terminal.Type("o.pos\t\t");
     EXPECT_TRUE(m_terminal.WaitFor("posy")) << m_terminal.Output();
     m_terminal.Type("\x03");
+    EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
     Expect("'done'", "'done'\r\n");
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
@@ -371,5 +378,42 @@ TEST(PromptAfterAFile, ComesAfterTheFilesErrorWithWhatTheFileDefined) {
     EXPECT_TRUE(terminal.WaitFor("'before the error'")) << terminal.Output();
     ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
     EXPECT_EQ(terminal.Leave(), 1);
+    std::remove(script.c_str());
+}
+
+// Beside the window, lines the host prints while the terminal's prompt waits go above it, and
+// the prompt comes again with what was typed.
+TEST(PromptBesideTheWindow, OutputWhileItWaitsGoesAboveThePromptAndTheTypedLine) {
+    const dorv::test::XServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "Xvfb could not be started";
+    const std::string script = testing::TempDir() + "prompt-watched.js";
+    const auto write = [&script](const char* text) {
+        std::FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    write("print('first run')\n");
+    Launch launch;
+    launch.arguments = {"--window", "--watch", script};
+    launch.display = server.Display();
+    // The user's home, as the window's own tests have it: Mesa's shader cache is there.
+    if (const char* home = std::getenv("HOME"))
+        launch.home = home;
+    Terminal terminal(launch);
+    ASSERT_TRUE(terminal.Started());
+    ASSERT_TRUE(terminal.WaitFor("first run\r\n> ")) << terminal.Output();
+    terminal.Type("typed");
+    ASSERT_TRUE(terminal.WaitFor("typed")) << terminal.Output();
+    write("print('second run')\n");
+    EXPECT_TRUE(terminal.WaitFor("\r\x1b[Ksecond run\r\n> typed")) << terminal.Output();
+    terminal.Type("\x15.quit\r"); // Ctrl-U: the typed text goes
+    const int status = terminal.Leave();
+    // Under LeakSanitizer a window left from a terminal reports 128 bytes from a library
+    // unloaded by then (so also before the prompt line was kept whole): its status says that.
+    if (!dorv::kAddressSanitizer) {
+        EXPECT_EQ(status, 0) << terminal.Output();
+    }
     std::remove(script.c_str());
 }

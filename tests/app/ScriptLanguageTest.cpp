@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using testing::HasSubstr;
@@ -92,6 +94,68 @@ TEST(ScriptModules, AMissingModuleNamesItselfAndItsImporter) {
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
 }
 
+TEST(ScriptModules, AnEntryInAnImportCycleRunsOnceAndItsImporterSeesItsExports) {
+    const Outcome run = host("'" APP_TESTS_DIR "/modules/cycle-a.mjs'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "b runs\na runs 1 a's export\n");
+}
+
+// import() resolves as a static import does: relative to the importing module or the classic
+// script's file (to the folder one runs in for -e); it is served after the code that called it.
+TEST(ScriptModules, ImportCallsLoadModulesAsStaticImportsDo) {
+    const Outcome fromModule = host("'" APP_TESTS_DIR "/modules/dynamic.mjs'");
+    EXPECT_EQ(fromModule.status, 0) << fromModule.out;
+    EXPECT_EQ(fromModule.out, "asked\nthen 8\nawaited shapes\n");
+    const Outcome fromScript = host("'" APP_TESTS_DIR "/modules/dynamic-script.js'");
+    EXPECT_EQ(fromScript.status, 0) << fromScript.out;
+    EXPECT_EQ(fromScript.out, "from a script shapes\n");
+    const Outcome fromCode =
+        host("-e " + Quoted("import('" APP_TESTS_DIR "/modules/lib/shapes.mjs')"
+                            ".then((m) => print(m.double(5)))"));
+    EXPECT_EQ(fromCode.status, 0) << fromCode.out;
+    EXPECT_EQ(fromCode.out, "10\n");
+    const Outcome missing = host("-e " + Quoted("import('./no-such-module.mjs')"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.out, HasSubstr("cannot load module './no-such-module.mjs'"));
+}
+
+// One record per file, its links followed: imported through a link and by its own name it runs
+// once, and an entry reached through a link imports relative to where the file is.
+TEST(ScriptModules, AFileReachedThroughLinksIsOneModule) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "linked-modules";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "real");
+    std::ofstream(folder / "real" / "counted.mjs")
+        << "globalThis.counted = (globalThis.counted ?? 0) + 1;\nexport const n = 1;\n";
+    std::ofstream(folder / "real" / "main.mjs")
+        << "import './counted.mjs';\nimport './alias.mjs';\nawait import('./alias.mjs');\n"
+           "console.log('counted', globalThis.counted);\n";
+    std::filesystem::create_symlink("counted.mjs", folder / "real" / "alias.mjs");
+    std::filesystem::create_symlink("real/main.mjs", folder / "entry.mjs");
+    const Outcome run = host(Quoted((folder / "entry.mjs").string()));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "counted 1\n");
+    std::filesystem::remove_all(folder);
+}
+
+// Nothing can settle an await once every job has run: the run fails naming the module that
+// waits, whether it is the entry, an import of it or a module import() ran.
+TEST(ScriptModules, ATopLevelAwaitThatNeverSettlesFailsNamingItsModule) {
+    const std::string never = APP_TESTS_DIR "/modules/never.mjs";
+    const Outcome entry = host("'" + never + "'");
+    EXPECT_EQ(entry.status, 1);
+    EXPECT_EQ(entry.out, "waiting\nplugin-host: " + never + ": top-level await never settled\n");
+    const Outcome imported = host("'" APP_TESTS_DIR "/modules/waits-on-never.mjs'");
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_THAT(imported.out, HasSubstr("plugin-host: " + never +
+                                        ": top-level await never settled (imported by " +
+                                        APP_TESTS_DIR "/modules/waits-on-never.mjs)\n"));
+    const Outcome dynamic = host("-e " + Quoted("import('" + never + "')"));
+    EXPECT_EQ(dynamic.status, 1);
+    EXPECT_THAT(dynamic.out, HasSubstr(never + ": top-level await never settled"));
+}
+
 TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {
     const Outcome run = host("-e " + Quoted("function inner() {\n  throw new TypeError('bad');\n}\n"
                                             "[1].map(() => inner());"));
@@ -100,6 +164,17 @@ TEST(ScriptErrors, AnUncaughtErrorGivesItsPlaceThenTheScriptsFrames) {
                        "    at inner (<-e>:2:9)\n"
                        "    at <-e>:4:15\n"
                        "    at <-e>:4:5\n");
+}
+
+// A NUL shows as \0 in a printed line and in an error's message, and the text goes on after it
+// (a line of the output window, like a message, ended at the first).
+TEST(ScriptErrors, ANulShowsAsBackslashZeroInPrintedLinesAndMessages) {
+    const Outcome printed = host("-e " + Quoted("print('x\\0y'); console.log('a\\0b', ['c\\0d'])"));
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "x\\0y\na\\0b [ 'c\\x00d' ]\n");
+    const Outcome thrown = host("-e " + Quoted("throw new TypeError('before\\0after')"));
+    EXPECT_EQ(thrown.status, 1);
+    EXPECT_EQ(thrown.out, "plugin-host: <-e>:1:7: TypeError: before\\0after\n    at <-e>:1:7\n");
 }
 
 TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
@@ -112,6 +187,50 @@ TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     EXPECT_THAT(run.out, testing::Not(testing::ContainsRegex("(^|\n)not reached\n")));
     EXPECT_EQ(host("--timeout 0 -e 1").status, 2);
     EXPECT_EQ(host("--timeout soon -e 1").status, 2);
+}
+
+// The clock counts 64-bit nanoseconds: a timeout past 1e9 s (where it would once overflow and
+// stop every script at once) is refused, and 1e9 itself stops nothing early.
+TEST(ScriptLimits, ATimeoutPastItsMostIsRefused) {
+    const Outcome refused = host("--timeout 9.3e9 -e 1");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.out, HasSubstr("--timeout: expects a number of seconds up to 1e9"));
+    const Outcome most =
+        host("--timeout 1e9 -e " + Quoted("let t = 0; for (let i = 0; i < 3e7; i++) t += i % 7; "
+                                          "print(t > 0)"));
+    EXPECT_EQ(most.status, 0) << most.out;
+    EXPECT_EQ(most.out, "true\n");
+}
+
+// The length of an argument's array is looked at before anything is copied: a sparse array of
+// 2**32 - 1 elements is refused at once, in any place an argument can take it.
+TEST(ScriptLimits, AHugeSparseArrayArgumentIsRefusedAtOnce) {
+    struct Case {
+        const char* call;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Demo.SetNoteProperties('x', a)", "SetNoteProperties: argument 2 is an array of "},
+        {"Demo.SetNoteProperties('x', {textColor: [1, a]})",
+         "SetNoteProperties: argument 'textColor' is an array of "},
+        {"new Demo.SetNotePropertiesOptions().font = a",
+         "SetNotePropertiesOptions: option 'font' is an array of "},
+        {"Host.render(a)", "render: argument 1 is an array of "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.call);
+        const Outcome run =
+            host("-e " + Quoted("const a = []; a.length = 2 ** 32 - 1; " + std::string(row.call)));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.out, HasSubstr(std::string(row.refusal) +
+                                       "4294967295 elements: the arrays of a call hold 1000000 at "
+                                       "most, all together"));
+    }
+    // All of a call's arrays count together; one within bounds goes on to the argument's check.
+    EXPECT_THAT(host("-e " + Quoted("const a = []; a.length = 6e5; Host.render(a, a)")).out,
+                HasSubstr("render: argument 2 is an array of 600000 elements"));
+    EXPECT_THAT(host("-e " + Quoted("Demo.SetNoteProperties('x', new Array(9e5).fill(1))")).out,
+                HasSubstr("SetNoteProperties: argument 'textColor' expects an int"));
 }
 
 TEST(ScriptLimits, AMillionSmallObjectsFitTheDefaultHeap) {

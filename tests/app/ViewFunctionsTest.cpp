@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -26,8 +27,9 @@ std::string FileBytes(const std::string& path) {
     return bytes;
 }
 
+// Named by the process too: other checkouts' runs of these tests share the folder.
 std::string Temp(const std::string& name) {
-    return testing::TempDir() + "view-functions-" + name;
+    return testing::TempDir() + "view-functions-" + std::to_string(getpid()) + "-" + name;
 }
 
 // The line of output that follows a marker, without it.

@@ -75,14 +75,18 @@ TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
             p[2] = x > 2 * kW / 3 ? static_cast<std::uint8_t>(noise >> 24) : 237;
             p[3] = y % 7 == 0 ? static_cast<std::uint8_t>(x ^ y) : 255;
         }
+    using dorv::codec::PngFilter;
     const struct {
-        int level, strategy, filters;
-    } settings[] = {{-1, 0, 0}, {0, 0, 0x08}, {1, 0, 0x20}, {6, 1, 0xf8}, {9, 3, 0x80}};
+        int level;
+        PngFilter filter;
+    } settings[] = {{-1, PngFilter::Paeth}, {0, PngFilter::None},    {1, PngFilter::Sub},
+                    {1, PngFilter::Up},     {2, PngFilter::Average}, {6, PngFilter::Paeth},
+                    {12, PngFilter::Paeth}};
     for (const auto& c : settings) {
-        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.filters));
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(int(c.filter)));
         dorv::codec::PngCompression compression;
         if (c.level >= 0)
-            compression = {c.level, c.strategy, c.filters};
+            compression = {c.level, c.filter};
         const fs::path path = TempFile("settings.png");
         const auto written =
             WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0}, compression);
@@ -91,6 +95,29 @@ TEST(PngFile, EveryCompressionSettingDecodesToTheSamePixels) {
         ASSERT_TRUE(picture) << Why(picture);
         EXPECT_EQ(picture->width, kW);
         EXPECT_EQ(picture->height, kH);
+        EXPECT_TRUE(picture->pixels == rgba);
+        fs::remove(path);
+    }
+}
+
+// Opaque RGBA rows are written as RGB and read back equal; one translucent pixel keeps alpha.
+TEST(PngFile, OpaqueRowsAreWrittenAsRgbAndReadBackEqual) {
+    constexpr int kW = 67, kH = 5;
+    std::vector<std::uint8_t> rgba(std::size_t(kW) * kH * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 + i / 13);
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "one translucent pixel" : "opaque");
+        if (translucent)
+            rgba[4 * 40 + 3] = 254;
+        const fs::path path = TempFile("opaque.png");
+        const auto written = WritePng(path.string(), {rgba.data(), kW, kH, Channels::Rgba, 0});
+        ASSERT_TRUE(written) << Why(written);
+        const std::vector<std::uint8_t> bytes = dorv::test::FileBytes(path);
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[25], translucent ? 6 : 2) << "the colour type";
+        const auto picture = ReadPng(path.string(), Channels::Rgba);
+        ASSERT_TRUE(picture) << Why(picture);
         EXPECT_TRUE(picture->pixels == rgba);
         fs::remove(path);
     }

@@ -1,10 +1,14 @@
 // ConvertToRgbImage and ReadBitmapAsRgb.
 #include "images/RgbImage.h"
+#include "host/win32/LocalMemory.h"
+#include "images/BitmapReader.h"
 #include "tests/images/LeakCheck.h"
 #include "tests/images/TempBmp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -115,6 +119,42 @@ TEST_F(ReadAsRgb, GivesTopRowFirstRgb) {
     EXPECT_EQ(height, 2);
     EXPECT_EQ(Bytes(pixels, pixels + 24), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17, 19, 18, 17,
                                                  3,  2,  1,  6,  5,  4,  9,  8,  7,  9,  8,  7}));
+}
+
+// A picture of several megabytes: the file's pages, the section's rows and the first RGB array
+// go back to the system behind their passes, and every pixel still arrives.
+TEST_F(ReadAsRgb, LargePicturesReadRightWhileTheirPassesReleaseMemory) {
+    constexpr int kW = 2003, kH = 1500;
+    const std::size_t stride = (std::size_t(kW) * 3 + 3) / 4 * 4;
+    dorv::test::BmpFields f;
+    f.width = kW;
+    f.height = kH;
+    f.pixels.resize(stride * kH);
+    for (std::size_t i = 0; i < f.pixels.size(); ++i)
+        f.pixels[i] = static_cast<unsigned char>(i * 131 + i / 7919);
+    dorv::test::TempBmp file(f);
+
+    Dorv::Demo::BitmapBits bits;
+    ASSERT_TRUE(Dorv::Demo::ReadBitmapFile(file.name(), bits));
+    for (std::size_t y = 0; y < kH; ++y)
+        ASSERT_EQ(std::memcmp(bits.pixels + y * kW * 3, &f.pixels[y * stride], kW * 3), 0)
+            << "row " << y;
+    LocalFree(bits.pixels);
+
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ReadBitmapAsRgb(file.name(), pixels, width, height));
+    std::unique_ptr<unsigned char[]> owned(pixels);
+    ASSERT_EQ(width, 2004);
+    ASSERT_EQ(height, kH);
+    for (std::size_t y = 0; y < kH; ++y)
+        for (std::size_t x = 0; x < std::size_t(width); ++x) {
+            const unsigned char* s =
+                &f.pixels[(kH - 1 - y) * stride + std::min<std::size_t>(x, kW - 1) * 3];
+            const unsigned char* d = pixels + (y * std::size_t(width) + x) * 3;
+            ASSERT_TRUE(d[0] == s[2] && d[1] == s[1] && d[2] == s[0]) << "pixel " << x << ", " << y;
+        }
 }
 
 TEST_F(ReadAsRgb, RefusalsLeaveTheOutputsAlone) {

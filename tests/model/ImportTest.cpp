@@ -23,6 +23,18 @@ namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
 
+// ImportModel's model or reason, where the assertions below read them; true when it imported.
+bool ImportInto(const std::string& file, const model::ImportLimits& limits, model::ModelData& model,
+                std::string& error, double creaseDegrees = model::kDefaultCreaseDegrees) {
+    Result<model::ModelData> imported = model::ImportModel(file, limits, creaseDegrees);
+    if (!imported) {
+        error = imported.GetError().Reason();
+        return false;
+    }
+    model = std::move(imported).Value();
+    return true;
+}
+
 class Import : public testing::Test {
 protected:
     void SetUp() override { m_folder = test::TestFolder("import"); }
@@ -55,7 +67,7 @@ std::string Nodes(const model::ModelData& model) {
 TEST_F(Import, ObjGroupsAreMeshesWithTheirMaterialColours) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(test::WriteTwoGroupObj(m_folder), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto(test::WriteTwoGroupObj(m_folder), {}, model, error)) << error;
     EXPECT_EQ(model.meshes.size(), 2u);
     const model::MeshData* left = MeshAt(model, "left");
     const model::MeshData* right = MeshAt(model, "right");
@@ -78,7 +90,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
         // One face (no crease stops it): the tetrahedron's four corners, shared.
         model::ModelData model;
         std::string error;
-        ASSERT_TRUE(model::ImportModel(file, {}, model, error, 180)) << error;
+        ASSERT_TRUE(ImportInto(file, {}, model, error, 180)) << error;
         ASSERT_EQ(model.meshes.size(), 1u);
         const model::MeshData& mesh = model.meshes[0];
         ASSERT_EQ(mesh.parts.size(), 1u);
@@ -88,7 +100,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
         const std::vector<float> points = Points(mesh);
         EXPECT_FLOAT_EQ(*std::max_element(points.begin(), points.end()), 2);
         // At 30 degrees its sides are four faces.
-        ASSERT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+        ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
         EXPECT_EQ(model.meshes[0].parts.size(), 4u);
     }
 }
@@ -96,7 +108,7 @@ TEST_F(Import, StlTrianglesShareTheirPointsAndLeaveFaceNormalsToTheRenderer) {
 TEST_F(Import, GltfNodesGivePathsAndTheirTransforms) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(test::WriteGltf(m_folder), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto(test::WriteGltf(m_folder), {}, model, error)) << error;
     ASSERT_EQ(model.meshes.size(), 3u);
     // The scene's one top node is the root: paths start below it.
     const model::MeshData* body = MeshAt(model, "body");
@@ -131,7 +143,7 @@ TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
                                                 test::Base64(buffer) + R"("}]})");
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel((m_folder / "flat.gltf").string(), {}, model, error)) << error;
+    ASSERT_TRUE(ImportInto((m_folder / "flat.gltf").string(), {}, model, error)) << error;
     ASSERT_EQ(model.meshes.size(), 1u);
     EXPECT_EQ(model.meshes[0].TriangleCount(), 1u);
     EXPECT_TRUE(model.meshes[0].parts[0].normals.empty());
@@ -140,17 +152,16 @@ TEST_F(Import, NormalsAFlatteningTransformSpoilsAreLeftToTheRenderer) {
 TEST_F(Import, VertexColoursComeThrough) {
     model::ModelData model;
     std::string error;
-    ASSERT_TRUE(model::ImportModel(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error))
-        << error;
+    ASSERT_TRUE(ImportInto(kModels + "OBJ/cube_with_vertexcolors.obj", {}, model, error)) << error;
     ASSERT_FALSE(model.meshes.empty());
     for (const model::MeshPart& part : model.meshes[0].parts)
         EXPECT_EQ(part.colors.size(), part.points.size());
 }
 
 TEST(ImportFormats, TheLibrarysFormatsAreListed) {
-    std::vector<std::string> formats;
-    std::string error;
-    ASSERT_TRUE(model::ImportFormats(formats, error)) << error;
+    const Result<std::vector<std::string>> listed = model::ImportFormats();
+    ASSERT_TRUE(listed) << listed.GetError().Reason();
+    const std::vector<std::string>& formats = listed.Value();
     for (const char* format : {"obj", "stl", "ply", "gltf", "glb", "3mf", "dae", "fbx"})
         EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end()) << format;
 }
@@ -206,14 +217,15 @@ TEST_F(Import, BadInputsAreOneLineNamingTheFile) {
     limits.seconds = 20;
     const long before = PeakKilobytes();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         model::ModelData model;
         model.meshes.resize(1);
         std::string error;
-        EXPECT_FALSE(model::ImportModel(path(c.file), limits, model, error)) << c.file;
-        EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': ")) << c.file;
-        EXPECT_THAT(error, HasSubstr(c.reason)) << c.file;
+        EXPECT_FALSE(ImportInto(path(c.file), limits, model, error));
+        EXPECT_THAT(error, StartsWith("'" + path(c.file) + "': "));
+        EXPECT_THAT(error, HasSubstr(c.reason));
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-        EXPECT_EQ(model.meshes.size(), 1u) << c.file;
+        EXPECT_EQ(model.meshes.size(), 1u);
     }
     EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "the host's own memory grew";
 }
@@ -226,7 +238,7 @@ TEST_F(Import, AnImportThatNeverEndsIsStoppedAtTheTimeLimit) {
     limits.seconds = 2;
     model::ModelData model;
     std::string error;
-    EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+    EXPECT_FALSE(ImportInto(file, limits, model, error));
     EXPECT_THAT(error, HasSubstr("longer than 2 s"));
 }
 
@@ -243,12 +255,12 @@ TEST_F(Import, VertexAndTriangleLimitsAreKept) {
         limits.maxTriangles = c.triangles;
         model::ModelData model;
         std::string error;
-        EXPECT_FALSE(model::ImportModel(file, limits, model, error));
+        EXPECT_FALSE(ImportInto(file, limits, model, error));
         EXPECT_THAT(error, HasSubstr(c.reason));
     }
     model::ModelData model;
     std::string error;
-    EXPECT_TRUE(model::ImportModel(file, {}, model, error)) << error;
+    EXPECT_TRUE(ImportInto(file, {}, model, error)) << error;
 }
 
 } // namespace
@@ -288,7 +300,7 @@ TEST_F(Import, AGltfBufferOutsideItsFolderIsRefusedAsOneWhetherOrNotItExists) {
         test::WriteText(file, GltfWithBuffer(c.uri));
         model::ModelData model;
         std::string error;
-        EXPECT_EQ(model::ImportModel(file, {}, model, error), *c.error == 0) << error;
+        EXPECT_EQ(ImportInto(file, {}, model, error), *c.error == 0) << error;
         if (*c.error) {
             EXPECT_EQ(error, "'" + file + "': " + c.error);
         }
@@ -322,7 +334,7 @@ TEST_F(Import, ARefusedMaterialLibraryIsAWarningAndTheGeometryLoads) {
         limits.seconds = 10;
         model::ModelData model;
         std::string error;
-        ASSERT_TRUE(model::ImportModel(file, limits, model, error)) << error;
+        ASSERT_TRUE(ImportInto(file, limits, model, error)) << error;
         EXPECT_EQ(model.meshes.size(), 1u);
         EXPECT_EQ(model.warnings, std::vector<std::string>{c.warning});
     }
@@ -365,8 +377,7 @@ TEST_F(Import, TheDefaultLimitsAgreeTriangleCountAndMemory) {
     limits.memoryMegabytes = DORV_ADDRESS_SANITIZER ? 2048 : 256;
     model::ModelData model;
     std::string error;
-    EXPECT_TRUE(model::ImportModel((m_folder / "half.stl").string(), limits, model, error))
-        << error;
+    EXPECT_TRUE(ImportInto((m_folder / "half.stl").string(), limits, model, error)) << error;
     const model::ImportLimits defaults;
     EXPECT_LE(defaults.maxTriangles * 300, defaults.memoryMegabytes << 20);
 }

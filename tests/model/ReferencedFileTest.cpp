@@ -55,25 +55,47 @@ TEST_F(ReferencedFile, OnlyRegularFilesInsideTheFolderOpen) {
     model::ModelFolder folder(in("car.gltf"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string reason;
-        const int fd = folder.Open(c.path, reason);
-        if (fd >= 0)
-            close(fd);
-        EXPECT_EQ(fd >= 0, *c.reason == 0) << reason;
+        const Result<int> opened = folder.Open(c.path);
+        if (opened)
+            close(opened.Value());
+        EXPECT_EQ(opened.HasValue(), *c.reason == 0)
+            << (opened ? std::string() : opened.GetError().Reason());
         EXPECT_EQ(folder.Allows(c.path), *c.reason == 0);
         if (*c.reason) {
-            EXPECT_THAT(reason, HasSubstr(c.reason));
+            EXPECT_THAT(opened.GetError().Reason(), HasSubstr(c.reason));
         }
+    }
+}
+
+// Only a missing file inside the folder is of that kind: a path outside says nothing of
+// whether it exists, in its kind no more than in its words.
+TEST_F(ReferencedFile, OnlyAMissingFileInsideIsMissing) {
+    model::ModelFolder folder((m_folder / "car.gltf").string());
+    const struct {
+        std::string path;
+        bool missing;
+    } cases[] = {{(m_folder / "missing.png").string(), true},
+                 {(m_folder / "../missing.txt").string(), false},
+                 {(m_folder / "../secret.txt").string(), false},
+                 {(m_folder / "textures").string(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<int> opened = folder.Open(c.path);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.GetError().Is(model::ReferenceFailure::Missing), c.missing);
     }
 }
 
 TEST_F(ReferencedFile, ThePlaceOutsideIsRefusedInOneWordingWhetherOrNotItExists) {
     model::ModelFolder folder((m_folder / "car.gltf").string());
-    std::string existing, missing;
-    EXPECT_LT(folder.Open((m_folder / "../secret.txt").string(), existing), 0);
-    EXPECT_LT(folder.Open((m_folder / "../secret.txx").string(), missing), 0);
-    EXPECT_EQ(existing, "refers to '../secret.txt', outside its folder (refused)");
-    EXPECT_EQ(missing, "refers to '../secret.txx', outside its folder (refused)");
+    const Result<int> existing = folder.Open((m_folder / "../secret.txt").string());
+    const Result<int> missing = folder.Open((m_folder / "../secret.txx").string());
+    ASSERT_FALSE(existing);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(existing.GetError().Reason(),
+              "refers to '../secret.txt', outside its folder (refused)");
+    EXPECT_EQ(missing.GetError().Reason(),
+              "refers to '../secret.txx', outside its folder (refused)");
 }
 
 TEST_F(ReferencedFile, AModelGivenThroughALinkKeepsItsOwnFolder) {
@@ -81,11 +103,10 @@ TEST_F(ReferencedFile, AModelGivenThroughALinkKeepsItsOwnFolder) {
     std::filesystem::create_directories(m_root / "elsewhere");
     std::filesystem::create_symlink(m_folder / "car.gltf", m_root / "elsewhere" / "car.gltf");
     model::ModelFolder folder((m_root / "elsewhere" / "car.gltf").string());
-    std::string reason;
-    const int fd = folder.Open((m_root / "elsewhere" / "car.gltf").string(), reason);
-    EXPECT_GE(fd, 0) << reason;
-    if (fd >= 0)
-        close(fd);
+    const Result<int> opened = folder.Open((m_root / "elsewhere" / "car.gltf").string());
+    EXPECT_TRUE(opened) << opened.GetError().Reason();
+    if (opened)
+        close(opened.Value());
     EXPECT_FALSE(folder.Allows((m_root / "elsewhere" / "../secret.txt").string()));
 }
 

@@ -11,6 +11,18 @@ using namespace dorv::model;
 
 namespace {
 
+// Decode's model or reason, where the assertions below read them; true when it decoded.
+bool DecodeInto(std::string_view bytes, const ImportLimits& limits, ModelData& model,
+                std::string& error) {
+    dorv::Result<ModelData> decoded = Decode(bytes, limits);
+    if (!decoded) {
+        error = decoded.GetError().Reason();
+        return false;
+    }
+    model = std::move(decoded).Value();
+    return true;
+}
+
 // Two meshes: a square of two triangles in two faces (normals, uvs, an image) and a point
 // cloud of three coloured points.
 ModelData Sample() {
@@ -51,7 +63,7 @@ TEST(Wire, CarriesMeshesWhole) {
     const ModelData model = Sample();
     ModelData back;
     std::string error;
-    ASSERT_TRUE(Decode(Encode(model), ImportLimits{}, back, error)) << error;
+    ASSERT_TRUE(DecodeInto(Encode(model), ImportLimits{}, back, error)) << error;
     EXPECT_EQ(back.up, DeclaredUp::Z);
     ASSERT_EQ(back.meshes.size(), 2u);
     const MeshData& a = back.meshes[0];
@@ -85,14 +97,15 @@ TEST(Wire, EveryCutShortAnswerIsRefused) {
         ModelData back;
         back.meshes.resize(1);
         std::string error;
-        EXPECT_FALSE(Decode(std::string_view(bytes).substr(0, size), ImportLimits{}, back, error))
+        EXPECT_FALSE(
+            DecodeInto(std::string_view(bytes).substr(0, size), ImportLimits{}, back, error))
             << size;
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(back.meshes.size(), 1u) << "kept something of a refused answer";
     }
     ModelData back;
     std::string error;
-    EXPECT_FALSE(Decode(bytes + "x", ImportLimits{}, back, error));
+    EXPECT_FALSE(DecodeInto(bytes + "x", ImportLimits{}, back, error));
 }
 
 TEST(Wire, DamagedAnswersAreRefusedWithTheReason) {
@@ -124,10 +137,11 @@ TEST(Wire, DamagedAnswersAreRefusedWithTheReason) {
         {"index", patched(kFirstIndex, &four, 4), "out of range"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ModelData back;
         std::string error;
-        EXPECT_FALSE(Decode(c.bytes, ImportLimits{}, back, error)) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(DecodeInto(c.bytes, ImportLimits{}, back, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
@@ -143,7 +157,7 @@ TEST(Wire, LimitsOnVerticesAndTrianglesCountTheWholeFile) {
         limits.maxTriangles = c.triangles;
         ModelData back;
         std::string error;
-        EXPECT_EQ(Decode(bytes, limits, back, error), c.ok) << c.vertices << " " << c.triangles;
+        EXPECT_EQ(DecodeInto(bytes, limits, back, error), c.ok) << c.vertices << " " << c.triangles;
     }
 }
 

@@ -226,6 +226,40 @@ TEST_F(RenderRules, DistantLightsShadeFacesAndNoLightMeansUnlit) {
     EXPECT_GT(slanted.r, 60) << "but not black";
 }
 
+// Lights shine into the windows below them, and lights of a window's own join them there: a
+// window's faces once took their lights by the index of another window's (reading past them).
+TEST_F(RenderRules, LightsReachTheWindowsBelowThemAndJoinTheirOwn) {
+    HC_KEY key = OpenPicture();
+    HC_Set_Color("faces = white, light = white");
+    HC_Insert_Distant_Light(0, 0, -1); // towards the camera
+    HC_Open_Segment("slanted");        // lit by the picture's light
+    const HC_POINT p[] = {{-1, -1, 0}, {0, -1, 0}, {0, 0, 1.732f}, {-1, 0, 1.732f}};
+    HC_Insert_Polygon(4, p);
+    HC_Close_Segment();
+    HC_Open_Segment("inset"); // its right half
+    HC_Set_Window(0, 1, -1, 1);
+    HC_Set_Camera_Projection("orthographic");
+    HC_Set_Camera_Position(0, 0, -5);
+    HC_Set_Camera_Target(0, 0, 0);
+    HC_Set_Camera_Up_Vector(0, 1, 0);
+    HC_Set_Camera_Field(2, 2);
+    HC_Open_Segment("inherited");
+    Rect(-1, 0, 1, 1); // facing the picture's light
+    HC_Close_Segment();
+    HC_Open_Segment("own");
+    HC_Insert_Distant_Light(0, 1, 0); // from above, beside the picture's
+    const HC_POINT q[] = {{-1, -1, 0}, {1, -1, 0}, {1, 0, 1.732f}, {-1, 0, 1.732f}};
+    HC_Insert_Polygon(4, q);
+    HC_Close_Segment();
+    HC_Close_Segment();
+    HC_Close_Segment();
+    render::RgbaImage f = Draw(key);
+    const Rgb8 slanted = At(f, -0.5, -0.5), facing = At(f, 0.5, 0.5), both = At(f, 0.5, -0.5);
+    EXPECT_GT(facing.r, 240) << "the picture's light reaches into the window";
+    EXPECT_LT(slanted.r, facing.r - 40);
+    EXPECT_GT(both.r, slanted.r + 20) << "the window's own light adds to the picture's";
+}
+
 TEST_F(RenderRules, SpecularColourAddsAHighlight) {
     HC_KEY key = OpenPicture();
     HC_Set_Color("light = white");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <cstdio>
@@ -308,6 +309,17 @@ TEST_F(ScriptEngineTest, TimeLimitAndInterruptStopARunWithOneLineError) {
     EXPECT_TRUE(m_output.empty());
 }
 
+// A time limit past what the clock can count to counts as its most, and stops nothing early.
+TEST_F(ScriptEngineTest, AHugeTimeLimitDoesNotStopARun) {
+    for (const double seconds : {9.3e9, 1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(seconds);
+        m_engine.SetTimeLimit(seconds);
+        const ScriptResult result =
+            m_engine.RunString("var t = 0; for (let i = 0; i < 3e7; i++) t += i % 7; t > 0");
+        EXPECT_TRUE(result.ok) << result.message;
+    }
+}
+
 // A window keeps answering while a script runs: the busy handler is called at a steady pace on
 // the engine's thread, may stop the run, and cannot start another.
 TEST_F(ScriptEngineTest, ABusyHandlerIsCalledWhileARunGoesOnAndMayStopIt) {
@@ -321,7 +333,8 @@ TEST_F(ScriptEngineTest, ABusyHandlerIsCalledWhileARunGoesOnAndMayStopIt) {
                 m_engine.Interrupt();
         },
         0.01);
-    const ScriptResult result = m_engine.RunString("let spins = 0;\nwhile (true) spins++;", "busy.js");
+    const ScriptResult result =
+        m_engine.RunString("let spins = 0;\nwhile (true) spins++;", "busy.js");
     EXPECT_THAT(result.message, testing::MatchesRegex("busy\\.js:2:[0-9]+: interrupted"));
     EXPECT_GE(calls, 5);
     EXPECT_THAT(nested, testing::HasSubstr("a script is running"));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <unistd.h>
 
 using namespace dorv;
 using scenedb::Point;
@@ -102,7 +103,8 @@ TEST(FeatureEdges, EdgesThatMeetAreJoined) {
 // A box of one colour, flat, seen from the first view: with edges its corners show as lines.
 TEST(FeatureEdges, TheViewDrawsThemOnDemand) {
     scenedb::Database::Instance().Reset();
-    const std::filesystem::path obj = testing::TempDir() + "feature-edges-box.obj";
+    const std::filesystem::path obj =
+        testing::TempDir() + "feature-edges-box-" + std::to_string(getpid()) + ".obj";
     {
         std::ofstream out(obj);
         out << "g box\n";

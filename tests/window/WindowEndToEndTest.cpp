@@ -342,8 +342,9 @@ TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHisto
         window->Key("Return");
     }
     ASSERT_TRUE(window->WaitForOutput("twice 42")) << window->Output();
-    // Up brings the last statement back.
-    window->Key("Up Return");
+    // Up brings the last statement back (seen before Return, as a user would).
+    window->ScreenshotAfter([&] { window->Key("Up"); });
+    window->Key("Return");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
 }
@@ -455,3 +456,38 @@ TEST_F(WindowTest, TheViewKeysSetTheCameraAndTheEdgesAsScriptsDo) {
 }
 
 } // namespace
+
+// Help where the user is: F1 shows the keys over the view and takes them away again; what an
+// entry prints (Demo.help) answers in the console, not only in the output panel; Tab completes
+// as the terminal prompt does.
+TEST_F(WindowTest, HelpAndTheConsoleAnswerWhereTheUserIs) {
+    auto window = Open("-e 'Host.clearOutput(); print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    const Layout layout = LayoutOf(*window, BarHeight(*window, 600));
+    const RgbaImage plain = window->SteadyScreenshot();
+    const RgbaImage keys = window->ScreenshotAfter([&] { window->Key("F1"); });
+    EXPECT_GT(dorv::test::ShareDifferent(Crop(plain, layout.view), Crop(keys, layout.view), 16),
+              0.2);
+    EXPECT_TRUE(dorv::test::SameImage(window->ScreenshotAfter([&] { window->Key("F1"); }), plain));
+
+    ClickConsole(*window);
+    const Rect& console = layout.console;
+    // Pixel rows with text in the transcript: about 12 a line.
+    const auto transcriptRows = [&] {
+        const RgbaImage part = Crop(window->SteadyScreenshot(), console.x, console.y + 24,
+                                    console.width, console.height - 56);
+        int rows = 0;
+        for (int y = 0; y < part.height; ++y)
+            rows += TextPixels(part, 0, y, part.width, 1) > 0;
+        return rows;
+    };
+    window->Type("Demo.help('ShowNote')");
+    window->Key("Return");
+    ASSERT_TRUE(window->WaitForOutput("pointToX")) << window->Output();
+    EXPECT_GT(transcriptRows(), 4 * 12); // the entry and its help's last lines, not one line
+    window->Type("print(typeof Demo.ShowN");
+    window->Key("Tab");
+    window->Type(")");
+    window->Key("Return");
+    EXPECT_TRUE(window->WaitForOutput("function")) << window->Output();
+}

@@ -1,5 +1,7 @@
-// The window's parts that need no display: camera moves, mnemonics, console input.
+// The window's parts that need no display: camera moves, mnemonics, console input, layout, help.
+#include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/HelpText.h"
 #include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 #include "app/plugin-host/window/PanelLayout.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,12 +100,42 @@ TEST(WindowMenus, MnemonicsMarkOneLetter) {
         {"Trailing &", "Trailing &", 0, 0},         {"&1st &second", "1st second", 0, '1'},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         const ph::MnemonicLabel label = ph::ParseMnemonic(c.label);
-        EXPECT_EQ(label.text, c.text) << c.label;
-        EXPECT_EQ(label.key, c.key) << c.label;
+        EXPECT_EQ(label.text, c.text);
+        EXPECT_EQ(label.key, c.key);
         if (c.key) {
-            EXPECT_EQ(label.mark, c.mark) << c.label;
+            EXPECT_EQ(label.mark, c.mark);
         }
+    }
+}
+
+TEST(WindowHelp, TheReferenceSearchKeepsTheSectionsWithEveryWord) {
+    const std::vector<ph::HelpSection> sections =
+        ph::SplitSections("# Script commands\nintro\n## Demo.ShowNote\nA note, framed.\n"
+                          "## Demo.SetOutput3D\nThe output window.\n");
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[1].heading, "Demo.ShowNote");
+    EXPECT_EQ(sections[1].text, "## Demo.ShowNote\nA note, framed.\n");
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"", 3}, {"shownote", 1}, {"note FRAMED", 1}, {"note output", 0}, {"  demo ", 2}};
+    for (const auto& [search, count] : cases) {
+        SCOPED_TRACE(search);
+        EXPECT_EQ(ph::FindSections(sections, search).size(), count);
+    }
+}
+
+// Every function a script finds on Host is in the Help menu's list.
+TEST(WindowHelp, TheHostFunctionsListHoldsEveryFunctionOfHost) {
+    ph::HostProgram program{ph::Options{}};
+    const std::vector<std::string> names = program.Engine().Completions("Host.");
+    EXPECT_GE(names.size(), 10u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto& listed = ph::HostFunctions();
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&name](const auto& function) {
+            return "Host." + std::string(function.name) == name;
+        }));
     }
 }
 
@@ -183,15 +217,16 @@ TEST(WindowLayout, RegionsTileTheWindowWithoutOverlapAtEverySize) {
                 layout.console,        layout.output,          layout.leftSplitter,
                 layout.bottomSplitter, layout.consoleSplitter, layout.entitiesSplitter};
             for (std::size_t i = 0; i < std::size(regions); ++i) {
+                SCOPED_TRACE(i);
                 const ph::Rect& r = regions[i];
                 if (r.Empty())
                     continue;
-                EXPECT_GE(r.x, 0) << i;
-                EXPECT_GE(r.y, std::min(22, height)) << i; // never over the menu bar
-                EXPECT_LE(r.x + r.width, width) << i;
-                EXPECT_LE(r.y + r.height, height) << i;
+                EXPECT_GE(r.x, 0);
+                EXPECT_GE(r.y, std::min(22, height)); // never over the menu bar
+                EXPECT_LE(r.x + r.width, width);
+                EXPECT_LE(r.y + r.height, height);
                 for (std::size_t j = i + 1; j < std::size(regions); ++j)
-                    EXPECT_FALSE(r.Overlaps(regions[j])) << i << " and " << j;
+                    EXPECT_FALSE(r.Overlaps(regions[j])) << "with region " << j;
             }
             // The view keeps its least side while the window has room for it.
             if (width >= 300 && height >= 200) {
@@ -264,6 +299,7 @@ TEST(WindowLayout, TheFileIsInTheUsersConfigFolder) {
 struct ConsoleSession {
     dorv::script::ScriptEngine engine;
     ph::ConsoleInput input;
+    ph::ConsoleEntries entries;
     std::vector<std::string> ran;
 
     std::string Type(const std::string& line) {
@@ -271,7 +307,7 @@ struct ConsoleSession {
         if (!code)
             return {};
         ran.push_back(*code);
-        const std::optional<ph::ConsoleOutcome> shown = ph::RunConsoleEntry(engine, *code);
+        const std::optional<ph::ConsoleOutcome> shown = entries.Run(engine, *code);
         return shown ? (shown->error ? "error: " : "") + shown->text : "";
     }
 };
@@ -291,6 +327,7 @@ TEST(WindowConsole, AnEntryRunsOnceTheEngineTakesItForAWholeUnit) {
         {"var = ;", true}, // an error to show, not the start of a longer entry
     };
     for (const auto& [code, complete] : cases) {
+        SCOPED_TRACE(code);
         ConsoleSession console;
         std::optional<std::string> whole;
         std::string text = code;
@@ -298,8 +335,8 @@ TEST(WindowConsole, AnEntryRunsOnceTheEngineTakesItForAWholeUnit) {
             end = std::min(text.find('\n'), text.size());
             whole = console.input.Add(console.engine, text.substr(0, end));
         }
-        EXPECT_EQ(whole.has_value(), complete) << code;
-        EXPECT_EQ(console.input.Continuing(), !complete) << code;
+        EXPECT_EQ(whole.has_value(), complete);
+        EXPECT_EQ(console.input.Continuing(), !complete);
         if (whole) {
             EXPECT_EQ(*whole, code);
         }
@@ -323,16 +360,59 @@ TEST(WindowConsole, ShowsValuesAsTheTerminalPromptDoes) {
                                "var quiet = 1", "function sq(x) {\n  return x * x;\n}", "sq(12)"}));
 }
 
+TEST(WindowConsole, TabCompletesAsTheTerminalPromptDoes) {
+    ConsoleSession console;
+    console.Type("var alpha = {beta: 1, bravo: 2}");
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("dorv-complete-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "fifth");
+    std::ofstream(folder / "first.js") << "";
+    const std::string path = folder.string();
+    struct Case {
+        std::string line;
+        std::size_t cursor;
+        std::string completed;
+        std::vector<std::string> candidates;
+    };
+    const Case cases[] = {
+        {"alp", 3, "alpha", {}},
+        {"alpha.b", 7, "alpha.b", {"alpha.beta", "alpha.bravo"}},
+        {"x = alpha.be + 1", 12, "x = alpha.beta + 1", {}},
+        {"", 0, "", {}},
+        {"nothingLikeThis", 15, "nothingLikeThis", {}},
+        {"Host.render('" + path + "/fi",
+         13 + path.size() + 3,
+         "Host.render('" + path + "/fi",
+         {path + "/fifth/", path + "/first.js"}},
+        {"Host.render('" + path + "/fir",
+         13 + path.size() + 4,
+         "Host.render('" + path + "/first.js",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ph::Completion completion = ph::CompleteLine(console.engine, c.line, c.cursor);
+        EXPECT_EQ(completion.line, c.completed);
+        EXPECT_EQ(completion.candidates, c.candidates);
+        EXPECT_LE(completion.cursor, completion.line.size());
+    }
+    EXPECT_EQ(ph::CompleteLine(console.engine, "x = alpha.be + 1", 12).cursor, 14u);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(WindowConsole, ShowsErrorsWithTheirFramesAndForgetsAnEntryOnBreak) {
     ConsoleSession console;
     EXPECT_EQ(console.Type("function inner() { throw new Error('deep'); }"), "");
     EXPECT_EQ(console.Type("function outer() { inner(); }"), "");
-    EXPECT_EQ(console.Type("outer()"), "error: <console>:1:26: deep\n"
+    // Whole: place, class and message, the entry's line with a caret, the frames.
+    EXPECT_EQ(console.Type("outer()"), "error: <console>:1:26: Error: deep\n"
+                                       "function inner() { throw new Error('deep'); }\n"
+                                       "                         ^\n"
                                        "    at inner (<console>:1:26)\n"
-                                       "    at outer (<console>:1:20)\n"
-                                       "    at <console>:1:1");
-    EXPECT_EQ(console.Type("nothing"),
-              "error: <console>:1:1: ReferenceError: nothing is not defined");
+                                       "    at outer (<console>:2:20)\n"
+                                       "    at <console>:3:1");
+    EXPECT_EQ(console.Type("nothing"), "error: <console>:4:1: ReferenceError: nothing is not "
+                                       "defined\nnothing\n^");
     EXPECT_EQ(console.Type("[1,"), "");
     EXPECT_TRUE(console.input.Continuing());
     EXPECT_EQ(console.Type(" .break "), "");

@@ -192,8 +192,8 @@ void HostWindow::Size(int& width, int& height) const {
 }
 
 void HostWindow::RunScript(const std::string& path) const {
-    Key("ctrl+o");
-    std::this_thread::sleep_for(300ms);
+    // Typed once the dialog shows, as a user would: keys before it have nowhere to go.
+    ScreenshotAfter([this] { Key("ctrl+o"); });
     Type(path);
     Key("Return");
 }

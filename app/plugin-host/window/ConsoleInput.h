@@ -4,8 +4,10 @@
 // handles them: the engine decides when the lines make a whole unit, runs it as a prompt entry
 // and shows its value as console.log shows it.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dorv::script {
 class ScriptEngine;
@@ -36,8 +38,35 @@ struct ConsoleOutcome {
 };
 std::optional<ConsoleOutcome> ShowOutcome(const script::ScriptResult& result);
 
-// Runs an entry as the terminal prompt does and returns what it shows.
-std::optional<ConsoleOutcome> RunConsoleEntry(script::ScriptEngine& engine,
-                                              const std::string& code);
+// The entries run so far, numbered on line after line as the terminal prompt numbers its own,
+// so that an error shows its source line.
+class ConsoleEntries {
+public:
+    explicit ConsoleEntries(std::string sourceName = "<console>")
+        : m_sourceName(std::move(sourceName)) {}
+    // Runs an entry as the terminal prompt does and returns what it shows: the value as
+    // console.log shows it (none for undefined), or the error whole: place, class and message,
+    // the source line with a caret, the frames.
+    std::optional<ConsoleOutcome> Run(script::ScriptEngine& engine, const std::string& code);
+
+private:
+    bool Line(long line, std::string& text) const;
+
+    std::string m_sourceName;
+    std::vector<std::string> m_entries;
+    std::vector<long> m_firstLines;
+    long m_nextLine = 1;
+};
+
+// Tab at `cursor` of a console line, as the terminal prompt completes: names and members
+// through the engine (nothing of the script runs), file names inside a string literal. The
+// line with the word completed as far as the candidates agree, the cursor after it, and the
+// candidates when more than one remains.
+struct Completion {
+    std::string line;
+    std::size_t cursor = 0;
+    std::vector<std::string> candidates;
+};
+Completion CompleteLine(script::ScriptEngine& engine, const std::string& line, std::size_t cursor);
 
 } // namespace dorv::pluginhost

@@ -13,9 +13,8 @@ namespace dorv::pluginhost {
 
 namespace {
 
-int ConsoleHistory(ImGuiInputTextCallbackData* data) {
-    auto& state = *static_cast<WindowState*>(data->UserData);
-    if (data->EventFlag != ImGuiInputTextFlags_CallbackHistory || state.history.empty())
+int ConsoleHistory(WindowState& state, ImGuiInputTextCallbackData* data) {
+    if (state.history.empty())
         return 0;
     int& position = state.historyPosition;
     const int count = int(state.history.size());
@@ -29,13 +28,62 @@ int ConsoleHistory(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
+// Tab: the word completed as the terminal prompt completes it, the candidates listed when more
+// than one remains. Not while a script runs: the engine is its.
+int ConsoleComplete(WindowState& state, ImGuiInputTextCallbackData* data) {
+    if (!state.program || state.busy)
+        return 0;
+    const std::string line(data->Buf, std::size_t(data->BufTextLen));
+    const Completion completion =
+        CompleteLine(state.program->Engine(), line, std::size_t(data->CursorPos));
+    if (completion.line != line) {
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, completion.line.c_str());
+        data->CursorPos = int(std::min<std::size_t>(completion.cursor, data->BufTextLen));
+    }
+    if (!completion.candidates.empty()) {
+        std::string listed;
+        for (const std::string& candidate : completion.candidates)
+            listed += (listed.empty() ? "" : "  ") + candidate;
+        state.console.push_back({ConsoleEntry::Output, listed});
+    }
+    return 0;
+}
+
+int ConsoleCallback(ImGuiInputTextCallbackData* data) {
+    auto& state = *static_cast<WindowState*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackHistory)
+        return ConsoleHistory(state, data);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion)
+        return ConsoleComplete(state, data);
+    return 0;
+}
+
+// Runs an entry; what it prints shows in the console too, as at the terminal.
 void RunConsoleCode(WindowState& state, const std::string& code) {
     state.sceneChanged = true;
     if (!state.program)
         return;
-    if (auto outcome = RunConsoleEntry(state.program->Engine(), code))
+    state.consoleCapturing = true;
+    auto outcome = state.consoleEntries.Run(state.program->Engine(), code);
+    state.consoleCapturing = false;
+    if (outcome)
         state.console.push_back(
             {outcome->error ? ConsoleEntry::Error : ConsoleEntry::Value, std::move(outcome->text)});
+}
+
+ImVec4 EntryColour(ConsoleEntry::Kind kind) {
+    switch (kind) {
+    case ConsoleEntry::Input:
+        return ImVec4(0.55f, 0.7f, 1, 1);
+    case ConsoleEntry::Error:
+        return ImVec4(0.95f, 0.4f, 0.35f, 1);
+    case ConsoleEntry::Output:
+        return ImVec4(0.78f, 0.8f, 0.72f, 1);
+    case ConsoleEntry::Value:
+        break;
+    }
+    return ImGui::GetStyleColorVec4(ImGuiCol_Text);
 }
 
 } // namespace
@@ -47,15 +95,13 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
         ImGui::PushFont(state.mono);
     ImGui::BeginChild("transcript", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
+    // What was typed and the values stay as they are, code-like; messages and errors wrap, so
+    // that an error shows whole.
     for (const ConsoleEntry& entry : state.console) {
-        const bool coloured = entry.kind != ConsoleEntry::Value;
-        if (coloured)
-            ImGui::PushStyleColor(ImGuiCol_Text, entry.kind == ConsoleEntry::Input
-                                                     ? ImVec4(0.55f, 0.7f, 1, 1)
-                                                     : ImVec4(0.95f, 0.4f, 0.35f, 1));
-        DrawLongText(entry.text, false);
-        if (coloured)
-            ImGui::PopStyleColor();
+        ImGui::PushStyleColor(ImGuiCol_Text, EntryColour(entry.kind));
+        DrawLongText(entry.text,
+                     entry.kind == ConsoleEntry::Error || entry.kind == ConsoleEntry::Output);
+        ImGui::PopStyleColor();
     }
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1)
         ImGui::SetScrollHereY(1.0f);
@@ -67,10 +113,11 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
         ImGui::SetKeyboardFocusHere();
         state.focusConsole = false;
     }
-    const ImGuiInputTextFlags flags =
-        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory;
+    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue |
+                                      ImGuiInputTextFlags_CallbackHistory |
+                                      ImGuiInputTextFlags_CallbackCompletion;
     const bool entered = ImGui::InputText("##input", state.consoleInput, sizeof state.consoleInput,
-                                          flags, ConsoleHistory, &state);
+                                          flags, ConsoleCallback, &state);
     if (entered && state.busy) {
         // The line waits in its field until the running script ends.
         state.RefuseWhileBusy();

@@ -1,5 +1,7 @@
 #include "app/plugin-host/window/Panels.h"
 
+#include "app/plugin-host/ExportFunction.h"
+
 #include "platform/view/HostView3D.h"
 
 #include <imgui.h>
@@ -53,6 +55,16 @@ void DrawDialogs(WindowState& state) {
             const bool ok = state.view && state.view->RenderToPng(file, error);
             state.statusError = !ok;
             state.status = ok ? "Rendered " + file : "Render failed: " + error;
+        });
+    }
+    if (AskForPath("Export glTF", "glTF file (.glb, .gltf):", "Export", state.showExportDialog,
+                   state.exportPath)) {
+        const std::string file = state.exportPath;
+        state.Queue([&state, file] {
+            const Result<gltf::ExportSummary> written = ExportView(state.view, file);
+            state.statusError = !written;
+            state.status =
+                written ? "Exported " + file : "Export failed: " + written.GetError().Reason();
         });
     }
 }

@@ -56,6 +56,8 @@ void FileMenu(WindowState& state) {
         state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
     if (ImGui::MenuItem("Render to PNG...", nullptr, false, idle))
         state.showRenderDialog = true;
+    if (ImGui::MenuItem("Export glTF...", nullptr, false, idle))
+        state.showExportDialog = true;
     ImGui::Separator();
     if (ImGui::MenuItem("Quit", "Ctrl+Q"))
         state.quit = true;
@@ -113,6 +115,7 @@ void DrawMenuBar(WindowState& state) {
     FileMenu(state);
     PluginsMenu(state);
     ViewMenu(state);
+    HelpMenu(state);
     // How the mouse works, at the right end of the bar.
     constexpr const char* kHint =
         "Drag: orbit   Right drag: pan   Wheel: zoom   F: fit   Click: select";

@@ -16,6 +16,10 @@ void DrawConsolePanel(WindowState& state, const Rect& region);
 void DrawEntitiesPanel(WindowState& state, const Rect& region);
 void DrawViewObjectsPanel(WindowState& state, const Rect& region);
 void DrawDialogs(WindowState& state);
+// The Help menu, and the windows it opens: the keys and the mouse (over the view), the commands
+// reference with a search, the Host functions, About.
+void HelpMenu(WindowState& state);
+void DrawHelpWindows(WindowState& state, const Rect& view);
 
 // Begins a panel fixed in its region, with a title bar whose close box clears `shown`; false
 // (and nothing to end) when it does not show.

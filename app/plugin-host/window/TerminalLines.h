@@ -1,7 +1,8 @@
 #pragma once
 
 // The terminal prompt beside the window: a thread reads lines with line editing and history
-// and hands them to the window's loop, which runs them between frames.
+// and hands them to the window's loop, which runs them between frames. Lines the host prints
+// meanwhile go above the prompt, which is drawn again with what was typed.
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
     struct Shared;
 
 private:
-    std::shared_ptr<Shared> m_shared; // shared with the reading thread, which may outlive us
+    std::shared_ptr<Shared> m_shared; // shared with the reading thread, which ends first
 };
 
 } // namespace dorv::pluginhost

@@ -2,6 +2,7 @@
 
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/Panels.h"
@@ -79,9 +80,13 @@ constexpr auto kBusySignFrames = std::chrono::milliseconds(250);
 class OutputWatch final : public DorvCore::IOutputListener {
 public:
     explicit OutputWatch(WindowState& state) : m_state(state) {}
-    void OnOutput(const std::wstring&, const DorvCore::MessageType&) override {
+    void OnOutput(const std::wstring& text, const DorvCore::MessageType& type) override {
         m_state.sceneChanged = true;
         m_state.outputFollow = kFramesAfterEvent;
+        if (m_state.consoleCapturing)
+            m_state.console.push_back(
+                {type == DorvCore::MessageError ? ConsoleEntry::Error : ConsoleEntry::Output,
+                 DorvCore::Utils::WstringToString(text)});
     }
     void OnClear() override { m_state.sceneChanged = true; }
 
@@ -149,6 +154,7 @@ struct WindowApp::Impl {
     bool RunPending(TerminalLines* terminal);
     void Detach();
     ConsoleInput terminalPending; // lines of an unfinished entry typed at the terminal
+    ConsoleEntries terminalEntries{"<prompt>"};
 };
 
 namespace {
@@ -291,11 +297,9 @@ void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
             continue;
         state.Queue([this, code = *code] {
             state.sceneChanged = true;
-            const auto outcome = ShowOutcome(state.program->Engine().RunEntry(code, "<prompt>"));
-            if (outcome)
-                std::fprintf(outcome->error ? stderr : stdout, "%s\n", outcome->text.c_str());
-            std::fflush(stdout);
-            std::fflush(stderr);
+            const auto outcome = terminalEntries.Run(state.program->Engine(), code);
+            if (outcome) // above the terminal's prompt
+                PrintLine(outcome->error ? stderr : stdout, outcome->text);
         });
     }
 }
@@ -399,6 +403,11 @@ void WindowApp::Impl::HandleKeys() {
         } else if (state.busy && ctrl && press.key == GLFW_KEY_Q) {
             state.quit = true;
             StopScript();
+        } else if (press.key == GLFW_KEY_F1 ||
+                   (press.key == GLFW_KEY_H && !typing && press.mods == 0)) {
+            state.showKeys = !state.showKeys;
+        } else if (press.key == GLFW_KEY_ESCAPE && state.showKeys) {
+            state.showKeys = false;
         } else if (state.busy && (press.key != GLFW_KEY_F2)) {
             continue; // nothing else runs meanwhile
         } else if (alt && !ctrl) {
@@ -685,6 +694,7 @@ void WindowApp::Impl::Frame() {
     DrawConsolePanel(state, layout.console);
     DrawOutputPanel(state, layout.output);
     DrawDialogs(state);
+    DrawHelpWindows(state, layout.view);
     DrawBusySign();
     ImGui::Render();
     SaveLayout();
@@ -753,6 +763,7 @@ void WindowApp::Attach(HostProgram& program) {
     m_impl->Detach();
     state.program = &program;
     state.view = program.View();
+    state.commandSections.clear();
     state.selection.clear();
     // The view is the window's size less the menu bar and the panels: Host.resize sizes the
     // window, so that the next frame keeps the size the script asked for.

@@ -1,6 +1,7 @@
 #include "app/plugin-host/window/WindowRun.h"
 
 #include "app/plugin-host/HostProgram.h"
+#include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/WindowApp.h"
 
@@ -48,8 +49,7 @@ int RunWindowed(const Options& options) {
             break;
         // A fresh scene for the next run: the program took its view and objects with it.
         scenedb::Database::Instance().Reset();
-        std::puts("plugin-host: a script changed, running again");
-        std::fflush(stdout);
+        PrintLine(stdout, "plugin-host: a script changed, running again");
     }
     return status;
 }

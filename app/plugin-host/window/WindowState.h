@@ -5,6 +5,7 @@
 
 #include "app/plugin-host/CommandLine.h"
 #include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/HelpText.h"
 #include "app/plugin-host/window/PanelLayout.h"
 
 #include <chrono>
@@ -29,7 +30,7 @@ namespace dorv::pluginhost {
 class HostProgram;
 
 struct ConsoleEntry {
-    enum Kind { Input, Value, Error } kind;
+    enum Kind { Input, Value, Error, Output } kind; // Output: what an entry printed
     std::string text;
 };
 
@@ -44,17 +45,27 @@ struct WindowState {
     LayoutSettings panelsBeforeHiding; // what F2 brings back
     int gapDragged = -1;               // the gap between regions being dragged, if any
     bool showRunDialog = false;
+    bool showKeys = false;
+    bool showCommands = false;
+    bool showHostFunctions = false;
+    bool showAbout = false;
+    char commandSearch[256] = {};
+    std::vector<HelpSection> commandSections; // of the program's modules, once asked for
     bool showRenderDialog = false;
+    bool showExportDialog = false;
 
     std::vector<ConsoleEntry> console;
     std::vector<std::string> history;
     int historyPosition = -1;
     ConsoleInput pendingCode; // lines of an unfinished entry
+    ConsoleEntries consoleEntries;
+    bool consoleCapturing = false; // an entry of the console runs: its messages show there too
     char consoleInput[4096] = {};
     bool focusConsole = false;
 
     char scriptPath[1024] = {};
     char pngPath[1024] = "view.png";
+    char exportPath[1024] = "scene.glb";
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
     bool statusError = false;

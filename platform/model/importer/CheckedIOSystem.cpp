@@ -44,13 +44,13 @@ Assimp::IOStream* CheckedIOSystem::Open(const char* file, const char* mode) {
     if (!file || !mode || std::strchr(mode, 'w') || std::strchr(mode, 'a') ||
         std::strchr(mode, '+'))
         return nullptr; // the importer only reads
-    std::string reason;
-    const int fd = m_folder.Open(file, reason);
-    if (fd < 0) {
-        if (file != m_guessedMaterials || !reason.ends_with("which does not exist"))
-            Refuse(reason);
+    const Result<int> opened = m_folder.Open(file);
+    if (!opened) {
+        if (file != m_guessedMaterials || !opened.GetError().Is(ReferenceFailure::Missing))
+            Refuse(opened.GetError().Reason());
         return nullptr;
     }
+    const int fd = opened.Value();
     FILE* stream = fdopen(fd, "rb");
     if (!stream) {
         close(fd);

@@ -63,37 +63,27 @@ std::string Slashes(std::string path) {
 
 } // namespace
 
-bool DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& image,
-                 std::string& reason) {
-    if (bytes.empty() || bytes.size() > kMaxFileBytes || bytes.size() > INT32_MAX) {
-        reason = "is empty or too large";
-        return false;
-    }
+Result<void> DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& image) {
+    if (bytes.empty() || bytes.size() > kMaxFileBytes || bytes.size() > INT32_MAX)
+        return Error("is empty or too large");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-        reason = std::string("is not an image it can read (") + stbi_failure_reason() + ")";
-        return false;
-    }
-    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > kMaxPixels) {
-        reason = "has " + std::to_string(w) + " x " + std::to_string(h) + " pixels, too many";
-        return false;
-    }
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels))
+        return Error(std::string("is not an image it can read (") + stbi_failure_reason() + ")");
+    if (w <= 0 || h <= 0 || std::uint64_t(w) * std::uint64_t(h) > kMaxPixels)
+        return Error("has " + std::to_string(w) + " x " + std::to_string(h) + " pixels, too many");
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(data, size, &w, &h, &channels, 4), stbi_image_free);
-    if (!pixels) {
-        reason = std::string("cannot be decoded (") + stbi_failure_reason() + ")";
-        return false;
-    }
+    if (!pixels)
+        return Error(std::string("cannot be decoded (") + stbi_failure_reason() + ")");
     image.width = std::uint32_t(w), image.height = std::uint32_t(h);
     image.rgba.assign(pixels.get(), pixels.get() + std::size_t(w) * std::size_t(h) * 4);
     Fit(image, maxSide);
-    return true;
+    return {};
 }
 
 bool ModelImages::ReadFile(const std::string& path, std::string& bytes) {
-    std::string reason;
     // A name in the file is relative to the model's folder; one that starts at the root is
     // not the model's to name.
     if (!path.empty() && path[0] == '/') {
@@ -103,11 +93,12 @@ bool ModelImages::ReadFile(const std::string& path, std::string& bytes) {
     const std::size_t slash = m_modelFile.find_last_of('/');
     const std::string full =
         slash == std::string::npos ? path : m_modelFile.substr(0, slash + 1) + path;
-    const int fd = m_files.Folder().Open(full, reason);
-    if (fd < 0) {
-        m_files.Refuse(reason);
+    const Result<int> opened = m_files.Folder().Open(full);
+    if (!opened) {
+        m_files.Refuse(opened.GetError().Reason());
         return false;
     }
+    const int fd = opened.Value();
     char buffer[65536];
     bool ok = true;
     while (true) {
@@ -131,7 +122,7 @@ bool ModelImages::ReadFile(const std::string& path, std::string& bytes) {
 }
 
 bool ModelImages::Read(const std::string& path, ImageData& image) {
-    std::string bytes, reason;
+    std::string bytes;
     image.name = path;
     if (const aiTexture* embedded = m_scene.GetEmbeddedTexture(path.c_str())) {
         image.name = embedded->mFilename.length ? embedded->mFilename.C_Str() : path;
@@ -157,8 +148,8 @@ bool ModelImages::Read(const std::string& path, ImageData& image) {
     } else if (!ReadFile(path, bytes)) {
         return false;
     }
-    if (!DecodeImage(bytes, kMaxSide, image, reason)) {
-        m_files.Refuse("refers to '" + image.name + "', which " + reason);
+    if (const Result<void> decoded = DecodeImage(bytes, kMaxSide, image); !decoded) {
+        m_files.Refuse("refers to '" + image.name + "', which " + decoded.GetError().Reason());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 // folder, regular files). Decoded by stb_image within the process's limits, made at most
 // kMaxSide pixels a side. What cannot be read is a warning; the mesh keeps its colour.
 
+#include "platform/base/Result.h"
 #include "platform/model/ModelData.h"
 #include "platform/model/importer/CheckedIOSystem.h"
 
@@ -39,9 +40,8 @@ private:
     std::map<std::string, std::int32_t> m_byPath;
 };
 
-// Decodes an image file's bytes (PNG, JPEG, BMP, TGA, ...) into RGBA, halved until it fits
-// maxSide; false with the reason.
-bool DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& image,
-                 std::string& reason);
+// Decodes an image file's bytes (PNG, JPEG, BMP, TGA, ...) into image's RGBA pixels, halved
+// until it fits maxSide; the reason ("is empty or too large") otherwise.
+Result<void> DecodeImage(const std::string& bytes, std::uint32_t maxSide, ImageData& image);
 
 } // namespace dorv::model

@@ -1,11 +1,6 @@
-#pragma once
-
-namespace dorv::script {
-
 // Values shown as console.log shows them: util.inspect's defaults (depth 2, breaking at 80
 // columns, up to 3 inner levels on a line, cycles as [Circular *n]) and util.format's
 // %-directives. Called with the engine's natives; returns {inspect, format}.
-inline constexpr const char* kValueFormatScript = R"JS(
 (function (natives) {
     'use strict';
     const apply = Reflect.apply, getProto = Object.getPrototypeOf, keysOf = Object.keys;
@@ -541,6 +536,3 @@ inline constexpr const char* kValueFormatScript = R"JS(
     }
     return {inspect, format, stackFrames};
 })
-)JS";
-
-} // namespace dorv::script

@@ -1,12 +1,7 @@
-#pragma once
-
-namespace dorv::script {
-
 // Script-side glue, evaluated once per engine. It is called with the engine's natives and the
 // inspect helpers and returns the helpers the engine keeps. Values are copied into plain data
 // here, in script, so that getters and proxies of user objects run before native code sees
 // them.
-inline constexpr const char* kScriptKernel = R"JS(
 (function (natives, show) {
     'use strict';
     // Builtins as they were at start, so that scripts replacing them cannot confuse the glue.
@@ -15,15 +10,47 @@ inline constexpr const char* kScriptKernel = R"JS(
     const defineProperty = Object.defineProperty, apply = Reflect.apply, reflectGet = Reflect.get;
     const toText = String, ProxyType = Proxy, RangeErrorType = RangeError, ErrorType = Error;
     const { inspect, format, stackFrames } = show;
-    function plain(v, depth) {
+    // The arrays of one call hold natives.mostElements elements at most, all together; a
+    // longer one is refused before anything is copied (a sparse one's length can be 2**32 - 1).
+    const mostElements = natives.mostElements;
+    let elementsLeft = 0;
+    // `name` is the command's or function's name, or the target of an options object; `which`
+    // the argument's position from 1 or its name.
+    function tooLong(name, which, length) {
+        const what = typeof name !== 'string'
+            ? natives.optionsName(name) + ": option '" + which + "'"
+            : name + ': argument ' + (typeof which === 'number' ? which : "'" + which + "'");
+        return new ErrorType(what + ' is an array of ' + length + ' elements: the arrays of a ' +
+                             'call hold ' + mostElements + ' at most, all together');
+    }
+    function plain(v, depth, name, which) {
         if (v === null || typeof v !== 'object' || !isArray(v))
             return v;
         if (depth > 16)
             throw new RangeErrorType('arrays nested too deeply');
+        const n = v.length;
+        if (!(n <= elementsLeft))
+            throw tooLong(name, which, n);
+        elementsLeft -= n;
         const copy = [];
-        for (let i = 0; i < v.length; i++)
-            copy[i] = plain(v[i], depth + 1);
+        for (let i = 0; i < n; i++)
+            copy[i] = plain(v[i], depth + 1, name, which);
         return copy;
+    }
+    // Copies the values of one call; a call made by a getter on the way has a count of its own.
+    function plainArguments(args, n, name, positional, last, pairs) {
+        const outer = elementsLeft;
+        elementsLeft = mostElements;
+        try {
+            for (let i = 0; i < n; i++)
+                positional[i] = plain(args[i], 0, name, i + 1);
+            if (pairs !== null)
+                for (const key in last)
+                    if (apply(hasOwn, last, [key]))
+                        pairs[pairs.length] = [key, plain(last[key], 0, name, key)];
+        } finally {
+            elementsLeft = outer;
+        }
     }
     // Named arguments come in a plain object or an options object; a Date, a RegExp or an
     // instance of a class is a value of its own.
@@ -41,21 +68,16 @@ inline constexpr const char* kScriptKernel = R"JS(
     }
     function makeCommand(index, name) {
         return named(function (...args) {
-            let n = args.length, options = null, pairs = null;
+            let n = args.length, options = null, pairs = null, last = null;
             if (n > 0 && isNamedObject(args[n - 1])) {
-                const last = args[n - 1];
+                last = args[n - 1];
                 options = natives.optionsTarget(last);
-                if (options === null) {
+                if (options === null)
                     pairs = [];
-                    for (const key in last)
-                        if (apply(hasOwn, last, [key]))
-                            pairs[pairs.length] = [key, plain(last[key], 0)];
-                }
                 n--;
             }
             const positional = [];
-            for (let i = 0; i < n; i++)
-                positional[i] = plain(args[i], 0);
+            plainArguments(args, n, name, positional, last, pairs);
             return natives.call(index, name, positional, pairs, options);
         }, name);
     }
@@ -66,7 +88,14 @@ inline constexpr const char* kScriptKernel = R"JS(
             return reflectGet(t, key);
         },
         set(t, key, value) {
-            natives.setOption(t, toText(key), plain(value, 0));
+            const outer = elementsLeft;
+            elementsLeft = mostElements;
+            try {
+                value = plain(value, 0, t, toText(key));
+            } finally {
+                elementsLeft = outer;
+            }
+            natives.setOption(t, toText(key), value);
             return true;
         },
         has(t, key) {
@@ -136,8 +165,7 @@ inline constexpr const char* kScriptKernel = R"JS(
         hostFunction(id, name) {
             return named(function (...args) {
                 const copy = [];
-                for (let i = 0; i < args.length; i++)
-                    copy[i] = plain(args[i], 0);
+                plainArguments(args, args.length, name, copy, null, null);
                 return natives.host(id, copy);
             }, name);
         },
@@ -147,6 +175,3 @@ inline constexpr const char* kScriptKernel = R"JS(
         show: (value) => inspect(value)
     };
 })
-)JS";
-
-} // namespace dorv::script

@@ -1,7 +1,3 @@
-#pragma once
-
-namespace dorv::script {
-
 // Script-side helpers of the prompt, evaluated at an engine's first entry and called with the
 // engine's parser (Reflect.parse, which scripts do not see). remember(value) keeps an entry's value
 // in `_` until a script sets `_` itself. rewrite(code) turns an entry with `await` outside
@@ -13,7 +9,6 @@ namespace dorv::script {
 // (line from 1 within the entry, column from 0 in the entry's own text), in order. null when
 // the entry needs none of it (or does not parse as a module body). parses(code) says whether
 // the code parses as a module body.
-inline constexpr const char* kPromptEntryScript = R"JS(
 (function (parse) {
     'use strict';
     const apply = Reflect.apply, defineProperty = Object.defineProperty;
@@ -186,6 +181,3 @@ inline constexpr const char* kPromptEntryScript = R"JS(
     }
     return {remember, rewrite, parses};
 })
-)JS";
-
-} // namespace dorv::script

@@ -1,0 +1,6 @@
+import { fromA } from "../cycle-a.mjs";
+
+console.log("b runs");
+export function seenByB() {
+    return fromA;
+}
