@@ -43,6 +43,8 @@ class RenderTarget;
     X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,             \
       const void*)                                                                                 \
     X(void, TexParameteri, GLenum, GLenum, GLint)                                                  \
+    X(void, TexSubImage2D, GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum,          \
+      const void*)                                                                                 \
     X(void, CopyTexImage2D, GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)          \
     X(void, TexEnvi, GLenum, GLenum, GLint)                                                        \
     X(void, PixelStorei, GLenum, GLint)                                                            \

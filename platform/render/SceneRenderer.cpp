@@ -108,6 +108,8 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
     }
     // The warm-up's scene is not the view's: what the view's frames keep stays.
     m_gpu->cache.EndFrame(stop == nullptr);
+    if (!text)
+        m_gpu->text.EndFrame();
     if (stopped())
         return false;
     if (multisampled)
@@ -126,7 +128,7 @@ SceneRenderer::Kept SceneRenderer::KeptOnGpu() const {
         return {};
     const GpuCache& cache = m_gpu->cache;
     return {cache.CachedMeshes(), cache.CachedTextures(), cache.MeshUploads(),
-            cache.TextureUploads()};
+            cache.TextureUploads(), m_gpu->text.TextsKept()};
 }
 
 bool SceneRenderer::Render(scenedb::Key picture, int width, int height, RgbaImage& frame,

@@ -23,6 +23,9 @@ WarmUpScene::WarmUpScene(int width, int height) {
     shell.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     shell.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     shell.faces = {3, 0, 1, 2, 4, 0, 1, 3, 2};
+    normalShell.points = shell.points;
+    normalShell.normals = shell.normals;
+    normalShell.faces = shell.faces;
     bareShell.points = shell.points;
     bareShell.faces = shell.faces;
     image.width = image.height = 2;
@@ -51,7 +54,7 @@ WarmUpScene::WarmUpScene(int width, int height) {
     smoothRepeat.interpolate = true;
     pass.faces = {Square(0, plain, 0), Square(0.1f, plain, -1), Square(0.2f, seeThrough, 0),
                   Square(0.3f, textured, 0), Square(0.4f, smoothRepeat, -1)};
-    for (const scenedb::Shell* s : {&shell, &bareShell}) {
+    for (const scenedb::Shell* s : {&shell, &normalShell, &bareShell}) {
         Mesh mesh;
         mesh.shell = s;
         mesh.lights = 0;

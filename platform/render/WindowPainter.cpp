@@ -60,9 +60,8 @@ bool Transparent(const Material& material) {
 
 } // namespace
 
-WindowPainter::WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text,
-                             GpuCache& cache, int frameWidth, int frameHeight,
-                             const std::atomic<bool>* stop)
+WindowPainter::WindowPainter(const GlApi& gl, FaceShader& shader, TextRaster& text, GpuCache& cache,
+                             int frameWidth, int frameHeight, const std::atomic<bool>* stop)
     : m_gl(gl), m_shader(shader), m_text(text), m_cache(cache), m_width(frameWidth),
       m_height(frameHeight), m_stop(stop) {}
 
@@ -134,6 +133,7 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
 }
 
 bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
+    FlushStrokes(); // drawn with the camera they were given under
     scenedb::CameraFrame frame;
     if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
         !scenedb::MakeCameraFrame(window.cameras[std::size_t(camera)], frame))
@@ -143,28 +143,32 @@ bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
     m_gl.LoadMatrixf(m.projection);
     m_gl.MatrixMode(GL_MODELVIEW);
     m_gl.LoadMatrixf(m.view);
-    if (m_shader.Program()) {
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.eye, frame.eye.x, frame.eye.y, frame.eye.z);
-        m_gl.Uniform3f(m_shader.viewDir, -frame.forward.x, -frame.forward.y, -frame.forward.z);
-        m_gl.Uniform1i(m_shader.perspective, frame.perspective ? 1 : 0);
-        m_gl.UseProgram(0);
-    }
+    m_eye = frame.eye;
+    m_viewDir = {-frame.forward.x, -frame.forward.y, -frame.forward.z};
+    m_perspective = frame.perspective;
     return true;
 }
 
 GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, int lightSet,
                                   Point normal, int normalSource, bool vertexColors) {
     GLuint texture = m.texture ? m_cache.Texture(m.textureKey, m.textureEdits, *m.texture) : 0;
-    m_gl.UseProgram(m_shader.Program());
-    m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
-    m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
-    m_gl.Uniform1f(m_shader.opacity, m.opacity);
-    m_gl.Uniform3f(m_shader.normal, normal.x, normal.y, normal.z);
-    m_gl.Uniform1i(m_shader.normalSource, normalSource);
-    m_gl.Uniform1i(m_shader.vertexColors, vertexColors ? 1 : 0);
+    const unsigned features =
+        (texture || m.cutoff > 0 ? FaceShader::kUsesTexture : 0) |
+        (normalSource == FaceShader::kVertexNormals ? FaceShader::kUsesNormals : 0) |
+        (vertexColors ? FaceShader::kUsesColors : 0);
+    const FaceShader::Program& shader = m_shader.For(features);
+    m_gl.UseProgram(shader.id);
+    m_gl.Uniform3f(shader.eye, m_eye.x, m_eye.y, m_eye.z);
+    m_gl.Uniform3f(shader.viewDir, m_viewDir.x, m_viewDir.y, m_viewDir.z);
+    m_gl.Uniform1i(shader.perspective, m_perspective ? 1 : 0);
+    m_gl.Uniform3f(shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
+    m_gl.Uniform3f(shader.specular, m.specular.r, m.specular.g, m.specular.b);
+    m_gl.Uniform1f(shader.opacity, m.opacity);
+    m_gl.Uniform3f(shader.normal, normal.x, normal.y, normal.z);
+    m_gl.Uniform1i(shader.normalSource, normalSource);
+    m_gl.Uniform1i(shader.vertexColors, vertexColors ? 1 : 0);
     const LightSet* lights = lightSet >= 0 ? &window.lightSets[std::size_t(lightSet)] : nullptr;
-    m_gl.Uniform1i(m_shader.lit, lights ? 1 : 0);
+    m_gl.Uniform1i(shader.lit, lights ? 1 : 0);
     if (lights) {
         float dirs[FaceShader::kMaxLights * 3] = {}, colors[FaceShader::kMaxLights * 3] = {};
         int count = std::min<int>(FaceShader::kMaxLights, int(lights->directions.size()));
@@ -176,16 +180,16 @@ GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, i
             dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
             cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
         }
-        m_gl.Uniform1i(m_shader.lightCount, count);
-        m_gl.Uniform3fv(m_shader.lightDir, count, dirs);
-        m_gl.Uniform3fv(m_shader.lightColor, count, colors);
+        m_gl.Uniform1i(shader.lightCount, count);
+        m_gl.Uniform3fv(shader.lightDir, count, dirs);
+        m_gl.Uniform3fv(shader.lightColor, count, colors);
     }
-    m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
-    m_gl.Uniform1i(m_shader.modulate, m.modulate ? 1 : 0);
-    m_gl.Uniform1i(m_shader.textureAlpha, m.blend ? 1 : 0);
-    m_gl.Uniform1f(m_shader.cutoff, m.cutoff);
+    m_gl.Uniform1i(shader.textured, texture ? 1 : 0);
+    m_gl.Uniform1i(shader.modulate, m.modulate ? 1 : 0);
+    m_gl.Uniform1i(shader.textureAlpha, m.blend ? 1 : 0);
+    m_gl.Uniform1f(shader.cutoff, m.cutoff);
     if (texture) {
-        m_gl.Uniform1i(m_shader.texture, 0);
+        m_gl.Uniform1i(shader.texture, 0);
         m_gl.BindTexture(GL_TEXTURE_2D, texture);
         GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -212,7 +216,7 @@ bool WindowPainter::CameraFor(const WindowPass& window, int wanted, int& current
 }
 
 void WindowPainter::Faces(const WindowPass& window, bool transparent) {
-    if (!m_shader.Program())
+    if (!m_shader.Plain())
         return;
     int camera = -1;
     bool cameraOk = false;
@@ -325,24 +329,37 @@ void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
 }
 
 void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
-    const bool program = m_shader.Program() != 0;
-    if (program) {
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.diffuse, color.r, color.g, color.b);
-        m_gl.Uniform1f(m_shader.opacity, 1);
-        m_gl.Uniform1i(m_shader.lit, 0);
-        m_gl.Uniform1i(m_shader.textured, 0);
-        m_gl.Uniform1i(m_shader.vertexColors, 0);
-        m_gl.Uniform1f(m_shader.cutoff, 0);
-    } else {
-        m_gl.Color4f(color.r, color.g, color.b, 1);
+    const std::size_t n = points.size();
+    const std::size_t step = mode == GL_LINES ? 2 : 1;
+    for (std::size_t i = 0; i + 1 < n; i += step)
+        m_strokes.push_back({points[i], points[i + 1], color});
+    if (mode == GL_LINE_LOOP && n > 1)
+        m_strokes.push_back({points[n - 1], points[0], color});
+}
+
+void WindowPainter::FlushStrokes() {
+    if (m_strokes.empty())
+        return;
+    // The colour of each line a colour of its points: lines of many colours are one drawing,
+    // with no change of the program's values between them.
+    const FaceShader::Program& shader =
+        m_shader.For(FaceShader::kUsesColors | FaceShader::kFlatColors);
+    if (shader.id) {
+        m_gl.UseProgram(shader.id);
+        m_gl.Uniform1f(shader.opacity, 1);
+        m_gl.Uniform1i(shader.lit, 0);
+        m_gl.Uniform1i(shader.vertexColors, 1);
     }
-    m_gl.Begin(mode);
-    for (const Point& p : points)
-        m_gl.Vertex3f(p.x, p.y, p.z);
+    m_gl.Begin(GL_LINES);
+    for (const StrokeSegment& segment : m_strokes) {
+        m_gl.Color4f(segment.color.r, segment.color.g, segment.color.b, 1);
+        m_gl.Vertex3f(segment.a.x, segment.a.y, segment.a.z);
+        m_gl.Vertex3f(segment.b.x, segment.b.y, segment.b.z);
+    }
     m_gl.End();
-    if (program)
+    if (shader.id)
         m_gl.UseProgram(0);
+    m_strokes.clear();
 }
 
 void WindowPainter::Edges(const WindowPass& window) {
@@ -376,6 +393,7 @@ void WindowPainter::Edges(const WindowPass& window) {
             Stroke(GL_LINE_LOOP, mesh.edgeColor, loop);
         }
     }
+    FlushStrokes();
 }
 
 void WindowPainter::Lines(const WindowPass& window, bool overModel) {
@@ -392,10 +410,11 @@ void WindowPainter::Lines(const WindowPass& window, bool overModel) {
             continue;
         Stroke(line.disjoint ? GL_LINES : GL_LINE_STRIP, line.color, line.points);
     }
+    FlushStrokes();
 }
 
 void WindowPainter::Points(const WindowPass& window) {
-    if (!m_shader.Program())
+    if (!m_shader.Plain())
         return;
     int camera = -1;
     bool cameraOk = false;
@@ -404,13 +423,12 @@ void WindowPainter::Points(const WindowPass& window) {
             continue;
         const scenedb::Shell& shell = *cloud.shell;
         const bool colors = shell.colors.size() == shell.points.size();
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.diffuse, cloud.color.r, cloud.color.g, cloud.color.b);
-        m_gl.Uniform1f(m_shader.opacity, 1);
-        m_gl.Uniform1i(m_shader.lit, 0);
-        m_gl.Uniform1i(m_shader.textured, 0);
-        m_gl.Uniform1f(m_shader.cutoff, 0);
-        m_gl.Uniform1i(m_shader.vertexColors, colors ? 1 : 0);
+        const FaceShader::Program& shader = m_shader.For(colors ? FaceShader::kUsesColors : 0);
+        m_gl.UseProgram(shader.id);
+        m_gl.Uniform3f(shader.diffuse, cloud.color.r, cloud.color.g, cloud.color.b);
+        m_gl.Uniform1f(shader.opacity, 1);
+        m_gl.Uniform1i(shader.lit, 0);
+        m_gl.Uniform1i(shader.vertexColors, colors ? 1 : 0);
         m_gl.PointSize(cloud.size);
         const MeshBuffer& buffer = m_cache.Mesh(cloud.item.key, cloud.item.edits, shell, false);
         m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.vertices);
@@ -504,6 +522,9 @@ void WindowPainter::Pictures(const WindowPass& window) {
 }
 
 void WindowPainter::Labels(const WindowPass& window) {
+    // Where each text's block lies in the frame, and all of them.
+    std::vector<PlacedLabel> placed;
+    PlacedLabel box{};
     for (const Label& label : window.labels) {
         float x = 0, y = 0;
         if (Stopped() || !ToPixels(window, label.camera, label.anchor, x, y))
@@ -523,19 +544,49 @@ void WindowPainter::Labels(const WindowPass& window) {
         }
         if (!(size >= 1) || size > 4096)
             continue;
-        RgbaImage bitmap;
+        const int sizePx = static_cast<int>(std::lround(size));
+        int w = 0, h = 0;
         std::string error;
-        const float rgb[3] = {label.color.r, label.color.g, label.color.b};
-        if (!m_text.Rasterize(label.fontName, static_cast<int>(std::lround(size)), label.text,
-                              label.horizontal, rgb, bitmap, error) ||
-            bitmap.Empty())
+        if (!m_text.Measure(label.fontName, sizePx, label.text, label.horizontal, w, h, error) ||
+            w <= 0 || h <= 0)
             continue;
-        const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
         float left = 0, top = 0;
-        typeset::BlockCorner(x, y, w, h, label.horizontal, label.vertical, left, top);
-        GLuint texture = Upload(bitmap);
+        typeset::BlockCorner(x, y, float(w), float(h), label.horizontal, label.vertical, left, top);
+        const PlacedLabel p{&label, sizePx, int(left), int(top) - h, int(left) + w, int(top)};
+        if (placed.empty())
+            box = p;
+        box = {nullptr,
+               0,
+               std::min(box.x0, p.x0),
+               std::min(box.y0, p.y0),
+               std::max(box.x1, p.x1),
+               std::max(box.y1, p.y1)};
+        placed.push_back(p);
+    }
+    // A layer of the window's texts (no more than the window shows), drawn at once; in bands
+    // of at most kLayerPixels, so that many texts over a large view need no large layer.
+    constexpr long kLayerPixels = 1 << 22;
+    const int x0 = std::max(box.x0, m_clip.x), y0 = std::max(box.y0, m_clip.y);
+    const int x1 = std::min(box.x1, m_clip.x + m_clip.width);
+    const int y1 = std::min(box.y1, m_clip.y + m_clip.height);
+    if (placed.empty() || x1 <= x0 || y1 <= y0)
+        return;
+    const int band = int(std::clamp(kLayerPixels / (x1 - x0), 1L, long(y1 - y0)));
+    for (int bandTop = y1; bandTop > y0; bandTop -= band) {
+        const int bandBottom = std::max(y0, bandTop - band);
+        RgbaImage layer(x1 - x0, bandTop - bandBottom);
+        for (const PlacedLabel& p : placed) {
+            if (p.y1 <= bandBottom || p.y0 >= bandTop)
+                continue;
+            const float rgb[3] = {p.label->color.r, p.label->color.g, p.label->color.b};
+            std::string error;
+            // Layer rows go down from the top, the frame's up from the bottom.
+            m_text.Composite(p.label->fontName, p.sizePx, p.label->text, p.label->horizontal, rgb,
+                             layer, p.x0 - x0, bandTop - p.y1, error);
+        }
+        GLuint texture = Upload(layer);
         m_scratch.push_back(texture);
-        DrawBitmap(texture, left, top - h, left + w, top, false);
+        DrawBitmap(texture, float(x0), float(bandBottom), float(x1), float(bandTop), false);
     }
 }
 

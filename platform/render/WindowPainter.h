@@ -16,8 +16,9 @@ namespace dorv::render {
 class WindowPainter {
 public:
     // With stop, painting ends early (the frame then unfinished) once it is set. Shells and
-    // images are drawn from the cache's buffers and textures.
-    WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text, GpuCache& cache,
+    // images are drawn from the cache's buffers and textures; a window's texts are drawn into
+    // one layer, glyph by glyph from the text raster's cache, and the layer drawn once.
+    WindowPainter(const GlApi& gl, FaceShader& shader, TextRaster& text, GpuCache& cache,
                   int frameWidth, int frameHeight, const std::atomic<bool>* stop = nullptr);
     ~WindowPainter(); // releases the text of the frame
     WindowPainter(const WindowPainter&) = delete;
@@ -43,10 +44,19 @@ private:
     // The lines drawn over the model, or those hidden by it.
     void Lines(const WindowPass& window, bool overModel);
     void Points(const WindowPass& window);
-    // An opaque line loop or strip through points.
+    // An opaque line loop, strip or pairs through points, drawn with the lines before and
+    // after it (FlushStrokes draws them: at a change of camera, and after the lines and edges
+    // of a window).
     void Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points);
+    void FlushStrokes();
     void Pictures(const WindowPass& window);
     void Labels(const WindowPass& window);
+    // A text's block in the frame, pixels, y up.
+    struct PlacedLabel {
+        const Label* label;
+        int sizePx;
+        int x0, y0, x1, y1;
+    };
     void Frame(const WindowPass& window);
     bool UseCamera(const WindowPass& window, int camera);
     // UseCamera when wanted is not the current camera; whether the camera is usable.
@@ -56,14 +66,23 @@ private:
     GLuint Upload(const RgbaImage& image);
 
     const GlApi& m_gl;
-    const FaceShader& m_shader;
+    FaceShader& m_shader;
     TextRaster& m_text;
     GpuCache& m_cache;
     int m_width;
     int m_height;
     const std::atomic<bool>* m_stop;
     Clip m_clip{};
-    std::vector<GLuint> m_scratch; // text bitmaps of this frame
+    // The camera in use, for the face programs.
+    Point m_eye;
+    Point m_viewDir;
+    bool m_perspective = false;
+    std::vector<GLuint> m_scratch; // text layers of this frame
+    struct StrokeSegment {
+        Point a, b;
+        Rgb color;
+    };
+    std::vector<StrokeSegment> m_strokes; // lines to be drawn
 };
 
 } // namespace dorv::render
