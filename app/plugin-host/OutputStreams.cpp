@@ -43,12 +43,14 @@ bool StandardOutputUsed() {
     return g_used;
 }
 
-std::string StandardOutputFailure() {
+Result<void> StandardOutputWritten() {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         Failed(errno);
     const int error = g_error;
-    return error == 0 ? std::string() : std::strerror(error);
+    if (error != 0)
+        return Error(std::strerror(error));
+    return {};
 }
 
 } // namespace dorv::pluginhost

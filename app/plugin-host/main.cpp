@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plugin-host: %s\n", e.what());
     }
     // Output that did not arrive (a full disk, a closed pipe) is a failed run.
-    if (const std::string failure = dorv::pluginhost::StandardOutputFailure(); !failure.empty()) {
-        std::fprintf(stderr, "plugin-host: cannot write to standard output: %s\n", failure.c_str());
+    if (const dorv::Result<void> written = dorv::pluginhost::StandardOutputWritten(); !written) {
+        std::fprintf(stderr, "plugin-host: cannot write to standard output: %s\n",
+                     written.GetError().Reason().c_str());
         status = status == 0 ? 1 : status;
     }
     return status;

@@ -89,8 +89,7 @@ void ShowImage(Call& call, HC_KEY key, float* x, float* y, float* z, char* forma
         std::memcpy(data, image->pixels.data(), image->pixels.size());
 }
 
-// The shell of key whose points offset to offset + count - 1 exist, to be changed (its edits
-// counted); null (failed) otherwise.
+// The shell of key whose points offset to offset + count - 1 exist; null (failed) otherwise.
 Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
     Item* item = call.db.FindItem(key);
     Shell* shell = item ? std::get_if<Shell>(&item->geometry) : nullptr;
@@ -105,7 +104,6 @@ Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
                   std::to_string(std::int64_t(offset) + count - 1) + " are not in the shell");
         return nullptr;
     }
-    ++item->edits;
     return shell;
 }
 
@@ -190,6 +188,7 @@ void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* n
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
             return;
+        call.db.TouchItem(key);
         if (!normals) {
             call.Fail("no normals");
             return;
@@ -215,6 +214,7 @@ void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
             return;
+        call.db.TouchItem(key);
         if (!type || LowerCase(type) != "faces" || !color_space ||
             LowerCase(color_space) != "rgb" || !values) {
             call.Fail("vertex colours are set for \"faces\" in \"RGB\"");
@@ -338,7 +338,7 @@ void HC_Edit_Image_Options(HC_KEY key, const char* options) {
             call.Fail("no options");
             return;
         }
-        ++item->edits;
+        call.db.TouchItem(key);
         call.Succeeded(ApplyImageOptions(options, false, *image));
     });
 }
@@ -376,6 +376,7 @@ void HC_Define_Texture(const char* name, const char* definition) {
             call.Fail("texture source " + DorvCore::QuoteForMessage(source) + " not found");
             return;
         }
+        call.db.Touch(*open);
         open->textures[texName] = std::move(texture);
     });
 }

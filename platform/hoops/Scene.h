@@ -21,6 +21,7 @@ struct Point {
     float x = 0;
     float y = 0;
     float z = 0;
+    bool operator==(const Point&) const = default;
 };
 
 struct Rgb {
@@ -63,6 +64,7 @@ struct Camera {
     float fieldWidth = 2;
     float fieldHeight = 2;
     std::string projection = "perspective";
+    bool operator==(const Camera&) const = default;
 };
 
 struct Attributes {
@@ -142,8 +144,9 @@ using Geometry = std::variant<Polygon, Polyline, Shell, Text, Image, DistantLigh
 struct Item {
     Key key = 0;
     Geometry geometry;
-    // Counts changes of the geometry in place (a shell's normals or colours set), so that
-    // what is made from it, such as the renderer's buffers, can tell it is out of date.
+    // Counts changes of the geometry in place (Database::TouchItem: a shell's normals or
+    // colours set, an image's options; a step undone or redone), so that what is made from it,
+    // such as the renderer's buffers, can tell it is out of date.
     std::uint32_t edits = 0;
 };
 
@@ -178,6 +181,12 @@ public:
     Segment& AddChild(std::unique_ptr<Segment> child);
     std::unique_ptr<Segment> RemoveChild(const Segment& child);
     void BringToFront(const Segment& child);
+    // The child drawn after child, null for the last.
+    Segment* After(const Segment& child) const;
+    // Adds child before another child (null: last), as AddChild does.
+    Segment& InsertChild(std::unique_ptr<Segment> child, const Segment* before);
+    // Moves child before another child (null: last).
+    void MoveBefore(const Segment& child, const Segment* before);
 
 private:
     Key m_key;

@@ -1,5 +1,6 @@
 // Shells and images stay on the graphics side between frames: uploaded once, again only when
 // the scene changes, and every change after a frame shows in the next one.
+#include "platform/hoops/ChangeRecord.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/HCExtra.h"
 #include "platform/render/SceneRenderer.h"
@@ -132,6 +133,25 @@ TEST_F(KeptGeometry, AChangeAfterAFrameShowsInTheNextFrame) {
         EXPECT_EQ(after.pixels, Draw(fresh).pixels);
         TearDown();
     }
+}
+
+// Undo puts an item's geometry back in place, under the same key.
+TEST_F(KeptGeometry, AStepTakenBackAfterAFrameShowsInTheNextFrame) {
+    const HC_RGB red[] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    HC_MSet_Vertex_Colors_By_Value(m_shell, "faces", 0, "RGB", 4, red);
+    render::SceneRenderer renderer;
+    const render::RgbaImage before = Draw(renderer);
+    scenedb::ChangeRecord step;
+    db().StartRecording(step, [](const scenedb::Segment&) { return true; });
+    const HC_RGB blue[] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    HC_MSet_Vertex_Colors_By_Value(m_shell, "faces", 0, "RGB", 4, blue);
+    db().StopRecording();
+    const render::RgbaImage changed = Draw(renderer);
+    EXPECT_NE(changed.pixels, before.pixels);
+    step.Undo(db());
+    EXPECT_EQ(Draw(renderer).pixels, before.pixels);
+    step.Redo(db());
+    EXPECT_EQ(Draw(renderer).pixels, changed.pixels);
 }
 
 TEST_F(KeptGeometry, WhatAFrameNoLongerDrawsIsLetGo) {

@@ -38,9 +38,9 @@ int RunWindowed(const Options& options) {
             status = program.Start() ? 0 : 1;
             // --png writes the view as the scripts left it, before the window shows it.
             if (!options.pngFile.empty())
-                if (const std::string failure = program.RenderView(options.pngFile);
-                    !failure.empty()) {
-                    std::fprintf(stderr, "plugin-host: --png: %s\n", failure.c_str());
+                if (const Result<void> rendered = program.RenderView(options.pngFile); !rendered) {
+                    std::fprintf(stderr, "plugin-host: --png: %s\n",
+                                 rendered.GetError().Reason().c_str());
                     status = 1;
                 }
             exit = app.Run(program, watched, terminal.Active() ? &terminal : nullptr);
