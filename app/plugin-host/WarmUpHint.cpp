@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::size_t kMostRead = 1 << 20; // of each script: where a first picture comes early
 
+// A call of render (Host.render(...), or render(...) taken from it); not renderId.
 bool NamesRender(const std::string& code) {
-    return code.find("render") != std::string::npos;
+    return code.find("render(") != std::string::npos;
 }
 
 // The start of a script file; nothing for what is not a regular file (a FIFO is not opened,
