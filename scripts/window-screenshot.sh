@@ -32,8 +32,8 @@ for line in 'Host.selection()[0].name' 'Host.entities().length' '[1, 2, 3].map(x
     xdotool key Return
     sleep 0.3
 done
-move 78 10 && xdotool click 1 # the Plug-ins menu
-move 60 44                    # its item, for the tip
+move 120 10 && xdotool click 1 # the Plug-ins menu
+move 135 44                    # its item, for the tip
 sleep 1.5
 import -window "$window" "$out"
 echo "wrote $out"

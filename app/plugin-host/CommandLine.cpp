@@ -1,5 +1,7 @@
 #include "app/plugin-host/CommandLine.h"
 
+#include "app/plugin-host/HostFunctionHelp.h"
+
 #include "app/cli/CliParse.h"
 #include "app/plugin-host/CameraJson.h"
 #include "platform/view/StandardViews.h"
@@ -23,20 +25,7 @@ constexpr const char* kIntro =
     "--list) it runs examples/tour.js, which writes no file (--png FILE writes its picture);\n"
     "then, when standard input is a terminal, it offers a prompt.";
 
-constexpr const char* kFooter =
-    "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()), print(...),\n"
-    "console.log(...), and the host: Host.render(\"file.png\"), Host.resize(w, h),\n"
-    "Host.entities() (the model's entities as {name, renderId}), Host.menu(\"&Demo action\"),\n"
-    "Host.clearOutput(), Host.scriptDir(), Host.loadModel(\"part.stl\"[, {replace: true,\n"
-    "up: \"z\"}]) (the entities it added), Host.boxes() (the overlays' windows and the notes'\n"
-    "frames in the view, as {name, left, top, right, bottom} in pixels), Host.camera([{...}])\n"
-    "(gets or sets position, target, up, projection, fieldWidth, fieldHeight), Host.view(\"top\")\n"
-    "(front, back, left, right, top, bottom, iso), Host.fit(), Host.edges([true|false]) (the\n"
-    "model's feature edges), Host.pick(x, y) (what the pixel shows: {name, renderId, point,\n"
-    "normal} or null), Host.bounds([renderId]) ({min, max, center}); with --window,\n"
-    "Host.selection() (the faces clicked). A script named *.mjs is a module and may import\n"
-    "others by paths relative to itself.\n"
-    "\n"
+constexpr const char* kFooterRest =
     "At the prompt Ctrl-C stops a running entry or clears the line, Tab completes, .help\n"
     "lists the prompt's commands; its history is kept in ~/.plugin-host_history.\n"
     "\n"
@@ -47,6 +36,17 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 when everything ran, 1 when a script failed, a plug-in did not load or\n"
     "standard output could not be written, 2 for bad command-line use.";
+
+// What comes after the options: scripts and their host functions (HostFunctionHelp.h), the
+// prompt, model files, the exit status.
+std::string Footer() {
+    return "Scripts see each module as a global object (Demo.ShowNote(...), Demo.help()),\n"
+           "print(...), console.log(...), and the host's functions (docs/scripting.md):\n" +
+           HostFunctionsText(88) +
+           "A script named *.mjs is a module and may import others by paths relative to itself.\n"
+           "\n" +
+           std::string(kFooterRest);
+}
 
 // The options whose every occurrence is one action, by name as CLI11 knows them.
 const std::pair<const char*, Action::Kind> kActionOptions[] = {
@@ -255,6 +255,21 @@ void DeclareModels(CLI::App& app, Options& options) {
              1, 86400);
 }
 
+// The session as a document: a scene opened, its recording, how much undo keeps.
+void DeclareDocument(CLI::App& app, Options& options) {
+    app.add_option("--open", options.openFile,
+                   "open a scene saved with Host.save (or File > Save) before the actions")
+        ->type_name("FILE");
+    app.add_option("--record", options.recordFile,
+                   "keep FILE as a script of what the session does, written again after\n"
+                   "every step; `plugin-host FILE` does it all again")
+        ->type_name("FILE");
+    AddLimit(app, "--undo-steps", options.undoSteps, "steps Host.undo() and Edit > Undo go back",
+             "N", 0, std::size_t(1) << 20);
+    AddLimit(app, "--undo-memory", options.undoMemoryMb,
+             "memory in MB the steps that can be undone may hold", "MB", 0, std::size_t(1) << 20);
+}
+
 void DeclareDiagnostics(CLI::App& app, Options& options) {
     app.add_flag("--trace", options.trace, "print every graphics call with its arguments");
     app.add_flag("--dump-scene", options.dumpScene,
@@ -278,6 +293,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
     DeclareListing(app, options);
     DeclareView(app, options);
     DeclareModels(app, options);
+    DeclareDocument(app, options);
     DeclareDiagnostics(app, options);
     DeclareScriptLimits(app, options);
 }
@@ -298,7 +314,7 @@ void CollectActions(const CLI::App& app, Options& options) {
 namespace {
 
 std::unique_ptr<CLI::App> MakeApp(Options& options) {
-    auto app = cli::NewApp("plugin-host", kIntro, kFooter);
+    auto app = cli::NewApp("plugin-host", kIntro, Footer());
     DeclareOptions(*app, options);
     return app;
 }

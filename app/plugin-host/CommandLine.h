@@ -55,8 +55,12 @@ struct Options {
     model::ImportLimits importLimits;
     double creaseAngle = 30; // degrees: faces of a model's triangle meshes
     double pointSize = 3;    // pixels: points of a model's point clouds
-    bool window = false;     // a desktop window instead of the terminal
-    bool watch = false;      // with window: run again when a script changes
+    std::string openFile;    // --open: a saved scene, opened before the actions
+    std::string recordFile;  // --record: the session's recording, kept current
+    std::size_t undoSteps = 100;
+    std::size_t undoMemoryMb = 512;
+    bool window = false; // a desktop window instead of the terminal
+    bool watch = false;  // with window: run again when a script changes
 };
 
 // The options, or what to answer instead of running.

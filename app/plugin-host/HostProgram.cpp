@@ -1,6 +1,7 @@
 #include "app/plugin-host/HostProgram.h"
 
 #include "app/plugin-host/CommandReference.h"
+#include "app/plugin-host/DocumentFunctions.h"
 #include "app/plugin-host/EntityValues.h"
 #include "app/plugin-host/ExportFunction.h"
 #include "app/plugin-host/InterruptSignal.h"
@@ -20,6 +21,8 @@
 #include "platform/framework/ModuleSchema.h"
 #include "platform/hoops/Database.h"
 #include "platform/hoops/Metafile.h"
+#include "platform/hoops/ReplaceFileContents.h"
+#include "platform/session/Document.h"
 #include "platform/text/NearestNames.h"
 #include "platform/view/HostView3D.h"
 
@@ -165,7 +168,21 @@ HostProgram::HostProgram(const Options& options)
             current->PrintMessage(text, DorvCore::MessageInfo);
     });
     host.ShellImpl().SetScriptEngine(m_engine.get());
+    session::DocumentOptions document;
+    document.maxSteps = m_options.undoSteps;
+    document.maxBytes = std::min(m_options.undoMemoryMb, SIZE_MAX >> 20) << 20;
+    document.importLimits = m_options.importLimits;
+    m_document = std::make_unique<session::Document>(
+        session, *m_view, host.Menu(),
+        [this](const std::string& name) -> const VELCommandsNamespace::VELStrongModule* {
+            for (const auto& module : m_engine->GetModules())
+                if (module && module->GetShortName() == name)
+                    return module.get();
+            return nullptr;
+        },
+        document);
     AddHostFunctions();
+    AddDocumentFunctions(*m_engine, *m_document);
 
     const std::filesystem::path folder = m_options.pluginFolder.empty()
                                              ? DefaultPluginFolder()
@@ -174,6 +191,8 @@ HostProgram::HostProgram(const Options& options)
 }
 
 HostProgram::~HostProgram() {
+    // The document watches the session, the view and the menu: it goes before them.
+    m_document.reset();
     // Plug-in code backs what the session, the menu and the engine hold: drop those first.
     HostApplication::Instance().Shutdown();
     m_interrupts.reset();
@@ -225,7 +244,11 @@ void HostProgram::AddHostFunctions() {
         };
         const int width = side(0), height = side(1);
         std::string error;
-        if (!m_view || !m_view->Resize(width, height, error))
+        m_document->BeginEvent();
+        const bool resized = m_view && m_view->Resize(width, height, error);
+        m_document->EndEvent(
+            "Host.resize(" + std::to_string(width) + ", " + std::to_string(height) + ");", resized);
+        if (!resized)
             throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
         if (m_resized)
             m_resized(width, height);
@@ -242,7 +265,23 @@ void HostProgram::AddHostFunctions() {
         return EntitiesValue(m_view ? m_view->Entities() : std::vector<dorv::view::Entity>());
     });
     m_engine->AddHostFunction("Host", "loadModel", [this](const Arguments& arguments) {
-        return LoadModelFunction(m_view, m_models, arguments);
+        // One event: its warnings are the load's, not lines of their own in a recording.
+        std::string script;
+        if (!arguments.empty() && arguments[0].IsString())
+            script = LoadModelScript(Utils::WstringToString(arguments[0].AsString()),
+                                     arguments.size() > 1 && arguments[1].AsBool(),
+                                     arguments.size() > 2 && arguments[2].IsString()
+                                         ? Utils::WstringToString(arguments[2].AsString())
+                                         : std::string());
+        m_document->BeginEvent();
+        try {
+            dorv::script::HostValue added = LoadModelFunction(m_view, m_models, arguments);
+            m_document->EndEvent(script, true);
+            return added;
+        } catch (...) {
+            m_document->EndEvent(script, false);
+            throw;
+        }
     });
     m_engine->RunString(kLoadModelScript, "<host>");
     AddViewFunctions(*m_engine, m_view);
@@ -295,6 +334,7 @@ void HostProgram::ListModules() {
 
 bool HostProgram::RunAction(const Action& action) {
     const OpenPicture picture(m_view);
+    const session::Document::Step step(*m_document);
     dorv::script::ScriptResult result;
     switch (action.kind) {
     case Action::ScriptFile:
@@ -345,8 +385,22 @@ bool HostProgram::Start() {
         ok = FormatList(text, error) && ok;
         PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
     }
+    if (!StartDocument()) {
+        m_stopped = true;
+        return false;
+    }
     std::string modelError;
-    if (!LoadModels(m_view, m_options, modelError)) {
+    bool loaded = false;
+    {
+        const session::Document::Step step(*m_document);
+        std::string script;
+        for (const std::string& file : m_options.models)
+            script += LoadModelScript(file, false, m_options.up) + "\n";
+        m_document->BeginEvent();
+        loaded = LoadModels(m_view, m_options, modelError);
+        m_document->EndEvent(script, loaded);
+    }
+    if (!loaded) {
         PrintLine(stderr, "plugin-host: " + modelError);
         m_lastFailure = modelError;
         m_stopped = true;
@@ -354,7 +408,8 @@ bool HostProgram::Start() {
     }
     // With nothing else to do, the host shows what the plug-in does.
     std::vector<Action> actions = m_options.actions;
-    if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty())
+    if (actions.empty() && !m_options.list && !m_options.listFormats && m_options.models.empty() &&
+        m_options.openFile.empty())
         actions.push_back({Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
     for (std::size_t i = 0; i < actions.size(); ++i) {
         if (!RunAction(actions[i])) {
@@ -363,6 +418,7 @@ bool HostProgram::Start() {
             break;
         }
     }
+    const session::Document::Step step(*m_document);
     return ApplyCameraOptions() && ok;
 }
 
@@ -382,6 +438,24 @@ bool HostProgram::ApplyCameraOptions() {
     return false;
 }
 
+bool HostProgram::StartDocument() {
+    if (!m_options.recordFile.empty())
+        if (Result<void> recording = m_document->RecordTo(m_options.recordFile); !recording) {
+            m_lastFailure = "--record: " + recording.GetError().Reason();
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
+            return false;
+        }
+    if (!m_options.openFile.empty()) {
+        const OpenPicture picture(m_view);
+        if (Result<void> opened = m_document->Open(m_options.openFile); !opened) {
+            m_lastFailure = "--open: " + opened.GetError().Reason();
+            PrintLine(stderr, "plugin-host: " + m_lastFailure);
+            return false;
+        }
+    }
+    return true;
+}
+
 int HostProgram::Run() {
     bool ok = Start();
     if (m_stopped)
@@ -392,11 +466,22 @@ int HostProgram::Run() {
     // With -i the prompt comes after a failure too, so that the session can be looked into.
     if (terminal && (m_options.interactive || (ok && m_options.actions.empty()))) {
         const OpenPicture picture(m_view);
+        Prompt::SessionHooks hooks;
+        hooks.step = [this](const std::function<void()>& entry) {
+            const session::Document::Step step(*m_document);
+            entry();
+        };
+        hooks.save = [this](const std::string& file) {
+            const std::string script = m_document->Recording();
+            Result<void> saved = dorv::scenedb::ReplaceFileContents(file, script);
+            return saved ? std::string() : saved.GetError().Reason();
+        };
         Prompt prompt(
             *m_engine, [this](const std::string& file) { return RenderView(file); },
             [this](const std::string& file) {
                 return RunAction({Action::ScriptFile, file});
-            });
+            },
+            hooks);
         prompt.Run();
     }
     if (!m_options.pngFile.empty()) {

@@ -15,6 +15,9 @@
 namespace dorv::view {
 class HostView3D;
 }
+namespace dorv::session {
+class Document;
+}
 
 namespace dorv::pluginhost {
 
@@ -47,6 +50,8 @@ public:
     using ResizeFunction = std::function<void(int width, int height)>;
     void OnResize(ResizeFunction resized) { m_resized = std::move(resized); }
     dorv::script::ScriptEngine& Engine() { return *m_engine; }
+    // The session as a document: save, open, undo, redo, its recording.
+    dorv::session::Document& Document() { return *m_document; }
 
 private:
     bool LoadPlugins();
@@ -54,6 +59,8 @@ private:
     // Says which actions, from index first on, did not run after a failure.
     void ReportNotRun(const std::vector<Action>& actions, std::size_t first);
     void AddHostFunctions();
+    // --record and --open; false after telling why they failed.
+    bool StartDocument();
     // --view, then --camera; false after printing why the camera was refused.
     bool ApplyCameraOptions();
 
@@ -62,6 +69,7 @@ private:
     std::unique_ptr<DorvCore::PluginManager> m_plugins;
     std::unique_ptr<dorv::script::ScriptEngine> m_engine;
     std::unique_ptr<InterruptSignal> m_interrupts;
+    std::unique_ptr<dorv::session::Document> m_document;
     dorv::view::HostView3D* m_view = nullptr; // owned by the session
     std::string m_scriptDir;                  // of the script file running, if any
     std::string m_lastFailure;

@@ -42,7 +42,7 @@ Commands of the prompt:
   .help                           this text
   .load FILE                      run a script file in this session
   .render FILE                    render the view to a PNG file
-  .save FILE                      write the entries of this session to a file
+  .save FILE                      write what this session did, as a script that does it again
 )";
 
 constexpr const char* kPrompt = "> ";
@@ -122,8 +122,10 @@ std::string Prompt::HistoryFile() {
     return home + (home.back() == '/' ? "" : "/") + ".plugin-host_history";
 }
 
-Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load)
-    : m_engine(engine), m_render(std::move(render)), m_load(std::move(load)) {}
+Prompt::Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load,
+               SessionHooks session)
+    : m_engine(engine), m_render(std::move(render)), m_load(std::move(load)),
+      m_session(std::move(session)) {}
 
 bool Prompt::RunCommand(const std::string& line) {
     const auto space = line.find_first_of(" \t");
@@ -144,6 +146,11 @@ bool Prompt::RunCommand(const std::string& line) {
         } else if (command == ".load") {
             if (m_load)
                 m_load(argument);
+        } else if (command == ".save" && m_session.save) {
+            if (const std::string failure = m_session.save(argument); failure.empty())
+                std::printf("saved the recording of this session to %s\n", argument.c_str());
+            else
+                std::fprintf(stderr, "cannot save %s: %s\n", argument.c_str(), failure.c_str());
         } else if (command == ".save") {
             std::ofstream file(argument);
             for (const std::string& entry : m_entries)
@@ -188,7 +195,12 @@ void Prompt::RunEntry(const std::string& code) {
     m_entries.push_back(code);
     m_firstLines.push_back(firstLine);
     m_nextLine += 1 + static_cast<long>(std::count(code.begin(), code.end(), '\n'));
-    const script::ScriptResult result = m_engine.RunEntry(code, kSourceName, firstLine);
+    script::ScriptResult result;
+    const auto run = [&] { result = m_engine.RunEntry(code, kSourceName, firstLine); };
+    if (m_session.step)
+        m_session.step(run);
+    else
+        run();
     if (!result.ok) {
         const std::string text =
             ErrorText(result, [this](const std::string& file, long line, std::string& found) {

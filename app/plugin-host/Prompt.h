@@ -24,7 +24,15 @@ public:
     // Runs a script file into the session, reporting its errors; false when it failed.
     using LoadFunction = std::function<bool(const std::string& file)>;
 
-    Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load);
+    // The session's side: each entry runs inside step (one step of undo), and .save writes
+    // the session's recording with save (the reason on failure); empty: the entries typed.
+    struct SessionHooks {
+        std::function<void(const std::function<void()>& entry)> step;
+        std::function<std::string(const std::string& file)> save;
+    };
+
+    Prompt(dorv::script::ScriptEngine& engine, RenderFunction render, LoadFunction load,
+           SessionHooks session = {});
     // Reads entries until end of input or .exit.
     void Run();
 
@@ -44,6 +52,7 @@ private:
     dorv::script::ScriptEngine& m_engine;
     RenderFunction m_render;
     LoadFunction m_load;
+    SessionHooks m_session;
     std::string m_pending; // the lines of an entry not yet complete
     // The line of the entries' text (numbered on from entry to entry); false past them.
     bool EntryLine(long line, std::string& text) const;

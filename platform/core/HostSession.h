@@ -24,6 +24,7 @@ public:
     IView3D* AddView(std::unique_ptr<IView3D> view);
     // Destroys a view the session owns; the current view becomes the last one left.
     void RemoveView(IView3D* view);
+    const std::vector<std::unique_ptr<IView3D>>& Views() const { return m_views; }
     // Makes a view current, or none with null; the session need not own it.
     void SetCurrentView(IView3D* view) { m_currentView = view; }
 

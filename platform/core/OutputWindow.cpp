@@ -11,6 +11,8 @@ void OutputWindow::Print(const std::wstring& text, MessageType type) {
     Trim();
     if (m_sink)
         m_sink(text, type);
+    if (m_observer)
+        m_observer->Printed(text, type);
     // A listener may unregister itself or others while called: walk a copy and skip the
     // ones that left.
     const auto listeners = m_listeners;
@@ -32,6 +34,8 @@ void OutputWindow::Trim() {
 void OutputWindow::Clear() {
     m_messages.clear();
     m_messages.shrink_to_fit();
+    if (m_observer)
+        m_observer->Cleared();
     const auto listeners = m_listeners;
     for (IOutputListener* listener : listeners)
         if (HasListener(listener))
@@ -39,12 +43,16 @@ void OutputWindow::Clear() {
 }
 
 void OutputWindow::AddListener(IOutputListener* listener) {
-    if (listener && !HasListener(listener))
-        m_listeners.push_back(listener);
+    if (!listener || HasListener(listener))
+        return;
+    m_listeners.push_back(listener);
+    if (m_observer)
+        m_observer->ListenerAdded(listener);
 }
 
 void OutputWindow::RemoveListener(IOutputListener* listener) {
-    std::erase(m_listeners, listener);
+    if (std::erase(m_listeners, listener) != 0 && m_observer)
+        m_observer->ListenerRemoved(listener);
 }
 
 bool OutputWindow::HasListener(const IOutputListener* listener) const {

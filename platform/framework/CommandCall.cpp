@@ -225,24 +225,84 @@ private:
     CommandDiagnostics* m_diagnostics;
 };
 
+CallObserver* g_observer = nullptr;
+
+// A command with its arguments assigned and checked, ready to run.
+struct PreparedCall {
+    std::shared_ptr<CommandBase> command;
+    std::vector<WeakValue> positional;
+    std::shared_ptr<CommandOptionsConstructor> options;
+    GivenNames given;
+};
+
+PreparedCall Prepare(const VELStrongModule& module, const std::string& name,
+                     const CallArguments& arguments) {
+    PreparedCall call{Create(module, name, false), arguments.positional, arguments.options, {}};
+    TakeTrailingOptions(name, call.positional, call.options);
+    AssignPositional(*call.command, call.positional, call.given);
+    if (call.options)
+        AssignOptions(*call.command, *call.options, call.given);
+    AssignNamed(*call.command, arguments.named, call.given);
+    CheckRequired(*call.command, call.given);
+    return call;
+}
+
+// The call as the observer sees it: values as given, and every given input by name.
+ObservedCall Observe(const VELStrongModule& module, const std::string& name,
+                     const CallArguments& arguments, PreparedCall& prepared) {
+    ObservedCall observed{module.GetShortName(), name, prepared.positional, {}, {}};
+    if (prepared.options)
+        for (const std::string& option : prepared.options->GetSetOptions())
+            observed.named.emplace_back(option, prepared.options->GetOption(option));
+    for (const auto& [argument, value] : arguments.named)
+        if (!value.IsUndefined())
+            observed.named.emplace_back(argument, value);
+    for (const std::string& input : prepared.given) {
+        auto value = std::make_shared<WeakValue>();
+        if (prepared.command->GetReflectionInfo().GetProperties().GetPropertyValue(input, value) &&
+            value)
+            observed.inputs.emplace_back(input, *value);
+    }
+    return observed;
+}
+
+// Reports the end of an observed call, also when it throws.
+class ObservedRun {
+public:
+    ObservedRun(CallObserver* observer, const ObservedCall* call)
+        : m_observer(observer), m_call(call) {
+        if (m_observer)
+            m_observer->CallStarting(*m_call);
+    }
+    ~ObservedRun() {
+        if (m_observer)
+            m_observer->CallEnded(*m_call, m_completed);
+    }
+    ObservedRun(const ObservedRun&) = delete;
+    ObservedRun& operator=(const ObservedRun&) = delete;
+    void Completed() { m_completed = true; }
+
+private:
+    CallObserver* m_observer;
+    const ObservedCall* m_call;
+    bool m_completed = false;
+};
+
 WeakValue Call(const VELStrongModule& module, const std::string& name,
                const CallArguments& arguments) {
-    const std::shared_ptr<CommandBase> command = Create(module, name, false);
-    std::vector<WeakValue> positional = arguments.positional;
-    std::shared_ptr<CommandOptionsConstructor> options = arguments.options;
-    TakeTrailingOptions(name, positional, options);
+    PreparedCall prepared = Prepare(module, name, arguments);
+    CallObserver* observer = g_observer;
+    ObservedCall observed;
+    if (observer)
+        observed = Observe(module, name, arguments, prepared);
+    ObservedRun run(observer, &observed);
 
-    GivenNames given;
-    AssignPositional(*command, positional, given);
-    if (options)
-        AssignOptions(*command, *options, given);
-    AssignNamed(*command, arguments.named, given);
-    CheckRequired(*command, given);
-
+    const std::shared_ptr<CommandBase>& command = prepared.command;
     Guarded([&] { return std::string(name + ": "); }, [&] { command->RunImpl(); });
     std::shared_ptr<WeakValue> result;
     Guarded([&] { return std::string(name + ": reading the result: "); },
             [&] { result = command->GetWeakReturnValue(); });
+    run.Completed();
     return result ? *result : WeakValue();
 }
 
@@ -261,6 +321,15 @@ std::string UnknownCommandMessage(const VELStrongModule& module, const std::stri
 
 void SetCommandDiagnostics(CommandDiagnostics* diagnostics) {
     g_diagnostics = diagnostics;
+}
+
+void SetCallObserver(CallObserver* observer) {
+    g_observer = observer;
+}
+
+void CheckCall(const VELStrongModule& module, const std::string& name,
+               const CallArguments& arguments) {
+    Prepare(module, name, arguments);
 }
 
 WeakValue CallCommand(const VELStrongModule& module, const std::string& name,

@@ -52,6 +52,34 @@ public:
 // Every CallCommand holds its diagnostics with this (null: none held). The host owns it.
 DORV_FRAMEWORK_API void SetCommandDiagnostics(CommandDiagnostics* diagnostics);
 
+// One call as the framework runs it, for a host that keeps what calls did (to record, undo or
+// save them): the values as the script gave them, positional first, then named ones (the
+// fields of an options object as named values), and every input given, by name.
+struct ObservedCall {
+    std::string module; // the module's short name ("Demo")
+    std::string command;
+    std::vector<WeakValue> positional; // undefined ones kept: they hold a place
+    std::vector<std::pair<std::string, WeakValue>> named;
+    std::vector<std::pair<std::string, WeakValue>> inputs;
+};
+
+// Told of every call that gets as far as running its command (none for a refused argument).
+class CallObserver {
+public:
+    virtual ~CallObserver() = default;
+    // The command is about to run; calls it makes are reported in between, nested.
+    virtual void CallStarting(const ObservedCall& call) = 0;
+    // It ran; completed is false when it threw (its error then reaches the caller).
+    virtual void CallEnded(const ObservedCall& call, bool completed) = 0;
+};
+// Every CallCommand reports to this observer (null: none). The host owns it.
+DORV_FRAMEWORK_API void SetCallObserver(CallObserver* observer);
+
+// The checks of a call without running it: the command exists, its arguments convert and the
+// required ones are given. Throws CommandError as CallCommand would.
+DORV_FRAMEWORK_API void CheckCall(const VELStrongModule& module, const std::string& name,
+                                  const CallArguments& arguments);
+
 // A new options object for command `command` (registered as "<command>Options").
 DORV_FRAMEWORK_API std::shared_ptr<CommandOptionsConstructor>
 CreateOptions(const VELStrongModule& module, const std::string& command);

@@ -220,6 +220,8 @@ Segment& Database::AddSegment(Segment& parent, const std::string& name) {
         throw std::bad_alloc();
     Segment& child = parent.AddChild(std::make_unique<Segment>(NewKey(), name, &parent));
     m_keys[child.GetKey()] = KeyEntry{&child, {}, true};
+    if (Records(child))
+        m_recording->NoteSegmentMade(child);
     return child;
 }
 
@@ -228,10 +230,24 @@ Item& Database::AddItem(Segment& segment, Geometry geometry) {
         throw std::bad_alloc();
     segment.items.push_back(Item{NewKey(), std::move(geometry)});
     auto it = std::prev(segment.items.end());
-    m_keys[it->key] = KeyEntry{&segment, it, false};
-    if (const auto* include = std::get_if<Include>(&it->geometry))
-        m_includesOf[include->segment].insert(it->key);
+    RegisterItem(segment, it);
+    if (Records(segment))
+        m_recording->NoteItemMade(segment, *it);
     return *it;
+}
+
+void Database::RegisterItem(Segment& owner, std::list<Item>::iterator item) {
+    m_keys[item->key] = KeyEntry{&owner, item, false};
+    if (const auto* include = std::get_if<Include>(&item->geometry))
+        m_includesOf[include->segment].insert(item->key);
+}
+
+void Database::Register(Segment& segment) {
+    m_keys[segment.GetKey()] = KeyEntry{&segment, {}, true};
+    for (auto it = segment.items.begin(); it != segment.items.end(); ++it)
+        RegisterItem(segment, it);
+    for (const auto& child : segment.Subsegments())
+        Register(*child);
 }
 
 void Database::Forget(const Item& item) {
@@ -281,8 +297,10 @@ void Database::Delete(Key key) {
         return;
     KeyEntry entry = it->second;
     if (!entry.isSegment) {
-        Forget(*entry.item);
-        entry.segment->items.erase(entry.item);
+        if (!HoldItem(*entry.segment, entry.item)) {
+            Forget(*entry.item);
+            entry.segment->items.erase(entry.item);
+        }
         return;
     }
     Segment* segment = entry.segment;
@@ -292,9 +310,96 @@ void Database::Delete(Key key) {
     std::vector<Key> removed;
     CollectKeys(*segment, removed);
     m_lastDeleteVisits = removed.size();
+    // Kept when its parent's changes are (one the step made leaves no trace when it goes).
+    const bool recorded = Records(*parent) && (!m_filter || m_filter(*segment));
+    const Segment* after = parent->After(*segment);
     Unregister(*segment);
     std::unique_ptr<Segment> gone = parent->RemoveChild(*segment);
+    if (recorded)
+        m_recording->NoteSegmentGone(*parent, std::move(gone), after);
     RemoveIncludesOf(removed);
+}
+
+void Database::BringToFront(Segment& child) {
+    Segment* parent = child.Parent();
+    if (!parent)
+        return;
+    if (Records(child))
+        m_recording->NoteMove(*parent, child, parent->After(child));
+    parent->BringToFront(child);
+}
+
+void Database::MoveItems(Segment& from, Segment& into) {
+    for (auto it = from.items.begin(); it != from.items.end(); ++it)
+        m_keys[it->key].segment = &into;
+    into.items.splice(into.items.end(), from.items);
+}
+
+bool Database::MoveSegment(Segment& segment, Segment& parent) {
+    Segment* old = segment.Parent();
+    if (!old || parent.FindChild(segment.Name()))
+        return false;
+    for (const Segment* s = &parent; s; s = s->Parent())
+        if (s == &segment)
+            return false;
+    parent.AddChild(old->RemoveChild(segment));
+    return true;
+}
+
+void Database::TakeContents(Segment& target, Segment& source) {
+    RemoveSubsegments(target);
+    RemoveItems(target, [](const Item&) { return true; });
+    target.attributes = std::move(source.attributes);
+    target.textures = std::move(source.textures);
+    source.attributes.Clear();
+    source.textures.clear();
+    MoveItems(source, target);
+    std::vector<Segment*> children;
+    for (const auto& child : source.Subsegments())
+        children.push_back(child.get());
+    for (Segment* child : children)
+        MoveSegment(*child, target);
+}
+
+void Database::StartRecording(ChangeRecord& record, RecordFilter filter) {
+    m_recording = &record;
+    m_filter = std::move(filter);
+}
+
+void Database::StopRecording() {
+    if (m_recording)
+        m_recording->Finish();
+    m_recording = nullptr;
+    m_filter = nullptr;
+}
+
+bool Database::Records(const Segment& segment) const {
+    if (!m_recording || (m_filter && !m_filter(segment)))
+        return false;
+    for (const Segment* s = &segment; s; s = s->Parent())
+        if (m_recording->Made(s->GetKey()))
+            return false;
+    return true;
+}
+
+void Database::Touch(Segment& segment) {
+    if (Records(segment))
+        m_recording->NoteAttributes(segment);
+}
+
+void Database::TouchItem(Key item) {
+    auto it = m_keys.find(item);
+    if (it != m_keys.end() && !it->second.isSegment && Records(*it->second.segment))
+        m_recording->NoteGeometry(*it->second.item);
+}
+
+bool Database::HoldItem(Segment& owner, std::list<Item>::iterator item) {
+    if (!Records(owner))
+        return false;
+    Forget(*item);
+    if (!m_recording->NoteItemGone(owner, item))
+        owner.items.erase(item);
+    return true;
 }
 
 void Database::RemoveSubsegments(Segment& segment) {
@@ -306,6 +411,7 @@ void Database::RemoveSubsegments(Segment& segment) {
 }
 
 void Database::Reset() {
+    StopRecording();
     for (Segment* top : {m_root.get(), m_library.get()}) {
         RemoveSubsegments(*top);
         RemoveItems(*top, [](const Item&) { return true; });

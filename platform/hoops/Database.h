@@ -4,6 +4,7 @@
 // contents searches, the journal and the error log. One instance per process (Instance()).
 
 #include "platform/base/Result.h"
+#include "platform/hoops/ChangeRecord.h"
 #include "platform/hoops/Errors.h"
 #include "platform/hoops/Journal.h"
 #include "platform/hoops/Scene.h"
@@ -72,6 +73,28 @@ public:
     // includes of them. It does not grow with the rest of the scene.
     std::size_t LastDeleteVisits() const { return m_lastDeleteVisits; }
 
+    // While a record is given, every change of a segment that filter admits is kept in it
+    // (see ChangeRecord.h); one record at a time.
+    void StartRecording(ChangeRecord& record, RecordFilter filter);
+    void StopRecording();
+    bool IsRecording() const { return m_recording != nullptr; }
+    // Before a segment's attributes or textures change, and before an item's geometry changes
+    // in place: what they are now goes into the record.
+    void Touch(Segment& segment);
+    void TouchItem(Key item);
+    // Moves a child to the end of its parent's children, where it is drawn last.
+    void BringToFront(Segment& child);
+
+    // Moving what live segments hold, keys kept (for a scene opened; not recorded):
+    // the items of from go after into's, in their order;
+    void MoveItems(Segment& from, Segment& into);
+    // a segment becomes the last child of parent (false, nothing moved, when parent is inside
+    // it or has a child of its name);
+    bool MoveSegment(Segment& segment, Segment& parent);
+    // target takes source's attributes, textures, items and subsegments, and what target held
+    // is deleted (includes of it too); source is left empty.
+    void TakeContents(Segment& target, Segment& source);
+
     // Contents searches, innermost last: (type, key) still to be returned.
     std::vector<std::deque<std::pair<std::string, Key>>>& Searches() { return m_searches; }
 
@@ -83,6 +106,7 @@ public:
     void Reset();
 
 private:
+    friend class ChangeRecord;
     struct KeyEntry {
         Segment* segment = nullptr; // the segment itself, or the owner of the item
         std::list<Item>::iterator item;
@@ -92,6 +116,14 @@ private:
     void Unregister(Segment& segment);
     void Forget(const Item& item); // drops the item from the key table and the include index
     void RemoveIncludesOf(const std::vector<Key>& segments);
+    void Register(Segment& segment); // the segment, what it holds and everything below
+    void RegisterItem(Segment& owner, std::list<Item>::iterator item);
+    // Whether changes of the segment go into the record: admitted by the filter and not in
+    // (or under) a segment the step made, which the record keeps whole.
+    bool Records(const Segment& segment) const;
+    // Takes an item away when the record keeps its owner's changes: kept in the record (or
+    // erased when the step made it) and true; false leaves it to the caller to erase.
+    bool HoldItem(Segment& owner, std::list<Item>::iterator item);
 
     Key m_nextKey = -2;
     std::unique_ptr<Segment> m_root;
@@ -100,6 +132,8 @@ private:
     // Segment key -> keys of the includes of it.
     std::unordered_map<Key, std::unordered_set<Key>> m_includesOf;
     std::size_t m_lastDeleteVisits = 0;
+    ChangeRecord* m_recording = nullptr;
+    RecordFilter m_filter;
     std::vector<Key> m_open;
     std::vector<std::deque<std::pair<std::string, Key>>> m_searches;
     Journal m_journal;
@@ -108,12 +142,16 @@ private:
 
 template <class Pred> void Database::RemoveItems(Segment& segment, Pred remove) {
     for (auto it = segment.items.begin(); it != segment.items.end();) {
-        if (remove(*it)) {
-            Forget(*it);
-            it = segment.items.erase(it);
-        } else {
+        if (!remove(*it)) {
             ++it;
+            continue;
         }
+        auto next = std::next(it);
+        if (!HoldItem(segment, it)) {
+            Forget(*it);
+            segment.items.erase(it);
+        }
+        it = next;
     }
 }
 

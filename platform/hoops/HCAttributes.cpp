@@ -23,6 +23,7 @@ template <class Apply> void SetWith(const char* function, const char* options, A
             call.Fail("no options");
             return;
         }
+        call.db.Touch(*open);
         call.Succeeded(apply(open->attributes, options));
     });
 }
@@ -48,6 +49,7 @@ void SetCamera(const char* function, double x, double y, double z, Change change
         }
         Camera camera = NetCamera(*open);
         change(camera, Point{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        call.db.Touch(*open);
         open->attributes.camera = camera;
     });
 }
@@ -71,8 +73,10 @@ void HC_Set_Color_By_Value(const char* which, const char* color_space, double a,
             return;
         if (!which || !color_space)
             call.Fail("no geometry or colour space");
-        else
+        else {
+            call.db.Touch(*open);
             call.Succeeded(ApplyColorByValue(which, color_space, a, b, c, open->attributes.color));
+        }
     });
 }
 
@@ -140,6 +144,7 @@ void HC_Set_Camera_Projection(const char* projection) {
             return;
         Camera camera = NetCamera(*open);
         camera.projection = std::move(value).Value();
+        call.db.Touch(*open);
         open->attributes.camera = camera;
     });
 }
@@ -164,6 +169,7 @@ void HC_Set_Camera_Up_Vector(double x, double y, double z) {
         }
         Camera camera = NetCamera(*open);
         camera.up = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        call.db.Touch(*open);
         open->attributes.camera = camera;
     });
 }
@@ -181,6 +187,7 @@ void HC_Set_Camera_Field(double width, double height) {
         Camera camera = NetCamera(*open);
         camera.fieldWidth = static_cast<float>(width);
         camera.fieldHeight = static_cast<float>(height);
+        call.db.Touch(*open);
         open->attributes.camera = camera;
     });
 }
@@ -197,6 +204,7 @@ void HC_Set_Window(double left, double right, double bottom, double top) {
             call.Fail("a window needs left <= right and bottom <= top");
             return;
         }
+        call.db.Touch(*open);
         open->attributes.window = Window{static_cast<float>(left), static_cast<float>(right),
                                          static_cast<float>(bottom), static_cast<float>(top)};
     });
@@ -204,8 +212,10 @@ void HC_Set_Window(double left, double right, double bottom, double top) {
 
 void HC_UnSet_Window(void) {
     Call call("HC_UnSet_Window", {});
-    if (Segment* open = call.Open())
+    if (Segment* open = call.Open()) {
+        call.db.Touch(*open);
         open->attributes.window.reset();
+    }
 }
 
 } // extern "C"

@@ -188,6 +188,7 @@ void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* n
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
             return;
+        call.db.TouchItem(key);
         if (!normals) {
             call.Fail("no normals");
             return;
@@ -213,6 +214,7 @@ void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
             return;
+        call.db.TouchItem(key);
         if (!type || LowerCase(type) != "faces" || !color_space ||
             LowerCase(color_space) != "rgb" || !values) {
             call.Fail("vertex colours are set for \"faces\" in \"RGB\"");
@@ -332,10 +334,12 @@ void HC_Edit_Image_Options(HC_KEY key, const char* options) {
                            : "invalid key " + std::to_string(key));
             return;
         }
-        if (!options)
+        if (!options) {
             call.Fail("no options");
-        else
-            call.Succeeded(ApplyImageOptions(options, false, *image));
+            return;
+        }
+        call.db.TouchItem(key);
+        call.Succeeded(ApplyImageOptions(options, false, *image));
     });
 }
 
@@ -372,6 +376,7 @@ void HC_Define_Texture(const char* name, const char* definition) {
             call.Fail("texture source " + DorvCore::QuoteForMessage(source) + " not found");
             return;
         }
+        call.db.Touch(*open);
         open->textures[texName] = std::move(texture);
     });
 }

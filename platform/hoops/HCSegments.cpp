@@ -101,6 +101,8 @@ void HC_Flush_Contents(const char* segment, const char* filter) {
         call.db.RemoveItems(*target, [&](const Item& item) { return parsed.Matches(item); });
         if (parsed.segments)
             call.db.RemoveSubsegments(*target);
+        if (parsed.attributes || parsed.textures)
+            call.db.Touch(*target);
         if (parsed.attributes)
             target->attributes.Clear();
         if (parsed.textures)
@@ -165,7 +167,7 @@ void HC_Bring_To_Front(const char* segment) {
             call.Fail("a top segment has no siblings");
             return;
         }
-        target->Parent()->BringToFront(*target);
+        call.db.BringToFront(*target);
     });
 }
 

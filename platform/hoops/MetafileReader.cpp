@@ -80,11 +80,22 @@ public:
 
     Result<void> Read(Segment& staged) {
         try {
-            if (Word() != "dorv-metafile" || Word() != "1")
-                throw Failure("not a metafile (expected 'dorv-metafile 1')");
+            if (Word() != "dorv-metafile")
+                throw Failure("not a metafile (expected 'dorv-metafile " +
+                              std::to_string(kMetafileVersion) + "')");
+            const std::string version = Word();
+            if (version != "1" && version != "2") {
+                double number = 0;
+                if (ParseNumber(version, number) && number > kMetafileVersion)
+                    throw Failure("written by a newer version (metafile format " + version +
+                                  "; this one reads formats 1 to " +
+                                  std::to_string(kMetafileVersion) + ")");
+                throw Failure("not a metafile (bad format version)");
+            }
             Body(staged, 0);
             if (m_pos < m_tokens.size())
                 throw Failure("unexpected '}'");
+            Check(m_bound <= m_images, "a texture is bound to an image the file does not hold");
             return {};
         } catch (const Failure& failure) {
             int line = m_pos ? m_tokens[std::min(m_pos, m_tokens.size()) - 1].line : 1;
@@ -208,6 +219,7 @@ private:
             texture.name = LowerCase(String());
             Checked(ApplyTextureOptions(String(), texture.options));
             Check(!texture.name.empty() && !texture.Source().empty(), "bad texture");
+            texture.image = Binding();
             segment.textures[texture.name] = texture;
         } else {
             return false;
@@ -266,6 +278,7 @@ private:
             segment.items.push_back({0, Include{target->GetKey()}});
         } else if (word == "image") {
             segment.items.push_back({0, ReadImage()});
+            ++m_images;
         } else {
             return false;
         }
@@ -349,9 +362,27 @@ private:
         return -1;
     }
 
+    // After a texture's options: "image N" binds it to the file's image N (counted from 0),
+    // "image none" to an image that is gone. In the staged tree the binding is N + 1, -1 for
+    // none and 0 for a texture that finds its image by name; Merge turns it into a key.
+    Key Binding() {
+        if (m_pos >= m_tokens.size() || m_tokens[m_pos].quoted || m_tokens[m_pos].text != "image")
+            return 0;
+        ++m_pos;
+        if (m_pos < m_tokens.size() && m_tokens[m_pos].text == "none" && !m_tokens[m_pos].quoted) {
+            ++m_pos;
+            return -1;
+        }
+        const int index = Count(1 << 24);
+        m_bound = std::max(m_bound, static_cast<std::size_t>(index) + 1);
+        return static_cast<Key>(index) + 1;
+    }
+
     Database& m_db;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    std::size_t m_images = 0; // image statements read
+    std::size_t m_bound = 0;  // images the bindings need
 };
 
 void MergeAttributes(Attributes& into, const Attributes& from) {
@@ -377,22 +408,42 @@ void MergeAttributes(Attributes& into, const Attributes& from) {
         into.camera = from.camera;
 }
 
-void Merge(Database& db, Segment& into, const Segment& from) {
+// The images merged, in the file's order, and the textures the file binds to one of them.
+struct Merged {
+    std::vector<Key> images;
+    std::vector<std::pair<Texture*, Key>> bound; // texture, staged binding
+};
+
+void Merge(Database& db, Segment& into, const Segment& from, Merged& merged) {
+    db.Touch(into);
     MergeAttributes(into.attributes, from.attributes);
-    for (const Item& item : from.items)
-        db.AddItem(into, item.geometry);
-    // A texture is bound to its source image as HC_Define_Texture binds it; one whose source is
-    // not there (yet) finds it by name when drawn.
+    for (const Item& item : from.items) {
+        const Key key = db.AddItem(into, item.geometry).key;
+        if (std::holds_alternative<Image>(item.geometry))
+            merged.images.push_back(key);
+    }
+    // A texture the file does not bind is bound to its source image as HC_Define_Texture binds
+    // it; one whose source is not there (yet) finds it by name when drawn.
     for (const auto& [name, texture] : from.textures) {
-        Texture& merged = into.textures[name] = texture;
-        merged.image = FindTextureSourceKey(into, texture.Source());
+        Texture& put = into.textures[name] = texture;
+        if (texture.image == 0)
+            put.image = FindTextureSourceKey(into, texture.Source());
+        else
+            merged.bound.emplace_back(&put, texture.image);
     }
     for (const auto& child : from.Subsegments()) {
         Segment* target = into.FindChild(child->Name());
         if (!target)
             target = &db.AddSegment(into, child->Name());
-        Merge(db, *target, *child);
+        Merge(db, *target, *child, merged);
     }
+}
+
+void Bind(const Merged& merged) {
+    // Keys are below -1, so -1 is never valid: the texture shows nothing, as its image is gone.
+    for (const auto& [texture, binding] : merged.bound)
+        texture->image =
+            binding > 0 ? merged.images[static_cast<std::size_t>(binding - 1)] : Key(-1);
 }
 
 void CollectIncludes(const Segment& segment, std::vector<Key>& includes) {
@@ -412,7 +463,9 @@ Result<void> ReadMetafileText(Database& db, const std::string& text, const Metaf
     std::vector<Key> includes;
     CollectIncludes(staged, includes);
     Segment* segment = TRY(target(includes));
-    Merge(db, *segment, staged);
+    Merged merged;
+    Merge(db, *segment, staged, merged);
+    Bind(merged);
     return {};
 }
 

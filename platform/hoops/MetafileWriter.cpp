@@ -10,7 +10,20 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(bool dump) : m_dump(dump) {}
+    explicit Writer(bool dump, MetafileOptions options = {})
+        : m_dump(dump), m_options(std::move(options)) {}
+
+    // The images the text will hold, numbered in the order they are written, so that a
+    // texture can name the one it is bound to.
+    void NumberImages(const Segment& segment) {
+        if (WritesGeometry(segment))
+            for (const Item& item : segment.items)
+                if (std::holds_alternative<Image>(item.geometry))
+                    m_images.emplace(item.key, m_images.size());
+        for (const auto& child : segment.Subsegments())
+            if (!Skips(*child))
+                NumberImages(*child);
+    }
 
     std::string Take() { return std::move(m_out); }
 
@@ -48,7 +61,24 @@ public:
         }
         for (const auto& [name, texture] : segment.textures)
             line("texture " + QuoteArg(texture.name) + " " +
-                 QuoteArg(OptionMapText(texture.options)));
+                 QuoteArg(OptionMapText(texture.options)) + Binding(texture));
+        if (!WritesGeometry(segment) && !segment.items.empty())
+            line("# its geometry is left out");
+        if (WritesGeometry(segment))
+            Items(segment, depth);
+        for (const auto& child : segment.Subsegments()) {
+            if (Skips(*child))
+                continue;
+            line("segment " + QuoteArg(child->Name()) + " {" + KeyNote(child->GetKey()));
+            Body(*child, depth + 1);
+            line("}");
+        }
+    }
+
+    void Items(const Segment& segment, int depth) {
+        auto line = [&](const std::string& text) {
+            m_out += std::string(static_cast<size_t>(depth) * 2, ' ') + text + '\n';
+        };
         for (const Item& item : segment.items) {
             line(ItemText(item, depth));
             if (const auto* shell = std::get_if<Shell>(&item.geometry)) {
@@ -68,15 +98,26 @@ public:
                 }
             }
         }
-        for (const auto& child : segment.Subsegments()) {
-            line("segment " + QuoteArg(child->Name()) + " {" + KeyNote(child->GetKey()));
-            Body(*child, depth + 1);
-            line("}");
-        }
     }
 
 private:
     std::string KeyNote(Key key) const { return m_dump ? "  # key " + KeyArg(key) : ""; }
+
+    bool Skips(const Segment& segment) const { return m_options.skip && m_options.skip(segment); }
+    bool WritesGeometry(const Segment& segment) const {
+        return !m_options.withoutGeometry || !m_options.withoutGeometry(segment);
+    }
+
+    // " image N" for a texture bound to the text's image N, " image none" for one bound to an
+    // image that is gone; nothing when it finds its image by name.
+    std::string Binding(const Texture& texture) const {
+        if (texture.image == 0 || m_dump)
+            return "";
+        if (!Database::Instance().IsValid(texture.image))
+            return " image none";
+        const auto it = m_images.find(texture.image);
+        return it == m_images.end() ? "" : " image " + std::to_string(it->second);
+    }
 
     static std::string Numbers(std::initializer_list<double> values) {
         std::string text;
@@ -143,15 +184,18 @@ private:
     }
 
     bool m_dump;
+    MetafileOptions m_options;
+    std::map<Key, std::size_t> m_images;
     std::string m_out;
 };
 
 } // namespace
 
-std::string WriteMetafileText(const Segment& segment) {
-    Writer writer(false);
+std::string WriteMetafileText(const Segment& segment, const MetafileOptions& options) {
+    Writer writer(false, options);
+    writer.NumberImages(segment);
     writer.Body(segment, 0);
-    return "dorv-metafile 1\n" + writer.Take();
+    return "dorv-metafile " + std::to_string(kMetafileVersion) + "\n" + writer.Take();
 }
 
 std::string DumpScene(Database& db) {

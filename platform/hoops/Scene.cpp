@@ -94,11 +94,41 @@ Segment* Segment::FindChild(const std::string& name) const {
 }
 
 Segment& Segment::AddChild(std::unique_ptr<Segment> child) {
+    return InsertChild(std::move(child), nullptr);
+}
+
+namespace {
+template <class Index>
+Segment::Children::iterator PlaceOf(Index& byName, Segment::Children& children,
+                                    const Segment* child) {
+    if (!child)
+        return children.end();
+    auto it = byName.find(LowerCase(child->Name()));
+    return it == byName.end() || it->second->get() != child ? children.end() : it->second;
+}
+} // namespace
+
+Segment& Segment::InsertChild(std::unique_ptr<Segment> child, const Segment* before) {
     child->m_parent = this;
     std::string lower = LowerCase(child->m_name);
-    m_children.push_back(std::move(child));
-    m_byName[lower] = std::prev(m_children.end());
-    return *m_children.back();
+    auto it = m_children.insert(PlaceOf(m_byName, m_children, before), std::move(child));
+    m_byName[lower] = it;
+    return **it;
+}
+
+Segment* Segment::After(const Segment& child) const {
+    auto it = m_byName.find(LowerCase(child.m_name));
+    if (it == m_byName.end() || it->second->get() != &child)
+        return nullptr;
+    auto next = std::next(it->second);
+    return next == m_children.end() ? nullptr : next->get();
+}
+
+void Segment::MoveBefore(const Segment& child, const Segment* before) {
+    auto it = m_byName.find(LowerCase(child.m_name));
+    if (it == m_byName.end() || it->second->get() != &child || before == &child)
+        return;
+    m_children.splice(PlaceOf(m_byName, m_children, before), m_children, it->second);
 }
 
 std::unique_ptr<Segment> Segment::RemoveChild(const Segment& child) {

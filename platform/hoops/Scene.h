@@ -21,6 +21,7 @@ struct Point {
     float x = 0;
     float y = 0;
     float z = 0;
+    bool operator==(const Point&) const = default;
 };
 
 struct Rgb {
@@ -63,6 +64,7 @@ struct Camera {
     float fieldWidth = 2;
     float fieldHeight = 2;
     std::string projection = "perspective";
+    bool operator==(const Camera&) const = default;
 };
 
 struct Attributes {
@@ -175,6 +177,12 @@ public:
     Segment& AddChild(std::unique_ptr<Segment> child);
     std::unique_ptr<Segment> RemoveChild(const Segment& child);
     void BringToFront(const Segment& child);
+    // The child drawn after child, null for the last.
+    Segment* After(const Segment& child) const;
+    // Adds child before another child (null: last), as AddChild does.
+    Segment& InsertChild(std::unique_ptr<Segment> child, const Segment* before);
+    // Moves child before another child (null: last).
+    void MoveBefore(const Segment& child, const Segment* before);
 
 private:
     Key m_key;

@@ -2,6 +2,7 @@
 
 // The engine's state on SpiderMonkey, shared by the files of platform/script.
 
+#include "platform/base/Result.h"
 #include <jsapi.h>
 
 #include <functional>
@@ -151,6 +152,8 @@ struct ScriptEngine::Impl {
     };
 };
 
+// Sets the compilers' options for the host's use (ScriptJit.cpp).
+void ConfigureJit(JSContext* cx);
 // Defines the natives the kernel calls on `natives`.
 bool DefineNatives(JSContext* cx, JS::HandleObject natives);
 // Adds the option names of an options object (a proxy the kernel made) and says whether it is
@@ -167,7 +170,10 @@ JSString* NewString(JSContext* cx, const std::wstring& text);
 // a function"): the module and the nearest commands; empty for any other error.
 std::string SuggestForMissingCommand(const std::string& error,
                                      const std::vector<std::shared_ptr<VELStrongModule>>& modules);
-// A file's text; false with `error` set when it is not a readable regular file.
-bool ReadSourceFile(const std::string& path, std::string& text, std::string& error);
+// Why a script file could not be read: it is not there (or cannot be opened), or it is not a
+// regular file.
+enum class SourceFailure { Unreadable = 1, NotAFile };
+// A file's text.
+Result<std::string> ReadSourceFile(const std::string& path);
 
 } // namespace dorv::script

@@ -188,6 +188,7 @@ ScriptEngine::Impl::Impl(ScriptEngine& engine) : owner(engine) {
     try {
         if (!js::UseInternalJobQueues(cx) || !JS::InitSelfHostedCode(cx, runtime.SelfHosted()))
             throw std::runtime_error("cannot set up the script engine");
+        ConfigureJit(cx);
         ConfigureHeap();
         jobs = std::make_unique<JobPreparer>(cx);
         js::SetScriptEnvironmentPreparer(cx, jobs.get());
@@ -455,6 +456,7 @@ ScriptResult ScriptEngine::Impl::Guard(const std::function<bool()>& run,
     unhandled.clear();
     if (result.ok)
         result = UnsettledImports();
+    importQueue.clear(); // what a stopped run asked for goes with it
     imported.clear();
     watchdog->End();
     if (!result.ok)
@@ -533,11 +535,10 @@ ScriptResult ScriptEngine::RunEntry(const std::string& code, const std::string& 
 ScriptResult ScriptEngine::RunFile(const std::string& path) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".mjs") == 0)
         return m_impl->RunModule(path);
-    std::string text;
-    std::string error;
-    if (!ReadSourceFile(path, text, error))
-        return ScriptResult::Failed(path + ": " + error);
-    return RunString(text, path);
+    const Result<std::string> text = ReadSourceFile(path);
+    if (!text)
+        return ScriptResult::Failed(path + ": " + text.GetError().Reason());
+    return RunString(text.Value(), path);
 }
 
 bool ScriptEngine::IsCompilableUnit(const std::string& code) {
@@ -644,34 +645,27 @@ void ScriptEngine::SetBusyHandler(std::function<void()> handler, double seconds)
     m_impl->watchdog->SetTickInterval(m_impl->busy ? seconds : 0);
 }
 
-bool ReadSourceFile(const std::string& path, std::string& text, std::string& error) {
+Result<std::string> ReadSourceFile(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        error = "cannot read the script";
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? "is a folder, not a script"
-                                        : "is not a regular file, not a script";
-        return false;
-    }
+    if (::stat(path.c_str(), &status) != 0)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    if (!S_ISREG(status.st_mode))
+        return Error(SourceFailure::NotAFile, S_ISDIR(status.st_mode)
+                                                  ? "is a folder, not a script"
+                                                  : "is not a regular file, not a script");
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot read the script";
-        return false;
-    }
-    text.clear();
+    if (!file)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    std::string text;
     char buffer[65536];
     std::size_t read = 0;
     while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, read);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) {
-        error = "cannot read the script";
-        return false;
-    }
-    return true;
+    if (failed)
+        return Error(SourceFailure::Unreadable, "cannot read the script");
+    return text;
 }
 
 } // namespace dorv::script

@@ -56,16 +56,16 @@ JSObject* LoadModule(JSContext* cx, const std::string& path, const std::string& 
     const std::string key = ModuleKey(path);
     if (const auto found = impl.moduleCache.find(key); found != impl.moduleCache.end())
         return *found->second;
-    std::string text;
-    std::string error;
-    if (!ReadSourceFile(path, text, error)) {
-        if (error == "cannot read the script")
-            error = "no such file";
+    const Result<std::string> text = ReadSourceFile(path);
+    if (!text) {
+        const std::string reason = text.GetError().Is(SourceFailure::Unreadable)
+                                       ? "no such file"
+                                       : text.GetError().Reason();
         JS_ReportErrorUTF8(cx, "cannot load module '%s' (%s) imported from %s: %s",
-                           specifier.c_str(), path.c_str(), importer.c_str(), error.c_str());
+                           specifier.c_str(), path.c_str(), importer.c_str(), reason.c_str());
         return nullptr;
     }
-    JS::RootedObject module(cx, CompileModuleText(cx, path, text));
+    JS::RootedObject module(cx, CompileModuleText(cx, path, text.Value()));
     if (module)
         impl.moduleCache.emplace(key, std::make_unique<JS::PersistentRootedObject>(cx, module));
     return module;
@@ -223,10 +223,10 @@ ScriptResult ScriptEngine::Impl::UnsettledImports() {
 }
 
 ScriptResult ScriptEngine::Impl::RunModule(const std::string& path) {
-    std::string text;
-    std::string error;
-    if (!ReadSourceFile(path, text, error))
-        return ScriptResult::Failed(path + ": " + error);
+    const Result<std::string> read = ReadSourceFile(path);
+    if (!read)
+        return ScriptResult::Failed(path + ": " + read.GetError().Reason());
+    const std::string& text = read.Value();
     JS::RootedValue value(cx);
     JS::RootedObject module(cx);
     ScriptResult result = Guard(

@@ -46,13 +46,16 @@ std::string ToNarrow(JSContext* cx, JS::HandleValue value) {
     return dorv::framework::Utf16ToUtf8(ToWide(cx, value.toString()));
 }
 
-// The options constructor an options target owns; freed with it.
+// An options target holds its module's index and its command's name, and the options
+// constructor once something reads, sets or passes it: the constructor makes the command and
+// its fields (about 8 us), which a script that only makes the object does not wait for.
 struct OptionsHolder {
     std::shared_ptr<CommandOptionsConstructor> options;
 };
+enum OptionsSlot : std::size_t { kHolderSlot, kModuleSlot, kCommandSlot, kOptionsSlots };
 
 void FinalizeOptions(JS::GCContext* gcx, JSObject* object) {
-    if (auto* holder = JS::GetMaybePtrFromReservedSlot<OptionsHolder>(object, 0)) {
+    if (auto* holder = JS::GetMaybePtrFromReservedSlot<OptionsHolder>(object, kHolderSlot)) {
         JS::RemoveAssociatedMemory(object, kOptionsBytes, JS::MemoryUse::DOMBinding);
         delete holder;
     }
@@ -71,15 +74,9 @@ constexpr JSClassOps kOptionsOps = {.addProperty = nullptr,
                                     .trace = nullptr};
 // Name, flags and class operations; the three further members stay null.
 constexpr JSClass kOptionsClass = {
-    "Options",    JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
+    "Options",    JSCLASS_HAS_RESERVED_SLOTS(kOptionsSlots) | JSCLASS_FOREGROUND_FINALIZE,
     &kOptionsOps, nullptr,
     nullptr,      nullptr};
-
-OptionsHolder* HolderOf(JS::HandleValue value) {
-    if (!value.isObject() || JS::GetClass(&value.toObject()) != &kOptionsClass)
-        return nullptr;
-    return JS::GetMaybePtrFromReservedSlot<OptionsHolder>(&value.toObject(), 0);
-}
 
 // Converts plain script data (primitives and arrays of them); false for anything else.
 bool ToWeak(JSContext* cx, JS::HandleValue value, WeakValue& out, int depth = 0) {
@@ -222,9 +219,19 @@ VELStrongModule& ModuleAt(JSContext* cx, JS::HandleValue index) {
     return *modules[static_cast<std::size_t>(i)];
 }
 
-std::shared_ptr<CommandOptionsConstructor> OptionsAt(JS::HandleValue target) {
-    OptionsHolder* holder = HolderOf(target);
-    return holder ? holder->options : nullptr;
+// The options constructor of an options target, made at its first use; null for another value.
+std::shared_ptr<CommandOptionsConstructor> OptionsAt(JSContext* cx, JS::HandleValue target) {
+    if (!target.isObject() || JS::GetClass(&target.toObject()) != &kOptionsClass)
+        return nullptr;
+    JSObject* object = &target.toObject();
+    if (auto* holder = JS::GetMaybePtrFromReservedSlot<OptionsHolder>(object, kHolderSlot))
+        return holder->options;
+    JS::RootedValue module(cx, JS::GetReservedSlot(object, kModuleSlot));
+    JS::RootedValue command(cx, JS::GetReservedSlot(object, kCommandSlot));
+    auto options = dorv::framework::CreateOptions(ModuleAt(cx, module), ToNarrow(cx, command));
+    JS_SetReservedSlot(object, kHolderSlot, JS::PrivateValue(new OptionsHolder{options}));
+    JS::AddAssociatedMemory(object, kOptionsBytes, JS::MemoryUse::DOMBinding);
+    return options;
 }
 
 // Positional or named values of a call: arrays the kernel made.
@@ -279,7 +286,7 @@ bool Call(JSContext* cx, unsigned argc, JS::Value* vp) {
             }
         }
         if (args.get(4).isObject()) {
-            arguments.options = OptionsAt(args.get(4));
+            arguments.options = OptionsAt(cx, args.get(4));
             if (!arguments.options)
                 throw CommandError(name + ": the options object is no longer valid");
         }
@@ -311,35 +318,34 @@ bool OptionNamesOf(JSContext* cx, JS::HandleObject object, std::vector<std::stri
     if (!target || JS::GetClass(target) != &kOptionsClass)
         return false;
     JS::RootedValue value(cx, JS::ObjectValue(*target));
-    if (const auto options = OptionsAt(value))
-        for (const auto& option : options->GetOptionProperties())
-            names.push_back(option.GetName());
+    try {
+        if (const auto options = OptionsAt(cx, value))
+            for (const auto& option : options->GetOptionProperties())
+                names.push_back(option.GetName());
+    } catch (const std::exception&) {
+    }
     return true;
 }
 
 namespace {
 
-// newOptions(moduleIndex, commandName): a target owning a new options object.
+// newOptions(moduleIndex, commandName): the target of a new options object.
 bool NewOptions(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    return Guarded(cx, [&] {
-        auto options =
-            dorv::framework::CreateOptions(ModuleAt(cx, args.get(0)), ToNarrow(cx, args.get(1)));
-        JSObject* target = JS_NewObject(cx, &kOptionsClass);
-        if (!target)
-            return false;
-        JS_SetReservedSlot(target, 0, JS::PrivateValue(new OptionsHolder{std::move(options)}));
-        JS::AddAssociatedMemory(target, kOptionsBytes, JS::MemoryUse::DOMBinding);
-        args.rval().setObject(*target);
-        return true;
-    });
+    JSObject* target = JS_NewObject(cx, &kOptionsClass);
+    if (!target)
+        return false;
+    JS_SetReservedSlot(target, kModuleSlot, args.get(0));
+    JS_SetReservedSlot(target, kCommandSlot, args.get(1));
+    args.rval().setObject(*target);
+    return true;
 }
 
 // hasOption(target, key)
 bool HasOption(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     return Guarded(cx, [&] {
-        const auto options = OptionsAt(args.get(0));
+        const auto options = OptionsAt(cx, args.get(0));
         args.rval().setBoolean(options && options->HasOption(ToNarrow(cx, args.get(1))));
         return true;
     });
@@ -350,7 +356,7 @@ bool OptionNames(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     return Guarded(cx, [&] {
         std::vector<WeakValue> names;
-        if (const auto options = OptionsAt(args.get(0)))
+        if (const auto options = OptionsAt(cx, args.get(0)))
             for (const auto& option : options->GetOptionProperties())
                 names.push_back(
                     WeakValue::FromString(dorv::framework::Utf8ToUtf16(option.GetName())));
@@ -362,7 +368,7 @@ bool OptionNames(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool OptionsName(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     return Guarded(cx, [&] {
-        const auto options = OptionsAt(args.get(0));
+        const auto options = OptionsAt(cx, args.get(0));
         const std::string name = options ? options->GetName() : "Options";
         return FromWeak(cx, WeakValue::FromString(dorv::framework::Utf8ToUtf16(name)), args.rval());
     });
@@ -372,7 +378,7 @@ bool OptionsName(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetOption(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     return Guarded(cx, [&] {
-        const auto options = OptionsAt(args.get(0));
+        const auto options = OptionsAt(cx, args.get(0));
         return FromWeak(cx, options ? options->GetOption(ToNarrow(cx, args.get(1))) : WeakValue(),
                         args.rval());
     });
@@ -382,7 +388,7 @@ bool GetOption(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool SetOption(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     return Guarded(cx, [&] {
-        const auto options = OptionsAt(args.get(0));
+        const auto options = OptionsAt(cx, args.get(0));
         if (!options)
             throw std::runtime_error("the options object is no longer valid");
         const std::string key = ToNarrow(cx, args.get(1));

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <optional>
+#include <utility>
 
 namespace dorv::textnote {
 
@@ -32,6 +33,8 @@ bool TextNoteHolder::SegmentValid() const {
 }
 
 void TextNoteHolder::SetVisible(bool const& on) {
+    if (m_observer && on != m_isShown)
+        m_observer->ShownChanging(m_isShown);
     m_isShown = on;
     if (m_isBuilt && SegmentValid()) {
         OpenSegment segment(OpenSegment::ByKey{}, m_segment);
@@ -128,13 +131,13 @@ void TextNoteHolder::DrawAll(int width, int height) {
 }
 
 void TextNoteHolder::Redraw(const std::string& segmentName, int width, int height) {
-    auto notes = m_bySegment.find(segmentName);
-    if (notes == m_bySegment.end())
-        return;
+    // A segment name no note has any more (one taken out) is deleted as one whose notes are
+    // all hidden.
     std::vector<const DorvCore::TextItem3D*> shown;
-    for (std::size_t i : notes->second)
-        if (m_notes[i]->shown)
-            shown.push_back(m_notes[i].get());
+    if (auto notes = m_bySegment.find(segmentName); notes != m_bySegment.end())
+        for (std::size_t i : notes->second)
+            if (m_notes[i]->shown)
+                shown.push_back(m_notes[i].get());
     auto drawn = m_drawnKeys.find(segmentName);
     const bool exists =
         drawn != m_drawnKeys.end() && scenedb::Database::Instance().IsValid(drawn->second);
@@ -163,17 +166,78 @@ void TextNoteHolder::AddCustomItem(DorvCore::TextItem3D* item) {
     std::unique_ptr<DorvCore::TextItem3D> owned(item);
     if (!owned)
         return;
-    const std::string segmentName = Lower(SegmentNameOf(*owned));
-    auto [it, added] = m_byName.try_emplace(owned->name, m_notes.size());
+    const std::wstring name = owned->name;
+    std::unique_ptr<DorvCore::TextItem3D> previous = PutNote(std::move(owned));
+    if (m_observer)
+        m_observer->NoteReplaced(name, std::move(previous));
+}
+
+std::unique_ptr<DorvCore::TextItem3D>
+TextNoteHolder::PutNote(std::unique_ptr<DorvCore::TextItem3D> item) {
+    const std::string segmentName = Lower(SegmentNameOf(*item));
+    auto [it, added] = m_byName.try_emplace(item->name, m_notes.size());
+    std::unique_ptr<DorvCore::TextItem3D> previous;
     if (added) {
-        m_notes.push_back(std::move(owned));
+        m_notes.push_back(std::move(item));
         m_bySegment[segmentName].push_back(it->second);
     } else {
-        m_notes[it->second] = std::move(owned);
+        previous = std::exchange(m_notes[it->second], std::move(item));
     }
     if (m_isBuilt) {
         m_dirty.push_back(segmentName);
         DoDisplay();
+    }
+    return previous;
+}
+
+std::unique_ptr<DorvCore::TextItem3D> TextNoteHolder::TakeNote(const std::wstring& name) {
+    const auto found = m_byName.find(name);
+    if (found == m_byName.end())
+        return nullptr;
+    const std::size_t index = found->second;
+    std::unique_ptr<DorvCore::TextItem3D> taken = std::move(m_notes[index]);
+    const std::string segmentName = Lower(SegmentNameOf(*taken));
+    m_notes.erase(m_notes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index == m_notes.size()) {
+        // The newest note: its index is the last of its segment's.
+        m_byName.erase(found);
+        auto& inSegment = m_bySegment[segmentName];
+        std::erase(inSegment, index);
+        if (inSegment.empty())
+            m_bySegment.erase(segmentName);
+    } else {
+        Reindex();
+    }
+    if (m_isBuilt) {
+        m_dirty.push_back(segmentName);
+        DoDisplay();
+    }
+    return taken;
+}
+
+void TextNoteHolder::ReplaceAll(std::vector<std::unique_ptr<DorvCore::TextItem3D>> notes,
+                                bool shown) {
+    std::erase(notes, nullptr);
+    m_notes = std::move(notes);
+    Reindex();
+    m_dirty.clear();
+    m_drawnIn = 0; // everything is drawn again on the next refresh
+    m_isShown = shown;
+    if (m_isBuilt && SegmentValid()) {
+        DoDisplay();
+    } else {
+        m_isBuilt = false;
+        if (shown)
+            Render();
+    }
+}
+
+void TextNoteHolder::Reindex() {
+    m_byName.clear();
+    m_bySegment.clear();
+    for (std::size_t i = 0; i < m_notes.size(); ++i) {
+        m_byName[m_notes[i]->name] = i;
+        m_bySegment[Lower(SegmentNameOf(*m_notes[i]))].push_back(i);
     }
 }
 

@@ -36,6 +36,17 @@ namespace dorv::textnote {
 // marks) for the empty name.
 std::string NoteSegmentName(const std::wstring& noteName);
 
+// Told of the holder's changes as commands make them, for undo.
+class NoteObserver {
+public:
+    virtual ~NoteObserver() = default;
+    // A note was added or replaced; previous is the note it replaced (null for a new name).
+    virtual void NoteReplaced(const std::wstring& name,
+                              std::unique_ptr<DorvCore::TextItem3D> previous) = 0;
+    // The shown flag is about to change from before.
+    virtual void ShownChanging(bool before) = 0;
+};
+
 class DORV_TEXTNOTE_API TextNoteHolder final : public DorvCore::AViewObject,
                                                public DorvCore::ICustomPropertyProvider {
 public:
@@ -56,6 +67,15 @@ public:
     void AddCustomItem(DorvCore::TextItem3D* item) override;
 
     const std::vector<std::unique_ptr<DorvCore::TextItem3D>>& Notes() const { return m_notes; }
+    // Null: none.
+    void SetObserver(NoteObserver* observer) { m_observer = observer; }
+    // The host's own changes, not told to the observer (undo, an opened scene). PutNote puts
+    // an item in place of the note of its name, or adds it, and returns the note it replaced;
+    // TakeNote takes a note out (the newest cheaply), null when there is none; ReplaceAll
+    // puts every note and the shown flag at once. Each redraws what it changed when built.
+    std::unique_ptr<DorvCore::TextItem3D> PutNote(std::unique_ptr<DorvCore::TextItem3D> item);
+    std::unique_ptr<DorvCore::TextItem3D> TakeNote(const std::wstring& name);
+    void ReplaceAll(std::vector<std::unique_ptr<DorvCore::TextItem3D>> notes, bool shown);
     const DorvCore::TextItem3D* FindNote(const std::wstring& name) const;
     // Key of "ViewObjects/TextNote" under the picture, 0 when not built.
     std::int64_t SegmentKey() const { return m_segment; }
@@ -68,6 +88,7 @@ private:
     void DrawAll(int width, int height);
     // The segment of one segment name again: emptied, or deleted when no note in it is shown.
     void Redraw(const std::string& segmentName, int width, int height);
+    void Reindex();
 
     Dorv::HOOPS::View3DHoops& m_view;
     std::vector<std::unique_ptr<DorvCore::TextItem3D>> m_notes;
@@ -83,6 +104,7 @@ private:
     int m_drawnHeight = 0;
     scenedb::Camera m_drawnCamera;
     std::size_t m_redrawn = 0;
+    NoteObserver* m_observer = nullptr;
 };
 
 } // namespace dorv::textnote

@@ -8,6 +8,7 @@
 #include "platform/view/BuiltInModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -118,6 +119,17 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
         error = "'" + file + "': " + failure;
         return false;
     }
+    if (m_viewObserver)
+        m_viewObserver->ModelChanging(GetModelState());
+    ModelSource source;
+    source.file = std::filesystem::absolute(file).lexically_normal().string();
+    source.up = options.up;
+    source.number = number;
+    source.load = m_loads;
+    source.segment = segment;
+    source.creaseDegrees = options.creaseDegrees;
+    source.pointSize = options.pointSize;
+    FileStamp(file, source.size, source.modified);
     if (options.replace) {
         std::vector<HC_KEY> old;
         if (const scenedb::Segment* model = scenedb::Database::Instance().FindSegment(m_model))
@@ -128,7 +140,9 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
             HC_Delete_By_Key(key);
         m_entities.clear();
         m_modelBounds = Bounds{};
+        m_sources.clear();
     }
+    m_sources.push_back(source);
     m_nextModel = number + 1;
     m_modelBounds.Add(bounds);
     m_entities.insert(m_entities.end(), added.begin(), added.end());
@@ -136,6 +150,76 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
         m_loadWarnings.push_back("'" + file + "': " + warning);
     FitCamera();
     Update();
+    return true;
+}
+
+ModelState HostView3D::GetModelState() const {
+    return {m_model, m_entities, m_modelBounds, m_nextModel, m_loads, m_sources, m_home, m_edges};
+}
+
+void HostView3D::RestoreModelState(ModelState state) {
+    m_model = state.modelSegment;
+    m_entities = std::move(state.entities);
+    m_modelBounds = state.bounds;
+    m_nextModel = state.nextModel;
+    m_loads = state.loads;
+    m_sources = std::move(state.sources);
+    m_home = state.home;
+    m_edges = state.edges;
+}
+
+bool HostView3D::DrawsItself(const scenedb::Segment& segment) const {
+    for (const scenedb::Segment* s = &segment; s && s->Parent(); s = s->Parent()) {
+        // The model's feature edges, found from the model whenever they are shown.
+        if (s->Parent()->GetKey() == m_lightSegments[1] &&
+            scenedb::LowerCase(s->Name()) == "feature edges")
+            return true;
+        // What view objects draw, under "ViewObjects" and in "1" of on-back pictures.
+        if (s->Parent()->GetKey() == m_picture)
+            return scenedb::LowerCase(s->Name()) == "viewobjects" || s->Name() == "1";
+    }
+    return false;
+}
+
+bool HostView3D::AimsLights(const scenedb::Segment& segment) const {
+    return segment.GetKey() == m_lightSegments[0] || segment.GetKey() == m_lightSegments[1];
+}
+
+void HostView3D::Refresh() {
+    ShowEdges();
+    Update();
+}
+
+void HostView3D::PictureReplaced() {
+    const scenedb::Segment* picture = scenedb::Database::Instance().FindSegment(m_picture);
+    const scenedb::Segment* key = picture ? picture->FindChild("dorvlights") : nullptr;
+    const scenedb::Segment* fill = key ? key->FindChild("fill") : nullptr;
+    const scenedb::Segment* lights[2] = {key, fill};
+    for (int i = 0; i < 2; ++i) {
+        m_lightSegments[i] = lights[i] ? lights[i]->GetKey() : 0;
+        m_lights[i] = 0;
+        if (lights[i])
+            for (const scenedb::Item& item : lights[i]->items)
+                if (std::holds_alternative<scenedb::DistantLight>(item.geometry))
+                    m_lights[i] = item.key;
+    }
+    // The lights are aimed again and the edges found again, as after any change.
+    m_lightsAimed.reset();
+    m_edgeSegment = 0;
+    Refresh();
+}
+
+bool FileStamp(const std::string& file, std::uint64_t& size, std::int64_t& modified) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file, error);
+    if (error)
+        return false;
+    const auto time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return false;
+    size = bytes;
+    modified =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
     return true;
 }
 

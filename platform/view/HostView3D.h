@@ -29,6 +29,7 @@
 #include "platform/view/CameraChange.h"
 #include "platform/view/Entity.h"
 #include "platform/view/LoadedModel.h"
+#include "platform/view/ModelState.h"
 #include "platform/view/Picking.h"
 #include "platform/view/ViewObjectList.h"
 #include "platform/view/ViewSegmentManager.h"
@@ -129,6 +130,22 @@ public:
     const Entity* FindEntity(const std::vector<std::uint64_t>& renderId) const;
 
     const std::vector<Entity>& Entities() const { return m_entities; }
+    // The model state beside the scene (see ModelState.h). Restoring it does not touch the
+    // scene: the caller puts the segments it names in place.
+    ModelState GetModelState() const;
+    void RestoreModelState(ModelState state);
+    // Whether the view draws the segment again from its own state whenever it refreshes (what
+    // view objects draw, the feature edges), and whether it is one of the lights, whose own
+    // items and attributes the view aims at the camera: undo leaves those to the view.
+    bool DrawsItself(const scenedb::Segment& segment) const;
+    bool AimsLights(const scenedb::Segment& segment) const;
+    // Draws again what it draws from its own state, after its model state was restored.
+    void Refresh();
+    // The picture's content was put in place anew (a scene opened): the view finds its own
+    // segments in it again. Call after RestoreModelState.
+    void PictureReplaced();
+    // Null: none. Told of every change of the model state.
+    void SetViewObserver(ViewObserver* observer) { m_viewObserver = observer; }
     ViewSegmentManager& Segments() { return m_segments; }
     ViewObjectList& Objects() { return m_objects; }
 
@@ -161,6 +178,8 @@ private:
     int m_loads = 0;
     std::vector<std::string> m_loadWarnings;
     std::vector<Entity> m_entities;
+    std::vector<ModelSource> m_sources;
+    ViewObserver* m_viewObserver = nullptr;
     ViewSegmentManager m_segments{m_picture, m_entities};
     ViewAdapter m_adapter{m_segments};
     ViewObjectList m_objects;

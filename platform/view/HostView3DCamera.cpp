@@ -82,6 +82,8 @@ void HostView3D::PutCamera(const scenedb::Camera& camera) {
     HC_Close_Segment();
     m_fieldHeight = camera.fieldHeight;
     Update();
+    if (m_viewObserver)
+        m_viewObserver->CameraChanged(Camera());
 }
 
 bool HostView3D::SetCamera(const CameraChange& change, std::string& error) {

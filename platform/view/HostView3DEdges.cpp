@@ -8,6 +8,8 @@
 namespace dorv::view {
 
 void HostView3D::SetEdges(bool on) {
+    if (m_viewObserver && on != m_edges)
+        m_viewObserver->ModelChanging(GetModelState());
     m_edges = on;
     ShowEdges();
 }

@@ -23,14 +23,13 @@
 #include "platform/model/ModelData.h"
 #include "platform/view/Bounds.h"
 #include "platform/view/Entity.h"
+#include "platform/view/ModelState.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace dorv::view {
-
-enum class UpAxis { FromFile, Y, Z };
 
 // Whether a file's points are turned so that its z axis points up: the format's convention
 // (STL, PLY, 3MF and a few more are z-up; glTF, OBJ, COLLADA and the rest y-up), what the file

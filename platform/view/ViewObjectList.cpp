@@ -66,6 +66,32 @@ std::vector<std::string> ViewObjectList::Names() const {
     return names;
 }
 
+bool ViewObjectList::Remove(const std::string& name) {
+    const auto it = std::find_if(m_objects.begin(), m_objects.end(), [&name](const auto& entry) {
+        return SameName(entry.first, name);
+    });
+    if (it == m_objects.end())
+        return false;
+    // Out of the list before it is destroyed, so that its destructor cannot find it.
+    std::unique_ptr<DorvCore::AViewObject> doomed = std::move(it->second);
+    m_objects.erase(it);
+    doomed.reset();
+    return true;
+}
+
+void ViewObjectList::Reorder(const std::vector<std::string>& names) {
+    auto next = m_objects.begin();
+    for (const std::string& name : names) {
+        const auto it = std::find_if(next, m_objects.end(), [&name](const auto& entry) {
+            return SameName(entry.first, name);
+        });
+        if (it == m_objects.end())
+            continue;
+        std::rotate(next, it, std::next(it));
+        ++next;
+    }
+}
+
 void ViewObjectList::Clear() {
     while (!m_objects.empty()) {
         std::unique_ptr<DorvCore::AViewObject> last = std::move(m_objects.back().second);

@@ -31,6 +31,11 @@ public:
     static void Drive(DorvCore::AViewObject& object);
 
     std::vector<std::string> Names() const;
+    // Destroys the object of this name (its destructor clears what it drew); false when there
+    // is none.
+    bool Remove(const std::string& name);
+    // Puts the objects named in this order first, in it; the others follow as they were.
+    void Reorder(const std::vector<std::string>& names);
     // Destroys every object, newest first.
     void Clear();
 

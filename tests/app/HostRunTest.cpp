@@ -274,8 +274,8 @@ TEST(HostRun, NamesThatMatchNothingGetTheNearestOnes) {
         {"-e 'new Demo.ShowNoteOption()'",
          "the module Demo has no command 'ShowNoteOption'; did you mean 'ShowNoteOptions'"},
         {"-e 'Demo.Xyzzy()'", "the module Demo has no command 'Xyzzy' (Demo.help() lists them)"},
-        {"--pgn out.png", "plugin-host: unknown option '--pgn'; did you mean '--png'? (see --help)",
-         2},
+        {"--pgn out.png",
+         "plugin-host: unknown option '--pgn'; did you mean '--png' or '--open'? (see --help)", 2},
         {"--scrolback=5", "unknown option '--scrolback'; did you mean '--scrollback'?", 2},
         {"-e 'Demo.SetNoteProperties(\"f\", {textcolour: 1})'",
          "unknown argument 'textcolour' (takes font, textColor, hasFrame, textDir, textUp, "

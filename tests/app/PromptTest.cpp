@@ -211,6 +211,31 @@ TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
     EXPECT_EQ(m_terminal.Leave(), 0);
 }
 
+// Each entry is one step of undo, and .save writes what the session did as a script that does it
+// again: commands with their arguments, lines printed, not what was undone or only shown.
+TEST_F(Prompt, EntriesAreStepsAndSaveWritesTheRecording) {
+    const std::string recording = testing::TempDir() + "prompt-recording.js";
+    Expect("Demo.ShowNote(\"a\", true, \"First\", 0, 1, 0)", "true\r\n");
+    Expect("for (const n of [1, 2]) Demo.ShowNote(\"n\" + n, true, \"Loop\", n, 1, 0)", "true\r\n");
+    Expect("Host.undo()", "true\r\n");
+    Expect("print(\"kept\")", "kept");
+    Expect("6 * 7", "42\r\n");
+    Expect(".save " + recording, "saved the recording");
+    std::string script;
+    if (std::FILE* file = std::fopen(recording.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            script.append(buffer, got);
+        std::fclose(file);
+    }
+    EXPECT_THAT(script, testing::HasSubstr("Demo.ShowNote(\"a\", true, \"First\", 0, 1, 0);\n"));
+    EXPECT_THAT(script, testing::HasSubstr("print(\"kept\");\n"));
+    EXPECT_THAT(script, testing::Not(testing::HasSubstr("Loop")));
+    EXPECT_THAT(script, testing::Not(testing::HasSubstr("42")));
+    std::remove(recording.c_str());
+    EXPECT_EQ(m_terminal.Leave(), 0);
+}
+
 TEST_F(Prompt, TabCompletesGlobalsAndMembers) {
     m_terminal.Type("Demo.Sh\t");
     EXPECT_TRUE(m_terminal.WaitFor("owNote")) << m_terminal.Output();

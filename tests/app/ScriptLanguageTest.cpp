@@ -189,6 +189,23 @@ TEST(ScriptLimits, TimeoutStopsAnEndlessLoopWithExitStatus1) {
     EXPECT_EQ(host("--timeout soon -e 1").status, 2);
 }
 
+// The interrupt check that the timeout, Ctrl-C and the memory watchdog use is in the optimized
+// code too: a function called until the optimizing compiler has compiled it, then called for
+// ever, stops at its loop.
+TEST(ScriptLimits, TheTimeoutStopsAHotLoopOfAnOptimizedFunction) {
+    const Outcome run =
+        host("--timeout 1 -e " + Quoted("function hot(n) {\n"
+                                        "    let t = 0;\n"
+                                        "    for (let i = 0; i < n; i++) t += i % 3;\n"
+                                        "    return t;\n"
+                                        "}\n"
+                                        "for (let k = 0; k < 200; k++) hot(1e5);\n"
+                                        "hot(Infinity);"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, testing::MatchesRegex("plugin-host: <-e>:3:[0-9]+: interrupted: the "
+                                               "script ran longer than 1 s\n"));
+}
+
 // The clock counts 64-bit nanoseconds: a timeout past 1e9 s (where it would once overflow and
 // stop every script at once) is refused, and 1e9 itself stops nothing early.
 TEST(ScriptLimits, ATimeoutPastItsMostIsRefused) {

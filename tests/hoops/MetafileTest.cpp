@@ -63,7 +63,7 @@ TEST_F(MetafileTest, SegmentRoundTrips) {
     ASSERT_EQ(ErrorCount(), 0u) << printed.front();
     std::string original = WriteMetafileText(*db().Root().FindChild("src"));
     EXPECT_EQ(WriteMetafileText(*db().Root().FindChild("copy")), original);
-    EXPECT_NE(original.find("dorv-metafile 1"), std::string::npos);
+    EXPECT_NE(original.find("dorv-metafile 2"), std::string::npos);
 }
 
 TEST_F(MetafileTest, ShellPointNormalsAndColoursRoundTrip) {
@@ -210,4 +210,49 @@ TEST_F(MetafileTest, PngReadsAsOneRgbImage) {
               (std::vector<unsigned char>{255, 0, 0, 0, 0, 255}));
     EXPECT_EQ(std::get<Image>(db().FindItem(key)->geometry).name, "wood");
     EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// Textures made one after another from images of one name (as CreateTexture makes them) each
+// keep their own image through a metafile; one bound to an image that is gone shows nothing.
+TEST_F(MetafileTest, TexturesKeepTheImageTheyWereBoundTo) {
+    HC_Open_Segment("/src");
+    const unsigned char red[3] = {255, 0, 0}, blue[3] = {0, 0, 255}, green[3] = {0, 255, 0};
+    HC_Insert_Image(0, 0, 0, "rgb, name=the_image", 1, 1, red);
+    HC_Define_Texture("wood", "source = the_image");
+    HC_Insert_Image(0, 0, 0, "rgb, name=the_image", 1, 1, blue);
+    HC_Define_Texture("stone", "source = the_image");
+    const HC_KEY gone = HC_Insert_Image(0, 0, 0, "rgb, name=other", 1, 1, green);
+    HC_Define_Texture("moss", "source = other");
+    HC_Delete_By_Key(gone);
+    HC_Close_Segment();
+    const std::string path = File("textures.hmf");
+    HC_Write_Metafile("/src", path.c_str(), "");
+    HC_Read_Metafile(path.c_str(), "/copy", "");
+    ASSERT_EQ(ErrorCount(), 0u) << printed.front();
+    const Segment& copy = *db().Root().FindChild("copy");
+    const auto pixel = [&copy](const char* texture) {
+        const Image* image = TextureImage(copy, copy.textures.at(texture));
+        return image ? int(image->pixels[0]) * 65536 + image->pixels[1] * 256 + image->pixels[2]
+                     : -1;
+    };
+    EXPECT_EQ(pixel("wood"), 0xFF0000);
+    EXPECT_EQ(pixel("stone"), 0x0000FF);
+    EXPECT_EQ(pixel("moss"), -1);
+    EXPECT_EQ(WriteMetafileText(copy), WriteMetafileText(*db().Root().FindChild("src")));
+
+    // A binding to an image the file does not hold is damage.
+    Write(path, "dorv-metafile 2\ntexture \"t\" \"source = x\" image 0\n");
+    const size_t before = ErrorCount();
+    HC_Read_Metafile(path.c_str(), "/bad", "");
+    EXPECT_EQ(ErrorCount(), before + 1);
+}
+
+TEST_F(MetafileTest, ANewerFormatIsRefusedByName) {
+    const std::string path = File("newer.hmf");
+    Write(path, "dorv-metafile 3\npolygon 3 0 0 0 1 0 0 0 1 0\n");
+    HC_Read_Metafile(path.c_str(), "/newer", "");
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(printed.back().find("newer version (metafile format 3"), std::string::npos)
+        << printed.back();
+    EXPECT_EQ(db().Root().FindChild("newer"), nullptr);
 }

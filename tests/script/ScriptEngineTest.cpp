@@ -309,6 +309,22 @@ TEST_F(ScriptEngineTest, TimeLimitAndInterruptStopARunWithOneLineError) {
     EXPECT_TRUE(m_output.empty());
 }
 
+// What import() asked for goes with a run that was stopped: the next run does not load it.
+TEST_F(ScriptEngineTest, AStoppedRunsImportsGoWithIt) {
+    const std::string path = ::testing::TempDir() + "script_engine_imported.mjs";
+    std::ofstream(path) << "print('module ran');\n";
+    m_engine.SetTimeLimit(0.2);
+    const ScriptResult stopped =
+        m_engine.RunString("import('" + path + "').then(() => print('imported')); for (;;);");
+    EXPECT_THAT(stopped.message, testing::HasSubstr("interrupted"));
+    m_engine.SetTimeLimit(0);
+    EXPECT_EQ(Run("'next'"), "next");
+    EXPECT_TRUE(m_output.empty()) << dorv::framework::Utf16ToUtf8(m_output.front());
+    EXPECT_EQ(Run("import('" + path + "').then(() => print('imported')); 1"), "1");
+    EXPECT_EQ(m_output, (std::vector<std::wstring>{L"module ran", L"imported"}));
+    std::remove(path.c_str());
+}
+
 // A time limit past what the clock can count to counts as its most, and stops nothing early.
 TEST_F(ScriptEngineTest, AHugeTimeLimitDoesNotStopARun) {
     for (const double seconds : {9.3e9, 1e300, std::numeric_limits<double>::infinity()}) {

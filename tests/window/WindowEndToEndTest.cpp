@@ -243,10 +243,11 @@ TEST_F(WindowTest, TheMenuItemAndItsMnemonicRunThePluginsAction) {
     const int kLineX = output.x + 8, kLineY = output.y + 26, kLineWidth = output.width - 30,
               kLineHeight = 20;
     EXPECT_LT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 10);
-    // The Plug-ins menu is the second on the bar, its first item the plug-in's.
-    window->Click(75, 10);
+    // The Plug-ins menu is the third on the bar (after File and Edit), its first item the
+    // plug-in's.
+    window->Click(120, 10);
     std::this_thread::sleep_for(300ms);
-    window->Click(95, 34);
+    window->Click(135, 34);
     ASSERT_TRUE(window->WaitForOutput(kDemoLine)) << window->Output();
     EXPECT_GT(TextPixels(window->SteadyScreenshot(), kLineX, kLineY, kLineWidth, kLineHeight), 100);
     // Alt and the marked letter choose it as well.
@@ -281,6 +282,32 @@ TEST_F(WindowTest, ADragTurnsTheViewAndHostRenderShowsTheSame) {
                                  view);
     EXPECT_GT(dorv::test::ShareDifferent(before, after, 16), 0.05);
     ExpectAlike(RenderedByScript(*window, "after-drag"), after, dorv::test::kGeometry);
+}
+
+// A drag is one step: Ctrl+Z turns the view back and Ctrl+Shift+Z forth again; Ctrl+S saves the
+// scene, which opens in another process with the window's picture.
+TEST_F(WindowTest, UndoTakesADragBackAndSaveKeepsTheScene) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    const Rect view = LayoutOf(*window, BarHeight(*window, 600)).view;
+    const RgbaImage before = RenderedByScript(*window, "before");
+    window->Drag(view.x + 400, view.y + 300, view.x + 520, view.y + 340);
+    const RgbaImage dragged = RenderedByScript(*window, "dragged");
+    EXPECT_GT(dorv::test::ShareDifferent(before, dragged, 16), 0.05);
+    window->Key("ctrl+z");
+    EXPECT_TRUE(dorv::test::SameImage(RenderedByScript(*window, "undone"), before));
+    window->Key("ctrl+shift+z");
+    EXPECT_TRUE(dorv::test::SameImage(RenderedByScript(*window, "redone"), dragged));
+
+    window->Key("ctrl+s");
+    std::this_thread::sleep_for(300ms);
+    window->Type(Path("saved.scene"));
+    window->Key("Return");
+    for (int i = 0; i < 100 && !std::filesystem::exists(Path("saved.scene")); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(std::filesystem::exists(Path("saved.scene"))) << window->Output();
+    ExpectAlike(PngOf("--open " + Path("saved.scene"), view.width, view.height), dragged,
+                dorv::test::kGeometry);
 }
 
 TEST_F(WindowTest, AResizedViewPlacesTheOverlaysAsPngDoesAtThatSize) {

@@ -193,7 +193,7 @@ void HostWindow::Size(int& width, int& height) const {
 
 void HostWindow::RunScript(const std::string& path) const {
     // Typed once the dialog shows, as a user would: keys before it have nowhere to go.
-    ScreenshotAfter([this] { Key("ctrl+o"); });
+    ScreenshotAfter([this] { Key("ctrl+shift+o"); });
     Type(path);
     Key("Return");
 }

@@ -45,7 +45,7 @@ public:
     void Type(const std::string& text) const;
     void Resize(int width, int height) const;
     void Size(int& width, int& height) const;
-    // Runs a script through File > Run script (Ctrl+O, the path, Enter).
+    // Runs a script through File > Run script (Ctrl+Shift+O, the path, Enter).
     void RunScript(const std::string& path) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/LongText.h"
+#include "platform/session/Document.h"
 
 #include <imgui.h>
 
@@ -64,6 +65,8 @@ void RunConsoleCode(WindowState& state, const std::string& code) {
     state.sceneChanged = true;
     if (!state.program)
         return;
+    // An entry is one step of undo.
+    const session::Document::Step step(state.program->Document());
     state.consoleCapturing = true;
     auto outcome = state.consoleEntries.Run(state.program->Engine(), code);
     state.consoleCapturing = false;

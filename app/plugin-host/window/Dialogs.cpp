@@ -48,6 +48,13 @@ void DrawDialogs(WindowState& state) {
         state.lastScript = state.scriptPath;
         state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
     }
+    if (AskForPath("Open scene", "Scene file:", "Open", state.showOpenDialog, state.scenePath))
+        state.OpenScene(state.scenePath);
+    if (AskForPath("Save scene", "Scene file:", "Save", state.showSaveDialog, state.scenePath))
+        state.SaveScene(state.scenePath);
+    if (AskForPath("Record", "Script file the session is recorded in:", "Record",
+                   state.showRecordDialog, state.recordPath))
+        state.Record(state.recordPath);
     if (AskForPath("Render to PNG", "PNG file:", "Render", state.showRenderDialog, state.pngPath)) {
         const std::string file = state.pngPath;
         state.Queue([&state, file] {

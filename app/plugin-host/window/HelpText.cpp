@@ -31,8 +31,13 @@ const std::vector<KeyHelpGroup>& KeysAndMouse() {
           {"1 to 7", "front, back, left, right, top, bottom, iso"},
           {"F2", "hide the panels, and show them again"},
           {"F1 or H", "this help"}}},
+        {"Scene",
+         {{"Ctrl+O", "open a saved scene"},
+          {"Ctrl+S", "save the scene (Ctrl+Shift+S: under another name)"},
+          {"Ctrl+Z", "undo the last step"},
+          {"Ctrl+Shift+Z or Ctrl+Y", "redo it"}}},
         {"Scripts",
-         {{"Ctrl+O", "run a script file"},
+         {{"Ctrl+Shift+O", "run a script file"},
           {"Ctrl+R", "run it again"},
           {"Esc or Ctrl+C", "stop the running script (also the Stop button)"},
           {"Alt+D", "the plug-in's menu item (Alt and the underlined letter)"},
@@ -44,34 +49,6 @@ const std::vector<KeyHelpGroup>& KeysAndMouse() {
           {".break", "forget the entry being typed"}}},
     };
     return groups;
-}
-
-const std::vector<HostFunctionHelp>& HostFunctions() {
-    static const std::vector<HostFunctionHelp> functions = {
-        {"entities", "Host.entities()", "the model's faces as {name, renderId}"},
-        {"selection", "Host.selection()", "the faces clicked in the window, as Host.entities()"},
-        {"render", "Host.render(file)", "render the view to a PNG file"},
-        {"resize", "Host.resize(width, height)", "size the view (and the window) in pixels"},
-        {"menu", "Host.menu(label)",
-         "choose a menu item, as --menu does: Host.menu(\"&Demo action\")"},
-        {"loadModel", "Host.loadModel(file[, {replace, up}])",
-         "load a model file into the view; the entities it added"},
-        {"camera", "Host.camera([{...}])",
-         "get or set position, target, up, projection, fieldWidth, fieldHeight"},
-        {"view", "Host.view(name)", "a standard view: front, back, left, right, top, bottom, iso"},
-        {"fit", "Host.fit()", "fit the camera to the model"},
-        {"edges", "Host.edges([true|false])",
-         "show or hide the model's feature edges; without an argument, whether they show"},
-        {"pick", "Host.pick(x, y)", "what a pixel shows: {name, renderId, point, normal} or null"},
-        {"bounds", "Host.bounds([renderId])", "{min, max, center} of the model or of one entity"},
-        {"export", "Host.export(file)",
-         "write the model as it looks, the camera and the notes as glTF (.glb or .gltf)"},
-        {"boxes", "Host.boxes()",
-         "the overlays' windows and the notes' frames as {name, left, top, right, bottom}"},
-        {"clearOutput", "Host.clearOutput()", "empty the output window"},
-        {"scriptDir", "Host.scriptDir()", "the folder of the running script file"},
-    };
-    return functions;
 }
 
 std::vector<HelpSection> SplitSections(std::string_view markdown) {

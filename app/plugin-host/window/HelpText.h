@@ -3,6 +3,8 @@
 // What the window's Help menu shows: the keys and the mouse, the commands reference split into
 // sections that a search keeps or leaves out, and the Host functions.
 
+#include "app/plugin-host/HostFunctionHelp.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +20,6 @@ struct KeyHelpGroup {
     std::vector<KeyHelp> keys;
 };
 const std::vector<KeyHelpGroup>& KeysAndMouse();
-
-struct HostFunctionHelp {
-    const char* name; // "render", as Host.render
-    const char* call; // "Host.render(file)"
-    const char* what;
-};
-// Every function of the host's Host object, Host.selection (the window's) included.
-const std::vector<HostFunctionHelp>& HostFunctions();
 
 // A reference in Markdown cut at its headings: each section its heading and the lines under it.
 struct HelpSection {

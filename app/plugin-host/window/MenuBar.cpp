@@ -3,8 +3,10 @@
 #include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 
+#include "app/plugin-host/HostProgram.h"
 #include "host/core/Utils.h"
 #include "platform/core/HostApplication.h"
+#include "platform/session/Document.h"
 #include "platform/view/HostView3D.h"
 #include "platform/view/StandardViews.h"
 
@@ -50,7 +52,14 @@ void FileMenu(WindowState& state) {
     if (!ImGui::BeginMenu("File"))
         return;
     const bool idle = !state.busy;
-    if (ImGui::MenuItem("Run script...", "Ctrl+O", false, idle))
+    if (ImGui::MenuItem("Open...", "Ctrl+O", false, idle))
+        state.showOpenDialog = true;
+    if (ImGui::MenuItem("Save", "Ctrl+S", false, idle))
+        SaveOrAsk(state);
+    if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S", false, idle))
+        state.showSaveDialog = true;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Run script...", "Ctrl+Shift+O", false, idle))
         state.showRunDialog = true;
     if (ImGui::MenuItem("Run again", "Ctrl+R", false, idle && !state.lastScript.empty()))
         state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
@@ -61,6 +70,26 @@ void FileMenu(WindowState& state) {
     ImGui::Separator();
     if (ImGui::MenuItem("Quit", "Ctrl+Q"))
         state.quit = true;
+    ImGui::EndMenu();
+}
+
+void EditMenu(WindowState& state) {
+    if (!ImGui::BeginMenu("Edit"))
+        return;
+    const bool idle = !state.busy && state.program;
+    const session::Document* document = idle ? &state.program->Document() : nullptr;
+    if (ImGui::MenuItem("Undo", "Ctrl+Z", false, document && document->UndoSteps() > 0))
+        state.Undo(false);
+    if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, document && document->RedoSteps() > 0))
+        state.Undo(true);
+    ImGui::Separator();
+    const bool recording = document && !document->RecordingFile().empty();
+    if (ImGui::MenuItem(recording ? "Stop recording" : "Record...", nullptr, recording, idle)) {
+        if (recording)
+            state.Record("");
+        else
+            state.showRecordDialog = true;
+    }
     ImGui::EndMenu();
 }
 
@@ -109,10 +138,18 @@ void ViewMenu(WindowState& state) {
 
 } // namespace
 
+void SaveOrAsk(WindowState& state) {
+    if (state.sceneFile.empty())
+        state.showSaveDialog = true;
+    else
+        state.SaveScene(state.sceneFile);
+}
+
 void DrawMenuBar(WindowState& state) {
     if (!ImGui::BeginMainMenuBar())
         return;
     FileMenu(state);
+    EditMenu(state);
     PluginsMenu(state);
     ViewMenu(state);
     HelpMenu(state);

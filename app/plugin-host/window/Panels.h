@@ -9,6 +9,8 @@
 namespace dorv::pluginhost {
 
 void DrawMenuBar(WindowState& state);
+// File > Save (Ctrl+S): the scene saved or opened last, else a file asked for.
+void SaveOrAsk(WindowState& state);
 // Alt and a menu item's mnemonic letter (a GLFW key code) choose it.
 void ChooseByMnemonic(WindowState& state, int key);
 void DrawOutputPanel(WindowState& state, const Rect& region);

@@ -20,6 +20,7 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/session/Document.h"
 #include "platform/view/HostView3D.h"
 #include "platform/view/StandardViews.h"
 #include "platform/window/GlfwWindow.h"
@@ -42,6 +43,12 @@
 namespace dorv::pluginhost {
 
 namespace {
+
+// The picture's own camera attribute, where a step of the window's camera starts from.
+std::optional<scenedb::Camera> PictureCamera(scenedb::Key picture) {
+    const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(picture);
+    return segment ? segment->attributes.camera : std::nullopt;
+}
 
 using VELCommandsNamespace::WeakValue;
 
@@ -121,6 +128,7 @@ struct WindowApp::Impl {
     int dragButton = -1;
     ImVec2 pressedAt;
     bool dragged = false;
+    std::optional<scenedb::Camera> dragCamera; // the picture's camera when the drag began
     bool inFrame = false;
     std::chrono::steady_clock::time_point lastBusyFrame;
     std::unique_ptr<OutputWatch> watch; // of the attached program's session
@@ -242,6 +250,7 @@ void WindowApp::Impl::TearDown() {
 void WindowApp::Impl::Fit() {
     if (!state.view)
         return;
+    const session::Document::Step step(state.program->Document());
     std::string error;
     state.view->Resize(viewWidth, viewHeight, error);
     state.view->Fit();
@@ -251,6 +260,7 @@ void WindowApp::Impl::Fit() {
 void WindowApp::Impl::ShowRequestedView() {
     if (!state.view)
         return;
+    const session::Document::Step step(state.program->Document());
     std::string error;
     state.view->Resize(viewWidth, viewHeight, error);
     if (state.viewRequested == "home")
@@ -272,10 +282,12 @@ void WindowApp::Impl::RunDropped() {
             // reaches the script as a string literal, never as code.
             const std::string literal =
                 nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            // The load and the fit to the window are one step.
+            const session::Document::Step step(state.program->Document());
             state.RunAction({Action::Code, "Host.loadModel(" + literal + ")"});
             if (!state.statusError)
                 state.status = "Loaded " + path;
-            state.fitRequested = true;
+            Fit();
         }
     }
 }
@@ -292,6 +304,7 @@ void WindowApp::Impl::TakeTerminalLines(TerminalLines& terminal) {
             continue;
         state.Queue([this, code = *code] {
             state.sceneChanged = true;
+            const session::Document::Step step(state.program->Document());
             const auto outcome = terminalEntries.Run(state.program->Engine(), code);
             if (outcome) // above the terminal's prompt
                 PrintLine(outcome->error ? stderr : stdout, outcome->text);
@@ -347,11 +360,14 @@ void WindowApp::Impl::HandleViewInput() {
                 dragButton = button;
                 pressedAt = mouse;
                 dragged = false;
+                dragCamera = PictureCamera(picture);
             }
         if (io.MouseWheel != 0) {
             scenedb::Camera camera;
             if (ReadCamera(picture, camera)) {
+                const std::optional<scenedb::Camera> before = PictureCamera(picture);
                 WriteCamera(picture, Zoom(camera, io.MouseWheel));
+                state.program->Document().CameraMoved(before);
                 state.sceneChanged = true;
             }
         }
@@ -378,6 +394,9 @@ void WindowApp::Impl::HandleViewInput() {
         }
     }
     if (!ImGui::IsMouseDown(dragButton)) {
+        // The drag's turn, from where it began to where it ended, is one step.
+        if (dragged)
+            state.program->Document().CameraMoved(dragCamera);
         if (!dragged && dragButton == ImGuiMouseButton_Left) {
             const auto hit = state.view->Pick(pressedAt.x + 0.5f, pressedAt.y + 0.5f);
             state.Select(hit ? hit->entity : -1, io.KeyCtrl, hit ? &hit->point : nullptr);
@@ -408,10 +427,19 @@ void WindowApp::Impl::HandleKeys() {
         } else if (alt && !ctrl) {
             ChooseByMnemonic(state, press.key);
         } else if (ctrl && !alt) {
+            const bool shift = (press.mods & GLFW_MOD_SHIFT) != 0;
             if (press.key == GLFW_KEY_Q)
                 state.quit = true;
-            else if (press.key == GLFW_KEY_O)
+            else if (press.key == GLFW_KEY_O && shift)
                 state.showRunDialog = true;
+            else if (press.key == GLFW_KEY_O)
+                state.showOpenDialog = true;
+            else if (press.key == GLFW_KEY_S && shift)
+                state.showSaveDialog = true;
+            else if (press.key == GLFW_KEY_S)
+                SaveOrAsk(state);
+            else if (press.key == GLFW_KEY_Z || press.key == GLFW_KEY_Y)
+                state.Undo(press.key == GLFW_KEY_Y || shift);
             else if (press.key == GLFW_KEY_R && !state.lastScript.empty())
                 state.Queue([this] { state.RunAction({Action::ScriptFile, state.lastScript}); });
         } else if (press.key == GLFW_KEY_F2) {
@@ -655,6 +683,7 @@ void WindowApp::Impl::Frame() {
         state.viewRequested.clear();
     }
     if (state.edgesToggled && state.view && !state.busy) {
+        const session::Document::Step step(state.program->Document());
         state.view->SetEdges(!state.view->Edges());
         state.sceneChanged = true;
         state.edgesToggled = false;

@@ -52,6 +52,9 @@ struct WindowState {
     char commandSearch[256] = {};
     std::vector<HelpSection> commandSections; // of the program's modules, once asked for
     bool showRenderDialog = false;
+    bool showOpenDialog = false;
+    bool showSaveDialog = false;
+    bool showRecordDialog = false;
     bool showExportDialog = false;
 
     std::vector<ConsoleEntry> console;
@@ -65,6 +68,9 @@ struct WindowState {
 
     char scriptPath[1024] = {};
     char pngPath[1024] = "view.png";
+    char scenePath[1024] = "view.scene";
+    char recordPath[1024] = "session.js";
+    std::string sceneFile;  // the scene last saved or opened, for File > Save
     char exportPath[1024] = "scene.glb";
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
@@ -89,6 +95,12 @@ struct WindowState {
     void RefuseWhileBusy();
     // Runs one action of the program (script file, code, menu item) and notes its outcome.
     void RunAction(const Action& action);
+    // The session's document (DocumentActions.cpp): File > Open and Save, Edit > Undo, Redo
+    // (redo) and Record (an empty file stops recording), between frames.
+    void SaveScene(const std::string& file);
+    void OpenScene(const std::string& file);
+    void Undo(bool redo);
+    void Record(const std::string& file);
     // Selects one entity (or none with -1), or adds and removes it with additive; a click
     // gives the point it hit, printed with the entity.
     void Select(int entity, bool additive, const scenedb::Point* at = nullptr);

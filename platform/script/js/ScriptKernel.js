@@ -102,13 +102,18 @@
             return (typeof key === 'string' && natives.hasOption(t, key)) || key in t;
         }
     };
-    function newOptions(index, command) {
-        const target = natives.newOptions(index, command);
-        // The names sit on the target so that enumeration lists them; values come from get.
-        const names = natives.optionNames(target);
-        for (let i = 0; i < names.length; i++)
-            target[names[i]] = null;
-        return new ProxyType(target, optionsHandler);
+    // The options objects of one command: its option names asked for once, for all of them.
+    function optionsMaker(index, command) {
+        let names = null;
+        return function () {
+            const target = natives.newOptions(index, command);
+            if (names === null)
+                names = natives.optionNames(target);
+            // The names sit on the target so that enumeration lists them; values come from get.
+            for (let i = 0; i < names.length; i++)
+                target[names[i]] = null;
+            return new ProxyType(target, optionsHandler);
+        };
     }
     function where(frames) {
         return frames.length ? [frames[0].file, frames[0].line, frames[0].column] : ['', 0, 0];
@@ -156,7 +161,7 @@
             for (const name of commands)
                 module[name] = makeCommand(index, name);
             for (const [name, target] of constructors)
-                module[name] = named(function () { return newOptions(index, target); }, name);
+                module[name] = named(optionsMaker(index, target), name);
             module.help = function help(name) {
                 natives.help(index, name === undefined ? null : toText(name));
             };
