@@ -32,12 +32,14 @@ public:
     std::string Shown(const std::string& path) const;
 
 private:
-    // The canonical form of path when it lies inside the folder (or is the model file).
+    // The canonical form of path when it lies inside the folder (or is the model file as given).
+    // Links are followed, but nothing outside the folder is looked at.
     bool Inside(const std::string& path, std::string& canonical) const;
 
     std::string m_given;  // the folder as given, with a trailing '/' or empty
     std::string m_folder; // canonical, with a trailing '/'
-    std::string m_model;  // the model file, canonical
+    std::string m_modelGiven;
+    std::string m_model; // the model file, canonical
 };
 
 } // namespace dorv::model

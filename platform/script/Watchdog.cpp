@@ -45,9 +45,11 @@ void Watchdog::SetTickInterval(double seconds) {
 }
 
 void Watchdog::Begin() {
-    m_reason = Reason::None;
+    const std::uint64_t run = m_run.load() + 1;
+    m_state = run << 8 | std::uint64_t(Reason::None);
+    m_run = run;
     m_interrupt = false;
-    m_tickDue = false;
+    m_tickDue = 0;
     m_nextTick = std::chrono::steady_clock::now().time_since_epoch().count() + m_tickInterval;
     // Beyond 1e9 s the deadline would overflow the clock's 64-bit nanoseconds sooner or later.
     const double limit = std::min(m_timeLimit.load(), kMostTimeLimit);
@@ -70,8 +72,8 @@ void Watchdog::Interrupt() {
     sem_post(&m_wake);
 }
 
-void Watchdog::Check() {
-    if (m_reason != Reason::None) {
+void Watchdog::Check(std::uint64_t run) {
+    if (Pending() != Reason::None) {
         if (!m_quiet)
             m_stop();
         return;
@@ -86,18 +88,24 @@ void Watchdog::Check() {
     } else if (const std::size_t limit = m_memoryLimit; limit != 0 && ResidentBytes() > limit) {
         reason = Reason::OutOfMemory;
     }
-    Reason none = Reason::None;
-    if (reason != Reason::None && m_reason.compare_exchange_strong(none, reason))
+    // Decided for this run only: a run begun meanwhile has another number.
+    std::uint64_t none = run << 8 | std::uint64_t(Reason::None);
+    if (reason == Reason::None)
+        return;
+    if (m_state.compare_exchange_strong(none, run << 8 | std::uint64_t(reason)))
         m_stop();
+    else if (reason == Reason::Interrupted && (none >> 8) != run)
+        m_interrupt = true; // meant for the run that has begun since: its next check takes it
 }
 
-void Watchdog::Tick() {
+void Watchdog::Tick(std::uint64_t run) {
     const auto interval = m_tickInterval.load();
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    if (interval <= 0 || now < m_nextTick)
+    if (interval <= 0 || now < m_nextTick || run != m_run.load())
         return;
     m_nextTick = now + interval;
-    m_tickDue = true;
+    // A tick of a run that has ended since is never taken (TakeTick compares the numbers).
+    m_tickDue = run;
     m_stop();
 }
 
@@ -118,9 +126,10 @@ void Watchdog::Watch() {
             ++until.tv_sec;
         }
         sem_timedwait(&m_wake, &until);
+        const std::uint64_t run = m_run.load();
         if (m_running && !m_quit) {
-            Check();
-            Tick();
+            Check(run);
+            Tick(run);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <semaphore.h>
 #include <thread>
@@ -32,8 +33,8 @@ public:
     // While a run goes on, about every `seconds` (0: never) a tick is due and the run is asked to
     // call back, as for a stop.
     void SetTickInterval(double seconds);
-    // True once for each tick that came due.
-    bool TakeTick() { return m_tickDue.exchange(false); }
+    // True once for each tick that came due in this run.
+    bool TakeTick() { return m_tickDue.exchange(0) == m_run.load(); }
     std::size_t MemoryLimit() const { return m_memoryLimit; }
 
     // A run starts (the time limit counts from here) and ends.
@@ -43,7 +44,7 @@ public:
     // While quiet, a stop already decided is not requested again.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     // Why the run was asked to stop, if it was.
-    Reason Pending() const { return m_reason.load(); }
+    Reason Pending() const { return Reason(m_state.load() & kReasonBits); }
     // Requests a stop of the running run; async-signal-safe.
     void Interrupt();
 
@@ -52,8 +53,9 @@ public:
 
 private:
     void Watch();
-    void Check();
-    void Tick();
+    // What the watchdog finds in run number `run`; nothing once another run has begun.
+    void Check(std::uint64_t run);
+    void Tick(std::uint64_t run);
 
     std::function<void()> m_stop;
     std::atomic<double> m_timeLimit{0};
@@ -62,11 +64,15 @@ private:
     std::atomic<bool> m_interrupt{false};
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_quiet{false};
-    std::atomic<Reason> m_reason{Reason::None};
+    // Runs are numbered, so that what the watchdog decides for one run never reaches the next:
+    // the stop's reason lives beside its run's number (number << 8 | reason).
+    static constexpr std::uint64_t kReasonBits = 0xff;
+    std::atomic<std::uint64_t> m_run{0};
+    std::atomic<std::uint64_t> m_state{0};
     std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
     std::atomic<std::chrono::steady_clock::rep> m_tickInterval{0};
     std::atomic<std::chrono::steady_clock::rep> m_nextTick{0};
-    std::atomic<bool> m_tickDue{false};
+    std::atomic<std::uint64_t> m_tickDue{0}; // the run a tick came due in, 0 for none
     sem_t m_wake;
     std::thread m_thread;
 };

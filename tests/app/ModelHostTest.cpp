@@ -1,5 +1,7 @@
 // The user's own model files through plugin-host, as a user meets them: files a model refers
 // to, limits, interrupts and the messages that say what went wrong.
+#include "platform/codec/PngEncoder.h"
+#include "platform/codec/PngFile.h"
 #include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
 
@@ -243,6 +245,109 @@ TEST_F(ModelHost, AModelsFacesPointsLinesAndWhatItLeftOutAsAUserSeesThem) {
     EXPECT_EQ(image.status, 0) << image.out;
     EXPECT_THAT(image.out, HasSubstr("refers to '../../secret.png', outside its folder (refused)\n"
                                      "quad.gltf/meshes[0]/face 1 4,1\n"));
+}
+
+TEST_F(ModelHost, ALinkOutOfTheFolderIsRefusedInOneWordingWhetherOrNotItsTargetExists) {
+    // A link to a missing file outside was "which does not exist", one to a file there
+    // "outside its folder": the message told which files exist outside.
+    dorv::test::WriteText(m_root / "secret.bin", std::string(36, 'A'));
+    for (const char* target : {"../secret.bin", "../nothing.bin"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(In("link.bin"));
+        std::filesystem::create_symlink(target, In("link.bin"));
+        dorv::test::WriteText(
+            In("car.gltf"),
+            R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+          "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+          "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                         "min": [0, 0, 0], "max": [1, 1, 1]}],
+          "bufferViews": [{"buffer": 0, "byteLength": 36}],
+          "buffers": [{"byteLength": 36, "uri": "link.bin"}]})");
+        const HostResult line = host("--model '" + In("car.gltf") + "' --dump-scene");
+        EXPECT_EQ(line.status, 1);
+        EXPECT_EQ(line.out, "plugin-host: --model '" + In("car.gltf") +
+                                "': refers to 'link.bin', outside its folder (refused)\n");
+    }
+}
+
+TEST_F(ModelHost, ImagesTheDecoderMisreadShowTheirColoursOrAreLeftOut) {
+    const auto quad = [&](const std::string& image) {
+        dorv::test::WriteText(In("quad.gltf"),
+                              dorv::test::TexturedQuadGltf("data:application/octet-stream;base64," +
+                                                           dorv::test::Base64(image)));
+        return In("quad.gltf");
+    };
+    // Red beside blue at 16 bits a channel: drawn yellow and black, from bytes past the
+    // decoder's pixels.
+    std::string ppm = "P6\n2 1\n65535\n";
+    for (unsigned char byte : {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF})
+        ppm += char(byte);
+    const std::string png = (m_root / "quad.png").string();
+    const HostResult drawn = host("--model '" + quad(ppm) + "' --size 160x120 --png '" + png + "'");
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    const auto picture = dorv::codec::ReadPng(png, dorv::codec::Channels::Rgb);
+    ASSERT_TRUE(picture) << picture.GetError().Reason();
+    int red = 0, blue = 0, yellow = 0;
+    for (std::size_t i = 0; i + 2 < picture->pixels.size(); i += 3) {
+        const int r = picture->pixels[i], g = picture->pixels[i + 1], b = picture->pixels[i + 2];
+        red += r > 100 && g < 40 && b < 40;
+        blue += b > 100 && r < 40 && g < 40;
+        yellow += r > 100 && g > 100 && b < 40;
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(yellow, 0);
+
+    // A JPEG Huffman table of 300 codes, written past the decoder's tables of 256: the image
+    // is left out and said so, the quad loads in its plain colour.
+    std::string jpeg = "\xFF\xD8\xFF\xC4";
+    jpeg += char(0x01), jpeg += char(0x3D), jpeg += char(0x00);
+    jpeg += std::string(14, '\0') + char(45) + char(255) + std::string(300, '\x01') + "\xFF\xD9";
+    const HostResult left = host("--model '" + quad(jpeg) + "' -e 'print(Host.entities().length)'");
+    EXPECT_EQ(left.status, 0) << left.out;
+    EXPECT_EQ(left.out, "--model '" + In("quad.gltf") +
+                            "': refers to 'image 1', which is not an image it can read (a "
+                            "Huffman table of more than 256 codes)\n1\n");
+}
+
+TEST_F(ModelHost, AModelWhoseImagesHoldMoreThanTheHostTakesLoadsWithoutTheLastOne) {
+    // Nine quads, each with an image of 4096 x 4096 (64 MB of RGBA), each within the importing
+    // process's limits: the host refused the whole model ("images larger than it may").
+    const std::vector<std::uint8_t> grey(std::size_t(4096) * 4096 * 3, 128);
+    const auto encoded =
+        dorv::codec::EncodePng({grey.data(), 4096, 4096, dorv::codec::Channels::Rgb, 4096 * 3}, {});
+    ASSERT_TRUE(encoded);
+    const std::string uri = "data:image/png;base64," +
+                            dorv::test::Base64(std::string(encoded->begin(), encoded->end()));
+    const std::string quad = dorv::test::TexturedQuadGltf(uri);
+    // The quad's one image, mesh, node and material, nine times over.
+    std::string nodes, meshes, materials, textures, images;
+    for (int i = 0; i < 9; ++i) {
+        const std::string n = std::to_string(i), comma = i ? ", " : "";
+        nodes += comma + R"({"mesh": )" + n + R"(, "translation": [)" + n + ", 0, 0]}";
+        meshes += comma + R"({"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1},
+                                            "indices": 2, "material": )" +
+                  n + "}]}";
+        materials +=
+            comma + R"({"pbrMetallicRoughness": {"baseColorTexture": {"index": )" + n + "}}}";
+        textures += comma + R"({"source": )" + n + "}";
+        images += comma + R"({"uri": ")" + uri + R"("})";
+    }
+    const std::size_t accessors = quad.find(R"("accessors")");
+    ASSERT_NE(accessors, std::string::npos);
+    dorv::test::WriteText(
+        In("nine.gltf"),
+        R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1, 2, 3, 4, 5, 6, 7, 8]}],
+          "nodes": [)" +
+            nodes + R"(], "meshes": [)" + meshes + R"(], "materials": [)" + materials +
+            R"(], "textures": [)" + textures + R"(], "images": [)" + images + "],\n" +
+            quad.substr(accessors));
+    const HostResult nine =
+        host("--model '" + In("nine.gltf") + "' -e 'print(Host.entities().length)'");
+    EXPECT_EQ(nine.status, 0) << nine.out;
+    EXPECT_EQ(nine.out, "--model '" + In("nine.gltf") +
+                            "': refers to 'image 9', left out: the images of a model hold at most "
+                            "512 MB\n9\n");
 }
 
 TEST_F(ModelHost, AFileNestedDeeperThanTheLibraryFollowsSaysSo) {

@@ -83,6 +83,11 @@ TEST(NonRegularFiles, EveryProgramRefusesThemWithoutWaiting) {
          {"--model 'FILE': is a FIFO, not a regular file",
           "--model 'FILE': is a folder, not a model file",
           "--model 'FILE': is a device, not a regular file", "--model 'FILE': " + loop}},
+        {"plugin-host --open",
+         host + " --open 'FILE'",
+         1,
+         {"--open: 'FILE': not a regular file", "--open: 'FILE': not a regular file",
+          "--open: 'FILE': not a regular file", "--open: 'FILE': " + loop}},
         // A picture the reader refuses shows nothing; the command itself succeeds.
         {"setPicture2D",
          host + " -e 'print(Demo.setPicture2D(\"p\", true, {bmpfile: \"FILE\"}))' --dump-scene",

@@ -284,6 +284,15 @@ TEST_F(Import, AGltfBufferOutsideItsFolderIsRefusedAsOneWhetherOrNotItExists) {
     std::filesystem::create_directories(m_folder / "model");
     test::WriteText(m_folder / "secret.bin", std::string(36, 'A'));
     test::WriteText(m_folder / "model" / "inside.bin", std::string(36, '\0'));
+    // Links in the folder to places outside, there or not, and one out and back in.
+    std::filesystem::create_symlink("../secret.bin", m_folder / "model" / "to-secret.bin");
+    std::filesystem::create_symlink("../secret.bim", m_folder / "model" / "to-nothing.bin");
+    std::filesystem::create_symlink("..", m_folder / "model" / "up");
+    std::filesystem::create_directories(m_folder / "model" / "sub");
+    test::WriteText(m_folder / "model" / "sub" / "deep.bin", std::string(36, '\0'));
+    std::filesystem::create_directories(m_folder / "out");
+    std::filesystem::create_symlink("../model", m_folder / "out" / "back");
+    std::filesystem::create_symlink("../out", m_folder / "model" / "to-out");
     struct Case {
         const char* uri;
         const char* error; // empty: loads
@@ -293,6 +302,11 @@ TEST_F(Import, AGltfBufferOutsideItsFolderIsRefusedAsOneWhetherOrNotItExists) {
         {"../secret.bim", "refers to '../secret.bim', outside its folder (refused)"},
         {"../../../../../../../../etc/passwd",
          "refers to '../../../../../../../../etc/passwd', outside its folder (refused)"},
+        {"to-secret.bin", "refers to 'to-secret.bin', outside its folder (refused)"},
+        {"to-nothing.bin", "refers to 'to-nothing.bin', outside its folder (refused)"},
+        {"up/model/inside.bin", ""}, // up the folder's own path and down again
+        {"to-out/back/sub/deep.bin",
+         "refers to 'to-out/back/sub/deep.bin', outside its folder (refused)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -380,6 +394,55 @@ TEST_F(Import, TheDefaultLimitsAgreeTriangleCountAndMemory) {
     EXPECT_TRUE(ImportInto((m_folder / "half.stl").string(), limits, model, error)) << error;
     const model::ImportLimits defaults;
     EXPECT_LE(defaults.maxTriangles * 300, defaults.memoryMegabytes << 20);
+}
+
+} // namespace
+
+namespace {
+
+// A glTF quad whose base colour is the image given, as a data: URI.
+std::string QuadWithImage(const std::string& image) {
+    return test::TexturedQuadGltf("data:application/octet-stream;base64," + test::Base64(image));
+}
+
+TEST_F(Import, ImagesTheDecoderWouldMisreadAreReadRightOrRefused) {
+    const std::string file = (m_folder / "quad.gltf").string();
+    // 16 bits a channel: red, then blue. Read as 8-bit pixels they came back in other colours,
+    // from past the end of the decoder's pixels.
+    std::string ppm = "P6\n2 1\n65535\n";
+    for (unsigned char byte : {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF})
+        ppm += char(byte);
+    test::WriteText(file, QuadWithImage(ppm));
+    model::ModelData model;
+    std::string error;
+    ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
+    ASSERT_EQ(model.images.size(), 1u);
+    EXPECT_EQ(model.images[0].width, 2u);
+    EXPECT_EQ(model.images[0].rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    EXPECT_TRUE(model.warnings.empty());
+
+    // A JPEG Huffman table of 300 codes: the decoder wrote them past its tables of 256.
+    std::string jpeg = "\xFF\xD8\xFF\xC4";
+    jpeg += char(0x01), jpeg += char(0x3D), jpeg += char(0x00); // length 317, table 0
+    jpeg += std::string(14, '\0') + char(45) + char(255) + std::string(300, '\x01');
+    jpeg += "\xFF\xD9";
+    test::WriteText(file, QuadWithImage(jpeg));
+    ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
+    EXPECT_TRUE(model.images.empty());
+    ASSERT_EQ(model.meshes.size(), 1u);
+    EXPECT_EQ(model.meshes[0].look.image, -1);
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_THAT(model.warnings[0],
+                HasSubstr("which is not an image it can read (a Huffman table of more than 256 "
+                          "codes)"));
+
+    // A PNM width past the int the decoder reads it into.
+    test::WriteText(file, QuadWithImage("P6\n16\n" + std::string(40, '5') + "\n255\n"));
+    ASSERT_TRUE(ImportInto(file, {}, model, error)) << error;
+    EXPECT_TRUE(model.images.empty());
+    ASSERT_EQ(model.warnings.size(), 1u);
+    EXPECT_THAT(model.warnings[0],
+                HasSubstr("which is not an image it can read (a number in its header too large)"));
 }
 
 } // namespace

@@ -359,6 +359,16 @@ TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
     EXPECT_TRUE(window->WaitForOutput("second version, run 1")) << window->Output();
 }
 
+// A change made while the script runs counts: once stopped, it runs again as it is now.
+TEST_F(WindowTest, WatchRunsAgainAfterAChangeMadeWhileTheScriptRan) {
+    Write("watched.js", "print('first version'); for (;;) {}");
+    auto window = Open("--watch " + Path("watched.js"));
+    ASSERT_TRUE(window->WaitForOutput("first version")) << window->Output();
+    Write("watched.js", "print('second version');");
+    window->Key("Escape");
+    EXPECT_TRUE(window->WaitForOutput("second version")) << window->Output();
+}
+
 TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHistory) {
     auto window = Open("-e 'var base = 20; print(\"ready\")'");
     ASSERT_TRUE(window->WaitForOutput("ready"));

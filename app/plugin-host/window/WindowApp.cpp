@@ -9,6 +9,7 @@
 #include "app/plugin-host/window/TerminalLines.h"
 #include "app/plugin-host/window/UiFonts.h"
 #include "app/plugin-host/window/ViewCamera.h"
+#include "app/plugin-host/window/WatchedFiles.h"
 #include "app/plugin-host/window/WindowState.h"
 
 #include "host/core/IOutputListener.h"
@@ -35,7 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -54,12 +55,6 @@ using VELCommandsNamespace::WeakValue;
 bool IsScript(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     return extension == ".js" || extension == ".mjs";
-}
-
-std::filesystem::file_time_type ModifiedTime(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    return error ? std::filesystem::file_time_type::min() : time;
 }
 
 // The standard views on the keys 1 to 7, of the main rows or the keypad: an index into
@@ -818,8 +813,7 @@ void WindowApp::Attach(HostProgram& program) {
     });
 }
 
-WindowApp::Exit WindowApp::Run(HostProgram& program,
-                               const std::vector<std::filesystem::path>& watched,
+WindowApp::Exit WindowApp::Run(HostProgram& program, WatchedFiles& watched,
                                TerminalLines* terminal) {
     Impl& impl = *m_impl;
     WindowState& state = impl.state;
@@ -832,28 +826,16 @@ WindowApp::Exit WindowApp::Run(HostProgram& program,
         state.status = program.LastFailure();
         state.statusError = !state.status.empty();
     }
-    std::map<std::filesystem::path, std::filesystem::file_time_type> times;
-    for (const auto& path : watched)
-        times[path] = ModifiedTime(path);
-
     Exit exit = Exit::Quit;
     int frames = kFramesAfterEvent;
     while (!state.quit && !impl.window.ShouldClose()) {
         if (frames <= 0) {
             // Idle: sleep until input, or look at the watched files now and then.
-            window::WaitEvents(watched.empty() ? -1 : 0.25);
+            window::WaitEvents(watched.Empty() ? -1 : 0.25);
         } else {
             glfwPollEvents();
         }
-        bool changedFile = false;
-        for (auto& [path, time] : times) {
-            const auto now = ModifiedTime(path);
-            if (now != time) {
-                time = now;
-                changedFile = true;
-            }
-        }
-        if (changedFile) {
+        if (watched.Changed()) {
             exit = Exit::Rerun;
             break;
         }

@@ -3,7 +3,8 @@
 // The base-colour images of a scene's materials: embedded ones (a .glb's, data: URIs) and files
 // beside the model, the latter only through the checked file access (inside the model's
 // folder, regular files). Decoded by stb_image within the process's limits, made at most
-// kMaxSide pixels a side. What cannot be read is a warning; the mesh keeps its colour.
+// kMaxSide pixels a side, and smaller where all of them would hold more than the host takes
+// (kMaxImageBytes). What cannot be read is a warning; the mesh keeps its colour.
 
 #include "platform/base/Result.h"
 #include "platform/model/ModelData.h"
@@ -32,12 +33,16 @@ public:
 private:
     bool Read(const std::string& path, ImageData& image);
     bool ReadFile(const std::string& path, std::string& bytes);
+    // Halves the image until all images so far fit the answer's total, or leaves it out when
+    // nothing is left of it (false); a warning either way.
+    bool KeepWithinTotal(ImageData& image);
 
     const aiScene& m_scene;
     std::string m_modelFile;
     CheckedIOSystem& m_files;
     std::vector<ImageData> m_images;
     std::map<std::string, std::int32_t> m_byPath;
+    std::uint64_t m_imageBytes = 0;
 };
 
 // Decodes an image file's bytes (PNG, JPEG, BMP, TGA, ...) into image's RGBA pixels, halved
