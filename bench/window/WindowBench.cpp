@@ -234,12 +234,13 @@ int main(int argc, char** argv) {
         scene.cells = 10;
     benchmark::RegisterBenchmark("ModelFrame", ModelFrame)
         ->Args({tiny ? 160 : 800, tiny ? 120 : 600})
+        ->MinTime(tiny ? 0.001 : 5)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     if (dorv::bench::Spawn({"f3d", "--version"}).ok)
         benchmark::RegisterBenchmark("F3dModelFrame", F3dModelFrame)
             ->Args({tiny ? 160 : 800, tiny ? 120 : 600, tiny ? 2 : 30})
-            ->Iterations(tiny ? 1 : 3)
+            ->Iterations(tiny ? 1 : 5)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BusyScript", BusyScript)

@@ -4,7 +4,8 @@
 // textured faces, meshes with normals and colours, with normals only and without, edges, lines,
 // scaled and unscaled pictures with sides of a power of two and not, text, a framed clear
 // subwindow). Drawing it once makes the driver compile the shader variants a first real frame
-// needs; the items come in the order a frame draws them.
+// needs; the items come in the order a frame draws them, what the built-in model and the
+// overlays need first, then (in a last subwindow) what models and lines of many colours need.
 
 #include "platform/render/SceneWalk.h"
 

@@ -340,19 +340,30 @@ void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Poin
 void WindowPainter::FlushStrokes() {
     if (m_strokes.empty())
         return;
-    // The colour of each line a colour of its points: lines of many colours are one drawing,
-    // with no change of the program's values between them.
+    // Lines of one colour take it from the plain program (the faces' own); lines of many
+    // colours each a colour of its points, so that they are one drawing with no change of the
+    // program's values between them.
+    const Rgb& first = m_strokes.front().color;
+    const bool oneColor =
+        std::all_of(m_strokes.begin(), m_strokes.end(), [&](const StrokeSegment& segment) {
+            const Rgb& c = segment.color;
+            return c.r == first.r && c.g == first.g && c.b == first.b;
+        });
     const FaceShader::Program& shader =
-        m_shader.For(FaceShader::kUsesColors | FaceShader::kFlatColors);
+        m_shader.For(oneColor ? 0 : FaceShader::kUsesColors | FaceShader::kFlatColors);
     if (shader.id) {
         m_gl.UseProgram(shader.id);
+        m_gl.Uniform3f(shader.diffuse, first.r, first.g, first.b);
         m_gl.Uniform1f(shader.opacity, 1);
         m_gl.Uniform1i(shader.lit, 0);
         m_gl.Uniform1i(shader.vertexColors, 1);
+    } else {
+        m_gl.Color4f(first.r, first.g, first.b, 1);
     }
     m_gl.Begin(GL_LINES);
     for (const StrokeSegment& segment : m_strokes) {
-        m_gl.Color4f(segment.color.r, segment.color.g, segment.color.b, 1);
+        if (!oneColor)
+            m_gl.Color4f(segment.color.r, segment.color.g, segment.color.b, 1);
         m_gl.Vertex3f(segment.a.x, segment.a.y, segment.a.z);
         m_gl.Vertex3f(segment.b.x, segment.b.y, segment.b.z);
     }
