@@ -9,7 +9,7 @@ constexpr char kPluginName[] = "DorvDemoScriptCommands";
 constexpr unsigned long kProcessAttach = 1;
 
 // Library entry: no thread notifications are wanted.
-BOOL libraryEntry(HMODULE module, unsigned long reason) {
+BOOL LibraryEntry(HMODULE module, unsigned long reason) {
     if (reason == kProcessAttach)
         DisableThreadLibraryCalls(module);
     return 1;
@@ -21,13 +21,13 @@ BOOL libraryEntry(HMODULE module, unsigned long reason) {
 // The C runtime's DLL start-up calls this by its plain name.
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     static_assert(DLL_PROCESS_ATTACH == kProcessAttach);
-    return libraryEntry(module, reason);
+    return LibraryEntry(module, reason);
 }
 #else
 // The loader runs this when the module is mapped, as it would DllMain on process attach.
-__attribute__((constructor)) static void onLibraryLoad() {
+__attribute__((constructor)) static void OnLibraryLoad() {
     static const char self = 0;
-    libraryEntry(reinterpret_cast<HMODULE>(const_cast<char*>(&self)), kProcessAttach);
+    LibraryEntry(reinterpret_cast<HMODULE>(const_cast<char*>(&self)), kProcessAttach);
 }
 #endif
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (.clang-tidy, platform/.clang-tidy, app/.clang-tidy) on the C++ files changed
-# since the branch left BASE (default: main; without it, the uncommitted changes), or on every
+# Runs clang-tidy (.clang-tidy) on the C++ files changed since the branch left BASE (default:
+# main; without it, the uncommitted changes), or on every
 # source of the platform, the plug-in and the tools with --all. A changed header is checked
 # through the source file of the same name beside it. Exit status 1 when anything is reported.
 #   scripts/tidy.sh [--all] [--base REF] [--build DIR]

@@ -34,9 +34,7 @@ Dorv::HOOPS::View3DHoops& CurrentHoopsView() {
 } // namespace
 
 ApplyTexture::ApplyTexture() {
-    RegisterCommandInfo("ApplyTexture", L"Apply a texture to an entity (face). Returns false, "
-                                        L"changing nothing, when the render id names no face "
-                                        L"of the view.");
+    RegisterCommandInfo("ApplyTexture", L"Apply a texture to an entity (face)");
     using C = ApplyTexture;
     DeclareInput<&C::SetRenderId, &C::GetRenderId>(
         this, "renderId", L"The \"renderid\" of a face to apply texture to.", Required);

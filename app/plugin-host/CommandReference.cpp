@@ -91,7 +91,8 @@ const std::vector<dorv::framework::ReferenceNote>& Notes() {
         {"Demo", "ApplyTexture", "",
          "Puts the texture as the diffuse colour on the faces of the entity whose render "
          "identifier is `renderId` (`Host.entities()` lists the model's faces as `{name, "
-         "renderId}` objects)."},
+         "renderId}` objects). A render id that names no face of the view changes nothing, and "
+         "the command returns false."},
         {"Demo", "ApplyTexture", "textureProperties",
          "does nothing: it is accepted and stored, and the faces always get the standard set."},
     };

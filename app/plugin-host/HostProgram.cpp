@@ -10,6 +10,7 @@
 #include "app/plugin-host/Prompt.h"
 #include "app/plugin-host/ScreenBoxes.h"
 #include "app/plugin-host/ViewFunctions.h"
+#include "app/plugin-host/WarmUpHint.h"
 #include "app/plugin-host/window/Mnemonic.h"
 
 #include "host/core/MessageText.h"
@@ -154,9 +155,10 @@ HostProgram::HostProgram(const Options& options)
     auto view = std::make_unique<dorv::view::HostView3D>(ViewOptionsOf(m_options));
     m_view = view.get();
     session.AddView(std::move(view));
-    // The picture --png asks for is drawn after the scripts: the renderer compiles its shaders
-    // while plug-ins load and scripts run. The window draws through a context of its own.
-    if (!m_options.pngFile.empty() && !m_options.window)
+    // A picture of --png or of a script's Host.render comes after plug-ins load and scripts
+    // start: the renderer compiles its shaders meanwhile. The window draws through a context
+    // of its own.
+    if (WillRenderSoon(m_options) && !m_options.window)
         m_view->WarmUpRenderer();
 
     m_engine = std::make_unique<dorv::script::ScriptEngine>();

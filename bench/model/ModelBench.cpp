@@ -3,7 +3,9 @@
 // bytes the scene database keeps per triangle; then the whole of it as a user runs it, the file
 // to a PNG of 800 x 600 by plugin-host beside Debian's f3d (when installed), each a fresh
 // process: wall-clock seconds and peak memory (plugin-host's and its importing process's
-// added; f3d's own), on an Xvfb server of the benchmark's own for f3d.
+// added; f3d's own), on an Xvfb server of the benchmark's own for f3d; and the same for an OBJ
+// of the same field with 200,704 triangles (its points shared, as OBJ files have them).
+#include "bench/BenchModels.h"
 #include "bench/BenchSize.h"
 #include "platform/hoops/Database.h"
 #include "platform/model/Importer.h"
@@ -13,61 +15,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace {
 
-int g_cells = 500; // the grid is g_cells x 2 g_cells cells, two triangles each
+int g_cells = 500;    // the STL's grid: 1,000,000 triangles
+int g_objCells = 224; // the OBJ's: 200,704 triangles
+
+std::vector<std::string> g_made; // files to remove at the end
 
 std::string StlFile() {
-    static const std::string file = [] {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("dorv-bench-" + std::to_string(getpid()) + ".stl"))
-                                     .string();
-        const int nx = 2 * g_cells, ny = g_cells;
-        auto height = [](int x, int y) {
-            return 0.05f * std::sin(x * 0.05f) * std::cos(y * 0.07f) * 20;
-        };
-        std::ofstream out(path, std::ios::binary);
-        out << std::string(80, ' ');
-        const std::uint32_t count = std::uint32_t(nx) * std::uint32_t(ny) * 2;
-        out.write(reinterpret_cast<const char*>(&count), 4);
-        auto facet = [&out](const float(&p)[3][3]) {
-            const float normal[3] = {0, 0, 0};
-            out.write(reinterpret_cast<const char*>(normal), 12);
-            out.write(reinterpret_cast<const char*>(p), 36);
-            out.write("\0\0", 2);
-        };
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                const float x0 = float(x), x1 = float(x + 1), y0 = float(y), y1 = float(y + 1);
-                facet({{x0, y0, height(x, y)},
-                       {x1, y0, height(x + 1, y)},
-                       {x1, y1, height(x + 1, y + 1)}});
-                facet({{x0, y0, height(x, y)},
-                       {x1, y1, height(x + 1, y + 1)},
-                       {x0, y1, height(x, y + 1)}});
-            }
-        return path;
-    }();
+    static const std::string file = g_made.emplace_back(dorv::bench::WavyStl(g_cells));
+    return file;
+}
+
+std::string ObjFile() {
+    static const std::string file = g_made.emplace_back(dorv::bench::WavyObj(g_objCells));
     return file;
 }
 
 double Triangles() {
-    return double(g_cells) * 2 * g_cells * 2;
+    return dorv::bench::WavyTriangles(g_cells);
 }
 
 void Import(benchmark::State& state) {
@@ -137,71 +109,48 @@ void RenderFrame(benchmark::State& state) {
     state.counters["triangles"] = Triangles();
 }
 
-struct Run {
-    double seconds = 0;
-    double peakMb = 0; // the largest process of the run
-    bool ok = false;
-};
-
-// One process to its end, its output gone.
-Run Spawn(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            run.peakMb = double(usage.ru_maxrss) / 1024;
-        }
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
+using dorv::bench::ProcessRun;
+using dorv::bench::Spawn;
 
 std::string g_bin;
 
-void Report(benchmark::State& state, const Run& run, double peakMb) {
+void Report(benchmark::State& state, const ProcessRun& run, double peakMb, double triangles) {
     state.SetIterationTime(run.seconds);
     state.counters["peak MB"] = peakMb;
-    state.counters["triangles"] = Triangles();
+    state.counters["triangles"] = triangles;
 }
 
+// plugin-host from the model file to a PNG of 800 x 600 (arg: 0 the STL, 1 the OBJ).
 void PluginHostToPng(benchmark::State& state) {
-    const std::string file = StlFile(), png = file + ".ours.png";
+    const bool obj = state.range(0) == 1;
+    const std::string file = obj ? ObjFile() : StlFile(), png = file + ".ours.png";
     for (auto _ : state) {
-        const Run host = Spawn({g_bin + "/plugin-host", "--model", file, "--png", png});
+        const ProcessRun host = Spawn({g_bin + "/plugin-host", "--model", file, "--png", png});
         // The importing process alone: the host's own peak is the run's largest; both count.
-        const Run child = Spawn({g_bin + "/model-import", file});
+        const ProcessRun child = Spawn({g_bin + "/model-import", file});
         if (!host.ok || !child.ok) {
             state.SkipWithError("plugin-host or model-import failed");
             return;
         }
-        Report(state, host, host.peakMb + child.peakMb);
+        Report(state, host, host.peakMb + child.peakMb,
+               dorv::bench::WavyTriangles(obj ? g_objCells : g_cells));
     }
+    state.SetLabel(obj ? "OBJ" : "binary STL");
     std::filesystem::remove(png);
 }
 
 void F3dToPng(benchmark::State& state) {
-    const std::string file = StlFile(), png = file + ".f3d.png";
+    const bool obj = state.range(0) == 1;
+    const std::string file = obj ? ObjFile() : StlFile(), png = file + ".f3d.png";
     for (auto _ : state) {
-        const Run f3d = Spawn({"f3d", "--output=" + png, "--resolution=800,600", file});
+        const ProcessRun f3d = Spawn({"f3d", "--output=" + png, "--resolution=800,600", file});
         if (!f3d.ok) {
             state.SkipWithError("f3d failed");
             return;
         }
-        Report(state, f3d, f3d.peakMb);
+        Report(state, f3d, f3d.peakMb, dorv::bench::WavyTriangles(obj ? g_objCells : g_cells));
     }
+    state.SetLabel(obj ? "OBJ" : "binary STL");
     std::filesystem::remove(png);
 }
 
@@ -213,7 +162,7 @@ bool HasF3d() {
 
 int main(int argc, char** argv) {
     if (dorv::bench::TakeTiny(argc, argv))
-        g_cells = 10;
+        g_cells = g_objCells = 10;
     dorv::scenedb::Database::Instance().GetJournal().Enable(false);
     benchmark::RegisterBenchmark("ImportBinaryStl", Import)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadBinaryStlIntoView", LoadIntoView)
@@ -221,24 +170,33 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("RenderBinaryStl800x600", RenderFrame)
         ->Unit(benchmark::kMillisecond);
     g_bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    benchmark::RegisterBenchmark("PluginHostBinaryStlToPng800x600", PluginHostToPng)
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
+    // Paired: ours, then f3d, on the same file (arg 0 the STL, 1 the OBJ).
     std::unique_ptr<dorv::test::XServer> server;
-    if (HasF3d()) {
+    const bool f3d = HasF3d();
+    if (f3d) {
         server = std::make_unique<dorv::test::XServer>();
-        if (server->Running()) {
+        if (server->Running())
             setenv("DISPLAY", server->Display().c_str(), 1);
-            benchmark::RegisterBenchmark("F3dBinaryStlToPng800x600", F3dToPng)
+    }
+    for (int obj : {0, 1}) {
+        benchmark::RegisterBenchmark(
+            obj ? "PluginHostObjToPng800x600" : "PluginHostBinaryStlToPng800x600", PluginHostToPng)
+            ->Arg(obj)
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+        if (f3d && server->Running())
+            benchmark::RegisterBenchmark(obj ? "F3dObjToPng800x600" : "F3dBinaryStlToPng800x600",
+                                         F3dToPng)
+                ->Arg(obj)
                 ->UseManualTime()
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
-        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(StlFile());
+    for (const std::string& file : g_made)
+        std::filesystem::remove(file);
     return 0;
 }

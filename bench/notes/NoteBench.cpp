@@ -1,5 +1,5 @@
-// Notes in a view as ShowNote places them (through the view's note holder), and rendering a
-// view with many notes shown.
+// Notes in a view as ShowNote places them (through the view's note holder), rendering a view
+// with many notes shown, and the resident memory a note costs shown and rendered.
 #include "bench/BenchSize.h"
 #include "host/core/TextItem3D.h"
 #include "platform/hoops/Database.h"
@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +110,48 @@ void RenderNotes(benchmark::State& state) {
     state.counters["notes"] = double(state.range(0));
 }
 
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// What n notes cost in resident memory, in a fresh view that has drawn a frame before (its
+// renderer made): shown (the scene database's segments) and rendered (the frame's peak over
+// what they hold shown), per note; and the process's peak.
+void NoteMemory(benchmark::State& state) {
+    const long n = state.range(0);
+    for (auto _ : state) {
+        dorv::scenedb::Database::Instance().Reset();
+        auto view = std::make_unique<HostView3D>();
+        dorv::render::RgbaImage frame;
+        std::string error;
+        if (!view->Render(frame, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const long before = StatusKb("VmRSS:");
+        TextNoteHolder& holder = Holder(*view);
+        for (long i = 0; i < n; ++i)
+            ShowNote(holder, Note(i, L"Note " + std::to_wstring(i)));
+        const long shown = StatusKb("VmRSS:");
+        // The peak from here on: the frame's.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        if (!view->Render(frame, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const long peak = StatusKb("VmHWM:");
+        state.counters["shown KB/note"] = double(shown - before) / double(n);
+        state.counters["rendered KB/note"] = double(peak - shown) / double(n);
+        state.counters["peak MB"] = double(peak) / 1024;
+    }
+    state.counters["notes"] = double(n);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +175,10 @@ int main(int argc, char** argv) {
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    benchmark::RegisterBenchmark("NoteMemory", NoteMemory)
+        ->Arg(tiny ? 10 : 30000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,8 @@
-// Frames of the tour's scene in the window target, as plugin-host --window draws them: on the
-// DISPLAY given, or on an Xvfb server of its own when there is none.
+// Frames of the tour's scene in the window target, as plugin-host --window draws them, and of a
+// 1,000,000-triangle binary STL beside Debian's f3d (when installed) turning the same file in
+// its window of the same size: on the DISPLAY given, or on an Xvfb server of its own when there
+// is none.
+#include "bench/BenchModels.h"
 #include "bench/BenchSize.h"
 #include "tests/window/XServer.h"
 
@@ -12,10 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +34,9 @@ struct Scene {
     // plugin-host --window's own, for scripts that run while it answers.
     std::unique_ptr<dorv::window::GlfwWindow> appWindow;
     std::unique_ptr<dorv::pluginhost::WindowApp> app;
-    long loop = 0; // additions of the script
+    long loop = 0;   // additions of the script
+    int cells = 500; // of the model's grid (see BenchModels.h)
+    std::string model;
 };
 
 Scene* g_scene = nullptr;
@@ -56,6 +66,95 @@ void TourFrame(benchmark::State& state) {
     // Mesa draws on threads of its own: frames per second of wall-clock time.
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A frame of the big model after the camera turned by a degree, as a drag in the window does:
+// the camera change, the view objects' update, the scene walk, the drawing and the swap. The
+// model is loaded (and a first frame drawn) before the timing starts.
+void ModelFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    g_scene->window->SetSize(width, height);
+    dorv::window::WaitEvents(0.1);
+    dorv::view::HostView3D& view = *g_scene->program->View();
+    std::string error;
+    if (g_scene->model.empty()) {
+        g_scene->model = dorv::bench::WavyStl(g_scene->cells);
+        dorv::view::LoadOptions options;
+        options.replace = true;
+        std::vector<dorv::view::Entity> added;
+        if (!view.LoadModel(g_scene->model, options, added, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    dorv::render::RgbaImage none;
+    if (!view.Resize(width, height, error) ||
+        !g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    dorv::scenedb::Camera camera = view.Camera();
+    const float step = 3.14159265f / 180;
+    for (auto _ : state) {
+        // Around the up axis through the target.
+        const dorv::scenedb::Point t = camera.target, p = camera.position;
+        const float dx = p.x - t.x, dz = p.z - t.z;
+        camera.position = {t.x + dx * std::cos(step) - dz * std::sin(step), p.y,
+                           t.z + dx * std::sin(step) + dz * std::cos(step)};
+        view.PutCamera(camera);
+        view.Update();
+        if (!g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        g_scene->window->SwapBuffers();
+    }
+    state.counters["triangles"] = dorv::bench::WavyTriangles(g_scene->cells);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// f3d's frames of the same file at the same size in its window, by its own event player: a
+// drag of N mouse moves (each turns the camera and renders a frame), then Escape. Each
+// iteration runs f3d twice, with N moves and with none, and counts the difference over N as
+// the time of a frame, so that loading the file and the first frame are left out.
+std::string F3dDrag(int moves) {
+    const std::string path = dorv::bench::BenchFile("f3d-drag-" + std::to_string(moves) + ".log");
+    std::ofstream log(path);
+    log << "# StreamVersion 1.1\nExposeEvent 0 599 0 0 0 0\nMouseMoveEvent 400 300 0 0 0 0\n"
+           "LeftButtonPressEvent 400 300 0 0 0 0\n";
+    for (int i = 1; i <= moves; ++i)
+        log << "MouseMoveEvent " << 400 + (i % 2 ? 4 : -4) << " 300 0 0 0 0\n";
+    log << "LeftButtonReleaseEvent 400 300 0 0 0 0\nKeyPressEvent 400 300 0 27 1 Escape\n"
+           "KeyReleaseEvent 400 300 0 27 1 Escape\n";
+    return path;
+}
+
+void F3dModelFrame(benchmark::State& state) {
+    const int moves = static_cast<int>(state.range(2));
+    if (g_scene->model.empty())
+        g_scene->model = dorv::bench::WavyStl(g_scene->cells);
+    const std::string none = F3dDrag(0), drag = F3dDrag(moves);
+    const std::string size =
+        "--resolution=" + std::to_string(state.range(0)) + "," + std::to_string(state.range(1));
+    auto f3d = [&](const std::string& log) {
+        // It leaves its event loop with status 1 when the player's Escape stops it.
+        const dorv::bench::ProcessRun run =
+            dorv::bench::Spawn({"f3d", size, "--interaction-test-play=" + log, g_scene->model});
+        return run.exitCode == 0 || run.exitCode == 1 ? run.seconds : -1.0;
+    };
+    for (auto _ : state) {
+        const double without = f3d(none), with = f3d(drag);
+        if (without < 0 || with < 0) {
+            state.SkipWithError("f3d failed");
+            break;
+        }
+        state.SetIterationTime(std::max(0.0, with - without) / moves);
+    }
+    std::filesystem::remove(none);
+    std::filesystem::remove(drag);
+    state.counters["triangles"] = dorv::bench::WavyTriangles(g_scene->cells);
 }
 
 // A script's loop of additions while the window keeps answering (its events looked at every
@@ -131,6 +230,19 @@ int main(int argc, char** argv) {
         bench->Args({160, 120});
     else
         bench->Args({1280, 720})->Args({800, 600});
+    if (tiny)
+        scene.cells = 10;
+    benchmark::RegisterBenchmark("ModelFrame", ModelFrame)
+        ->Args({tiny ? 160 : 800, tiny ? 120 : 600})
+        ->MinTime(tiny ? 0.001 : 5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    if (dorv::bench::Spawn({"f3d", "--version"}).ok)
+        benchmark::RegisterBenchmark("F3dModelFrame", F3dModelFrame)
+            ->Args({tiny ? 160 : 800, tiny ? 120 : 600, tiny ? 2 : 30})
+            ->Iterations(tiny ? 1 : 5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BusyScript", BusyScript)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -144,5 +256,7 @@ int main(int argc, char** argv) {
     scene.renderer.reset();
     scene.window->Release();
     scene.app.reset();
+    if (!scene.model.empty())
+        std::filesystem::remove(scene.model);
     return 0;
 }

@@ -231,8 +231,10 @@ void ChangeRecord::Apply(Database& db, Change& change, bool undoing) {
         }
         return;
     case Change::Geometry:
-        if (Item* item = db.FindItem(change.key))
+        if (Item* item = db.FindItem(change.key)) {
             std::swap(item->geometry, *change.geometry);
+            ++item->edits; // changed in place again
+        }
         return;
     case Change::Move:
         MoveBack(db, change);

@@ -389,7 +389,10 @@ void Database::Touch(Segment& segment) {
 
 void Database::TouchItem(Key item) {
     auto it = m_keys.find(item);
-    if (it != m_keys.end() && !it->second.isSegment && Records(*it->second.segment))
+    if (it == m_keys.end() || it->second.isSegment)
+        return;
+    ++it->second.item->edits;
+    if (Records(*it->second.segment))
         m_recording->NoteGeometry(*it->second.item);
 }
 

@@ -79,7 +79,8 @@ public:
     void StopRecording();
     bool IsRecording() const { return m_recording != nullptr; }
     // Before a segment's attributes or textures change, and before an item's geometry changes
-    // in place: what they are now goes into the record.
+    // in place: what they are now goes into the record. An item touched counts an edit (see
+    // Item::edits).
     void Touch(Segment& segment);
     void TouchItem(Key item);
     // Moves a child to the end of its parent's children, where it is drawn last.

@@ -144,6 +144,10 @@ using Geometry = std::variant<Polygon, Polyline, Shell, Text, Image, DistantLigh
 struct Item {
     Key key = 0;
     Geometry geometry;
+    // Counts changes of the geometry in place (Database::TouchItem: a shell's normals or
+    // colours set, an image's options; a step undone or redone), so that what is made from it,
+    // such as the renderer's buffers, can tell it is out of date.
+    std::uint32_t edits = 0;
 };
 
 int BytesPerPixel(ImageFormat format);

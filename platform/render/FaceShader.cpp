@@ -2,24 +2,37 @@
 
 #include "platform/render/ShaderProgram.h"
 
+#include <string>
+
 namespace dorv::render {
 
 namespace {
 
-const char* kVertex = R"(#version 120
+// Each program is these sources with a #define of each of its features in front.
+const char* kVertex = R"(
 varying vec3 worldPos;
+#ifdef VERTEX_NORMALS
 varying vec3 vertexNormal;
-varying vec3 vertexColor;
+#endif
+#ifdef VERTEX_COLORS
+COLOR_VARYING vec3 vertexColor;
+#endif
 void main() {
     worldPos = gl_Vertex.xyz;
+#ifdef VERTEX_NORMALS
     vertexNormal = gl_Normal;
+#endif
+#ifdef VERTEX_COLORS
     vertexColor = gl_Color.rgb;
+#endif
+#ifdef TEXTURE
     gl_TexCoord[0] = gl_MultiTexCoord0;
+#endif
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 }
 )";
 
-const char* kFragment = R"(#version 120
+const char* kFragment = R"(
 uniform vec3 diffuse;
 uniform vec3 specular;
 uniform float opacity;
@@ -31,35 +44,52 @@ uniform vec3 normal;
 uniform vec3 eye;
 uniform vec3 viewDir;
 uniform int perspective;
+uniform int normalSource;
+varying vec3 worldPos;
+#ifdef VERTEX_NORMALS
+varying vec3 vertexNormal;
+#endif
+#ifdef VERTEX_COLORS
+uniform int vertexColors;
+COLOR_VARYING vec3 vertexColor;
+#define OWN_COLOR (vertexColors != 0 ? vertexColor : diffuse)
+#else
+#define OWN_COLOR diffuse
+#endif
+#ifdef TEXTURE
 uniform int textured;
 uniform sampler2D tex;
-uniform int normalSource;
-uniform int vertexColors;
 uniform int modulate;
 uniform int textureAlpha;
 uniform float cutoff;
-varying vec3 worldPos;
-varying vec3 vertexNormal;
-varying vec3 vertexColor;
+#endif
 void main() {
+#ifdef TEXTURE
     vec4 texel = textured != 0 ? texture2D(tex, gl_TexCoord[0].st) : vec4(1.0);
-    vec3 base = textured != 0       ? (modulate != 0 ? texel.rgb * diffuse : texel.rgb)
-                : vertexColors != 0 ? vertexColor
-                                    : diffuse;
+    vec3 base = textured != 0 ? (modulate != 0 ? texel.rgb * diffuse : texel.rgb) : OWN_COLOR;
     if (texel.a * opacity < cutoff)
         discard;
     float alpha = textureAlpha != 0 ? texel.a * opacity : opacity;
+#else
+    vec3 base = OWN_COLOR;
+    float alpha = opacity;
+#endif
     if (lit == 0) {
         gl_FragColor = vec4(base, alpha);
         return;
     }
     vec3 v = perspective != 0 ? normalize(eye - worldPos) : viewDir;
     // The face's own normal, the points' normals, or the slope of the surface drawn.
+    // Each slope made a unit first: squares of coordinates as large as 1e12 or as small as
+    // 1e-10 would leave the float range.
+#ifdef VERTEX_NORMALS
     vec3 n = normalSource == 1   ? normalize(vertexNormal)
-             // Each slope made a unit first: squares of coordinates as large as 1e12 or as
-             // small as 1e-10 would leave the float range.
              : normalSource == 2 ? normalize(cross(normalize(dFdx(worldPos)), normalize(dFdy(worldPos))))
                                  : normalize(normal);
+#else
+    vec3 n = normalSource == 2 ? normalize(cross(normalize(dFdx(worldPos)), normalize(dFdy(worldPos))))
+                               : normalize(normal);
+#endif
     if (dot(n, v) < 0.0)
         n = -n;
     vec3 light = vec3(0.0);
@@ -80,36 +110,69 @@ void main() {
 }
 )";
 
+std::string WithFeatures(const char* source, unsigned features) {
+    // Colours not interpolated need the flat qualifier of version 1.30.
+    const bool flat = (features & FaceShader::kFlatColors) != 0;
+    std::string text = flat ? "#version 130\n#define COLOR_VARYING flat varying\n"
+                            : "#version 120\n#define COLOR_VARYING varying\n";
+    if (features & FaceShader::kUsesTexture)
+        text += "#define TEXTURE\n";
+    if (features & FaceShader::kUsesNormals)
+        text += "#define VERTEX_NORMALS\n";
+    if (features & FaceShader::kUsesColors)
+        text += "#define VERTEX_COLORS\n";
+    return text + source;
+}
+
 } // namespace
 
 FaceShader::~FaceShader() {
-    if (m_program)
-        m_gl.DeleteProgram(m_program);
+    for (const Program& program : m_programs)
+        if (program.id)
+            m_gl.DeleteProgram(program.id);
 }
 
 bool FaceShader::Build(std::string& error) {
-    m_program = BuildProgram(m_gl, kVertex, kFragment, "face shader", error);
-    if (!m_program)
+    return Make(0, error);
+}
+
+const FaceShader::Program& FaceShader::For(unsigned features) {
+    features &= kVariants - 1;
+    if (!m_tried[features]) {
+        std::string error;
+        Make(features, error);
+    }
+    return m_programs[features];
+}
+
+bool FaceShader::Make(unsigned features, std::string& error) {
+    m_tried[features] = true;
+    const std::string vertex = WithFeatures(kVertex, features);
+    const std::string fragment = WithFeatures(kFragment, features);
+    Program p;
+    p.id = BuildProgram(m_gl, vertex.c_str(), fragment.c_str(), "face shader", error);
+    if (!p.id)
         return false;
-    auto at = [&](const char* name) { return m_gl.GetUniformLocation(m_program, name); };
-    diffuse = at("diffuse");
-    specular = at("specular");
-    opacity = at("opacity");
-    lit = at("lit");
-    lightCount = at("lightCount");
-    lightDir = at("lightDir");
-    lightColor = at("lightColor");
-    normal = at("normal");
-    eye = at("eye");
-    viewDir = at("viewDir");
-    perspective = at("perspective");
-    textured = at("textured");
-    texture = at("tex");
-    normalSource = at("normalSource");
-    vertexColors = at("vertexColors");
-    modulate = at("modulate");
-    textureAlpha = at("textureAlpha");
-    cutoff = at("cutoff");
+    auto at = [&](const char* name) { return m_gl.GetUniformLocation(p.id, name); };
+    p.diffuse = at("diffuse");
+    p.specular = at("specular");
+    p.opacity = at("opacity");
+    p.lit = at("lit");
+    p.lightCount = at("lightCount");
+    p.lightDir = at("lightDir");
+    p.lightColor = at("lightColor");
+    p.normal = at("normal");
+    p.eye = at("eye");
+    p.viewDir = at("viewDir");
+    p.perspective = at("perspective");
+    p.textured = at("textured");
+    p.texture = at("tex");
+    p.normalSource = at("normalSource");
+    p.vertexColors = at("vertexColors");
+    p.modulate = at("modulate");
+    p.textureAlpha = at("textureAlpha");
+    p.cutoff = at("cutoff");
+    m_programs[features] = p;
     return true;
 }
 

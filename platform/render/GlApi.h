@@ -5,6 +5,7 @@
 // calls from here too.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <string>
 
@@ -42,6 +43,8 @@ class RenderTarget;
     X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,             \
       const void*)                                                                                 \
     X(void, TexParameteri, GLenum, GLenum, GLint)                                                  \
+    X(void, TexSubImage2D, GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum,          \
+      const void*)                                                                                 \
     X(void, CopyTexImage2D, GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)          \
     X(void, TexEnvi, GLenum, GLenum, GLint)                                                        \
     X(void, PixelStorei, GLenum, GLint)                                                            \
@@ -53,6 +56,11 @@ class RenderTarget;
     X(void, PointSize, GLfloat)                                                                    \
     X(void, TexCoordPointer, GLint, GLenum, GLsizei, const void*)                                  \
     X(void, DrawArrays, GLenum, GLint, GLsizei)                                                    \
+    X(void, GenBuffers, GLsizei, GLuint*)                                                          \
+    X(void, DeleteBuffers, GLsizei, const GLuint*)                                                 \
+    X(void, BindBuffer, GLenum, GLuint)                                                            \
+    X(void, BufferData, GLenum, GLsizeiptr, const void*, GLenum)                                   \
+    X(void, BufferSubData, GLenum, GLintptr, GLsizeiptr, const void*)                              \
     X(GLenum, GetError)                                                                            \
     X(GLuint, CreateShader, GLenum)                                                                \
     X(void, ShaderSource, GLuint, GLsizei, const char* const*, const GLint*)                       \

@@ -36,6 +36,11 @@ public:
     // The glyph at index of face, rasterised at sizePx on first use (the face's size must be
     // set to sizePx then); null when FreeType cannot load it.
     const CachedGlyph* Get(FT_Face face, int sizePx, FT_UInt index);
+    // Whether the glyph is in the cache (rasterised, or known to fail), so that Get needs no
+    // size set.
+    bool Has(FT_Face face, int sizePx, FT_UInt index) const {
+        return m_glyphs.count(Key{face, sizePx, index}) != 0;
+    }
     // Drops every glyph when the cache holds more than its budget.
     void Trim();
     void Clear();

@@ -3,6 +3,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/render/FaceShader.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/GpuCache.h"
 #include "platform/render/MultisampleBuffer.h"
 #include "platform/render/SceneWalk.h"
 #include "platform/render/TextRaster.h"
@@ -14,11 +15,13 @@
 
 namespace dorv::render {
 
-// What lives as long as the target's context: entry points, the face program, the fonts.
+// What lives as long as the target's context: entry points, the face program, the buffers
+// and textures kept between frames, the fonts.
 struct SceneRenderer::Gpu {
     GlApi gl;
     FaceShader shader{gl};
     MultisampleBuffer samples{gl};
+    GpuCache cache{gl};
     TextRaster text;
 };
 
@@ -99,10 +102,14 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
     if (stopped())
         return false;
     {
-        WindowPainter painter(m_gpu->gl, m_gpu->shader, text ? *text : m_gpu->text, width, height,
-                              stop);
+        WindowPainter painter(m_gpu->gl, m_gpu->shader, text ? *text : m_gpu->text, m_gpu->cache,
+                              width, height, stop);
         painter.Paint(scene);
     }
+    // The warm-up's scene is not the view's: what the view's frames keep stays.
+    m_gpu->cache.EndFrame(stop == nullptr);
+    if (!text)
+        m_gpu->text.EndFrame();
     if (stopped())
         return false;
     if (multisampled)
@@ -113,6 +120,15 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
 std::size_t SceneRenderer::GlyphsRasterised() const {
     FinishWarmUp();
     return m_gpu ? m_gpu->text.GlyphsRasterised() : 0;
+}
+
+SceneRenderer::Kept SceneRenderer::KeptOnGpu() const {
+    FinishWarmUp();
+    if (!m_gpu)
+        return {};
+    const GpuCache& cache = m_gpu->cache;
+    return {cache.CachedMeshes(), cache.CachedTextures(), cache.MeshUploads(),
+            cache.TextureUploads(), m_gpu->text.TextsKept()};
 }
 
 bool SceneRenderer::Render(scenedb::Key picture, int width, int height, RgbaImage& frame,

@@ -57,6 +57,18 @@ public:
     // once, then drawn from a cache).
     std::size_t GlyphsRasterised() const;
 
+    // What the renderer keeps between frames (see GpuCache.h, TextRaster.h): shells and images
+    // held as buffers and textures, how many were uploaded since it was made, and the layouts
+    // of the texts it draws (their glyphs are shared, and no picture of a text is kept).
+    struct Kept {
+        std::size_t meshes = 0;
+        std::size_t textures = 0;
+        std::size_t meshUploads = 0;
+        std::size_t textureUploads = 0;
+        std::size_t texts = 0; // layouts of texts (see TextRaster.h)
+    };
+    Kept KeptOnGpu() const;
+
 private:
     struct Gpu;
     // With stop, see WindowPainter; text, when given, rasterises in place of the renderer's.

@@ -109,7 +109,17 @@ Material FaceMaterial(const State& state) {
         } else {
             const Segment* owner = nullptr;
             if (const scenedb::Texture* texture = FindTexture(state, diffuse->texture, owner)) {
-                material.texture = scenedb::TextureImage(*owner, *texture);
+                // The image scenedb::TextureImage gives, by its item.
+                const scenedb::Key key =
+                    texture->image != 0 ? texture->image
+                                        : scenedb::FindTextureSourceKey(*owner, texture->Source());
+                const scenedb::Item* item =
+                    key != 0 ? scenedb::Database::Instance().FindItem(key) : nullptr;
+                material.texture = item ? std::get_if<scenedb::Image>(&item->geometry) : nullptr;
+                if (material.texture) {
+                    material.textureKey = item->key;
+                    material.textureEdits = item->edits;
+                }
                 material.repeat = OptionOf(texture->options, "tiling") == "repeat";
                 const std::string source = OptionOf(texture->options, "parameterization source");
                 material.worldParameters = source == "world";
@@ -283,14 +293,18 @@ private:
         window.faces.push_back(std::move(face));
     }
 
-    void AddMesh(const scenedb::Shell& shell, const State& state, WindowPass& window) {
+    void AddMesh(const scenedb::Shell& shell, ItemId item, const State& state, WindowPass& window) {
         if (shell.points.empty() || !std::all_of(shell.points.begin(), shell.points.end(), Finite))
             return;
         if (shell.faces.empty()) {
             if (!Visible(state, "markers"))
                 return;
-            PointCloud cloud{state.path.back(), &shell, PlainColor(state, "markers", kBlack), 3,
-                             CameraIndex(window, state.camera)};
+            PointCloud cloud{state.path.back(),
+                             &shell,
+                             PlainColor(state, "markers", kBlack),
+                             3,
+                             CameraIndex(window, state.camera),
+                             item};
             const std::string size = OptionOf(state.rendering, "point size");
             const float pixels = size.empty() ? 3 : std::strtof(size.c_str(), nullptr);
             cloud.size = std::isfinite(pixels) ? std::clamp(pixels, 1.0f, 64.0f) : 3;
@@ -301,6 +315,7 @@ private:
         if (!SurfaceOf(state, window, mesh))
             return;
         mesh.shell = &shell;
+        mesh.item = item;
         window.meshes.push_back(mesh);
     }
 
@@ -308,7 +323,7 @@ private:
         if (const auto* polygon = std::get_if<scenedb::Polygon>(&item.geometry)) {
             AddFace(polygon->points, state, window);
         } else if (const auto* shell = std::get_if<scenedb::Shell>(&item.geometry)) {
-            AddMesh(*shell, state, window);
+            AddMesh(*shell, {item.key, item.edits}, state, window);
         } else if (const auto* polyline = std::get_if<scenedb::Polyline>(&item.geometry)) {
             if (!Visible(state, "lines") || polyline->points.size() < 2 ||
                 !std::all_of(polyline->points.begin(), polyline->points.end(), Finite))
@@ -337,7 +352,10 @@ private:
             if (!Visible(state, "images") || image->width <= 0 || image->height <= 0 ||
                 !Finite(image->position))
                 return;
-            window.pictures.push_back({image->position, image, CameraIndex(window, state.camera)});
+            window.pictures.push_back({image->position,
+                                       image,
+                                       CameraIndex(window, state.camera),
+                                       {item.key, item.edits}});
         } else if (const auto* include = std::get_if<scenedb::Include>(&item.geometry)) {
             if (const Segment* included =
                     scenedb::Database::Instance().FindSegment(include->segment))

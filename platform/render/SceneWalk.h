@@ -5,6 +5,7 @@
 
 #include "platform/hoops/Scene.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Material {
     Rgb specular{0, 0, 0};
     float opacity = 1;
     const scenedb::Image* texture = nullptr; // replaces the diffuse colour when set
+    // The texture's image item (0: none in the database) and its edits, which the renderer
+    // keeps its texture by.
+    scenedb::Key textureKey = 0;
+    std::uint32_t textureEdits = 0;
     bool repeat = false;
     bool worldParameters = false;
     bool uvParameters = false; // the shell's own texture coordinates, where it has them
@@ -58,10 +63,18 @@ struct Face : Surface {
     Point normal;
 };
 
+// The item a drawn shell or image is, which the renderer keeps its buffers by: 0 when it is
+// not in the database, with the edits counted on it.
+struct ItemId {
+    scenedb::Key key = 0;
+    std::uint32_t edits = 0;
+};
+
 // A shell, drawn as one: its faces share points and, when it has them, per-point normals and
 // colours.
 struct Mesh : Surface {
     const scenedb::Shell* shell = nullptr;
+    ItemId item;
 };
 
 struct Line {
@@ -80,6 +93,7 @@ struct PointCloud {
     Rgb color;
     float size = 3; // pixels, "point size"
     int camera = 0;
+    ItemId item;
 };
 
 struct Label {
@@ -98,6 +112,7 @@ struct Picture {
     Point anchor;
     const scenedb::Image* image = nullptr;
     int camera = 0;
+    ItemId item;
 };
 
 // One window: its rectangle, pattern and frame, what it draws, then its subwindows in order.

@@ -23,6 +23,9 @@ WarmUpScene::WarmUpScene(int width, int height) {
     shell.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     shell.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     shell.faces = {3, 0, 1, 2, 4, 0, 1, 3, 2};
+    normalShell.points = shell.points;
+    normalShell.normals = shell.normals;
+    normalShell.faces = shell.faces;
     bareShell.points = shell.points;
     bareShell.faces = shell.faces;
     image.width = image.height = 2;
@@ -51,20 +54,9 @@ WarmUpScene::WarmUpScene(int width, int height) {
     smoothRepeat.interpolate = true;
     pass.faces = {Square(0, plain, 0), Square(0.1f, plain, -1), Square(0.2f, seeThrough, 0),
                   Square(0.3f, textured, 0), Square(0.4f, smoothRepeat, -1)};
-    for (const scenedb::Shell* s : {&shell, &bareShell}) {
-        Mesh mesh;
-        mesh.shell = s;
-        mesh.lights = 0;
-        mesh.showEdges = true;
-        pass.meshes.push_back(mesh);
-    }
-    Mesh texturedMesh;
-    texturedMesh.shell = &shell;
-    texturedMesh.material = textured;
-    pass.meshes.push_back(texturedMesh);
     pass.lines.push_back({nullptr, {{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
     for (const scenedb::Image* picture : {&image, &scaledImage, &oddImage, &oddScaledImage})
-        pass.pictures.push_back({{0, 0, 0}, picture, 1});
+        pass.pictures.push_back({{0, 0, 0}, picture, 1, {}});
     Label label;
     label.text = u"Warm-up";
     label.color = {0, 0, 0};
@@ -80,6 +72,27 @@ WarmUpScene::WarmUpScene(int width, int height) {
     child.faces = {Square(0, plain, 0)};
     child.pictures = {pass.pictures[0]};
     pass.children.push_back(std::move(child));
+
+    // Last, what models and many notes need besides: meshes with and without normals, colours
+    // and a texture, and lines of several colours.
+    WindowPass models;
+    models.rect = pass.rect;
+    models.fill = false;
+    models.cameras = pass.cameras;
+    models.lightSets = pass.lightSets;
+    for (const scenedb::Shell* s : {&shell, &normalShell, &bareShell}) {
+        Mesh mesh;
+        mesh.shell = s;
+        mesh.lights = 0;
+        models.meshes.push_back(mesh);
+    }
+    Mesh texturedMesh;
+    texturedMesh.shell = &shell;
+    texturedMesh.material = textured;
+    models.meshes.push_back(texturedMesh);
+    models.lines.push_back({nullptr, {{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
+    models.lines.push_back({nullptr, {{0, -0.1f, 0}, {0, 0.1f, 0}}, {1, 0, 0}, 0});
+    pass.children.push_back(std::move(models));
 }
 
 } // namespace dorv::render

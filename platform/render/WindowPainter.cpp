@@ -60,14 +60,12 @@ bool Transparent(const Material& material) {
 
 } // namespace
 
-WindowPainter::WindowPainter(const GlApi& gl, const FaceShader& shader, TextRaster& text,
+WindowPainter::WindowPainter(const GlApi& gl, FaceShader& shader, TextRaster& text, GpuCache& cache,
                              int frameWidth, int frameHeight, const std::atomic<bool>* stop)
-    : m_gl(gl), m_shader(shader), m_text(text), m_width(frameWidth), m_height(frameHeight),
-      m_stop(stop) {}
+    : m_gl(gl), m_shader(shader), m_text(text), m_cache(cache), m_width(frameWidth),
+      m_height(frameHeight), m_stop(stop) {}
 
 WindowPainter::~WindowPainter() {
-    for (auto& [image, texture] : m_textures)
-        m_gl.DeleteTextures(1, &texture);
     if (!m_scratch.empty())
         m_gl.DeleteTextures(GLsizei(m_scratch.size()), m_scratch.data());
 }
@@ -135,6 +133,7 @@ void WindowPainter::Paint(const WindowPass& window, Clip clip) {
 }
 
 bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
+    FlushStrokes(); // drawn with the camera they were given under
     scenedb::CameraFrame frame;
     if (camera < 0 || std::size_t(camera) >= window.cameras.size() ||
         !scenedb::MakeCameraFrame(window.cameras[std::size_t(camera)], frame))
@@ -144,28 +143,32 @@ bool WindowPainter::UseCamera(const WindowPass& window, int camera) {
     m_gl.LoadMatrixf(m.projection);
     m_gl.MatrixMode(GL_MODELVIEW);
     m_gl.LoadMatrixf(m.view);
-    if (m_shader.Program()) {
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.eye, frame.eye.x, frame.eye.y, frame.eye.z);
-        m_gl.Uniform3f(m_shader.viewDir, -frame.forward.x, -frame.forward.y, -frame.forward.z);
-        m_gl.Uniform1i(m_shader.perspective, frame.perspective ? 1 : 0);
-        m_gl.UseProgram(0);
-    }
+    m_eye = frame.eye;
+    m_viewDir = {-frame.forward.x, -frame.forward.y, -frame.forward.z};
+    m_perspective = frame.perspective;
     return true;
 }
 
 GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, int lightSet,
                                   Point normal, int normalSource, bool vertexColors) {
-    GLuint texture = m.texture ? TextureOf(*m.texture) : 0;
-    m_gl.UseProgram(m_shader.Program());
-    m_gl.Uniform3f(m_shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
-    m_gl.Uniform3f(m_shader.specular, m.specular.r, m.specular.g, m.specular.b);
-    m_gl.Uniform1f(m_shader.opacity, m.opacity);
-    m_gl.Uniform3f(m_shader.normal, normal.x, normal.y, normal.z);
-    m_gl.Uniform1i(m_shader.normalSource, normalSource);
-    m_gl.Uniform1i(m_shader.vertexColors, vertexColors ? 1 : 0);
+    GLuint texture = m.texture ? m_cache.Texture(m.textureKey, m.textureEdits, *m.texture) : 0;
+    const unsigned features =
+        (texture || m.cutoff > 0 ? FaceShader::kUsesTexture : 0) |
+        (normalSource == FaceShader::kVertexNormals ? FaceShader::kUsesNormals : 0) |
+        (vertexColors ? FaceShader::kUsesColors : 0);
+    const FaceShader::Program& shader = m_shader.For(features);
+    m_gl.UseProgram(shader.id);
+    m_gl.Uniform3f(shader.eye, m_eye.x, m_eye.y, m_eye.z);
+    m_gl.Uniform3f(shader.viewDir, m_viewDir.x, m_viewDir.y, m_viewDir.z);
+    m_gl.Uniform1i(shader.perspective, m_perspective ? 1 : 0);
+    m_gl.Uniform3f(shader.diffuse, m.diffuse.r, m.diffuse.g, m.diffuse.b);
+    m_gl.Uniform3f(shader.specular, m.specular.r, m.specular.g, m.specular.b);
+    m_gl.Uniform1f(shader.opacity, m.opacity);
+    m_gl.Uniform3f(shader.normal, normal.x, normal.y, normal.z);
+    m_gl.Uniform1i(shader.normalSource, normalSource);
+    m_gl.Uniform1i(shader.vertexColors, vertexColors ? 1 : 0);
     const LightSet* lights = lightSet >= 0 ? &window.lightSets[std::size_t(lightSet)] : nullptr;
-    m_gl.Uniform1i(m_shader.lit, lights ? 1 : 0);
+    m_gl.Uniform1i(shader.lit, lights ? 1 : 0);
     if (lights) {
         float dirs[FaceShader::kMaxLights * 3] = {}, colors[FaceShader::kMaxLights * 3] = {};
         int count = std::min<int>(FaceShader::kMaxLights, int(lights->directions.size()));
@@ -177,16 +180,16 @@ GLuint WindowPainter::UseMaterial(const WindowPass& window, const Material& m, i
             dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
             cc[0] = c.r, cc[1] = c.g, cc[2] = c.b;
         }
-        m_gl.Uniform1i(m_shader.lightCount, count);
-        m_gl.Uniform3fv(m_shader.lightDir, count, dirs);
-        m_gl.Uniform3fv(m_shader.lightColor, count, colors);
+        m_gl.Uniform1i(shader.lightCount, count);
+        m_gl.Uniform3fv(shader.lightDir, count, dirs);
+        m_gl.Uniform3fv(shader.lightColor, count, colors);
     }
-    m_gl.Uniform1i(m_shader.textured, texture ? 1 : 0);
-    m_gl.Uniform1i(m_shader.modulate, m.modulate ? 1 : 0);
-    m_gl.Uniform1i(m_shader.textureAlpha, m.blend ? 1 : 0);
-    m_gl.Uniform1f(m_shader.cutoff, m.cutoff);
+    m_gl.Uniform1i(shader.textured, texture ? 1 : 0);
+    m_gl.Uniform1i(shader.modulate, m.modulate ? 1 : 0);
+    m_gl.Uniform1i(shader.textureAlpha, m.blend ? 1 : 0);
+    m_gl.Uniform1f(shader.cutoff, m.cutoff);
     if (texture) {
-        m_gl.Uniform1i(m_shader.texture, 0);
+        m_gl.Uniform1i(shader.texture, 0);
         m_gl.BindTexture(GL_TEXTURE_2D, texture);
         GLint wrap = m.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -213,7 +216,7 @@ bool WindowPainter::CameraFor(const WindowPass& window, int wanted, int& current
 }
 
 void WindowPainter::Faces(const WindowPass& window, bool transparent) {
-    if (!m_shader.Program())
+    if (!m_shader.Plain())
         return;
     int camera = -1;
     bool cameraOk = false;
@@ -254,79 +257,120 @@ void WindowPainter::DrawMesh(const WindowPass& window, const Mesh& mesh) {
     const scenedb::Shell& shell = *mesh.shell;
     const bool normals = shell.normals.size() == shell.points.size();
     const bool colors = shell.colors.size() == shell.points.size();
-    const std::vector<std::uint32_t> triangles = ShellTriangles(shell);
-    if (triangles.empty())
+    const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
+    if (mesh.material.texture && !uvs) {
+        TexturedMesh(window, mesh);
+        return;
+    }
+    const MeshBuffer& buffer = m_cache.Mesh(mesh.item.key, mesh.item.edits, shell, true);
+    if (buffer.count == 0)
         return;
     const GLuint texture =
         UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
                     normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope,
                     colors && !mesh.material.texture);
-    const bool uvs = shell.uvs.size() == shell.points.size() && mesh.material.uvParameters;
-    if (texture && !uvs) {
-        // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
-        const TextureExtent extent = ExtentOf(shell.points.data(), shell.points.size());
-        m_gl.Begin(GL_TRIANGLES);
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            const Point& a = shell.points[triangles[i]];
-            const Point& b = shell.points[triangles[i + 1]];
-            const Point& c = shell.points[triangles[i + 2]];
-            const Point normal = PolygonNormal({a, b, c});
-            for (const Point* p : {&a, &b, &c}) {
-                const TextureCoordinate st =
-                    FaceTextureCoordinate(normal, mesh.material.worldParameters, *p, extent);
-                m_gl.TexCoord2f(st.s, st.t);
-                if (normals) {
-                    const Point& n = shell.normals[std::size_t(p - shell.points.data())];
-                    m_gl.Normal3f(n.x, n.y, n.z);
-                }
-                m_gl.Vertex3f(p->x, p->y, p->z);
-            }
-        }
-        m_gl.End();
-    } else {
-        m_gl.EnableClientState(GL_VERTEX_ARRAY);
-        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
-        if (normals) {
-            m_gl.EnableClientState(GL_NORMAL_ARRAY);
-            m_gl.NormalPointer(GL_FLOAT, sizeof(Point), shell.normals.data());
-        }
-        if (colors) {
-            m_gl.EnableClientState(GL_COLOR_ARRAY);
-            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
-        }
-        if (texture) {
-            m_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-            m_gl.TexCoordPointer(2, GL_FLOAT, sizeof(scenedb::Uv), shell.uvs.data());
-        }
-        m_gl.DrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT,
-                          triangles.data());
-        m_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-        m_gl.DisableClientState(GL_COLOR_ARRAY);
-        m_gl.DisableClientState(GL_NORMAL_ARRAY);
-        m_gl.DisableClientState(GL_VERTEX_ARRAY);
+    auto at = [](long offset) { return reinterpret_cast<const void*>(offset); };
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.vertices);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.indices);
+    m_gl.EnableClientState(GL_VERTEX_ARRAY);
+    m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), at(0));
+    if (buffer.normals >= 0) {
+        m_gl.EnableClientState(GL_NORMAL_ARRAY);
+        m_gl.NormalPointer(GL_FLOAT, sizeof(Point), at(buffer.normals));
     }
+    if (buffer.colors >= 0) {
+        m_gl.EnableClientState(GL_COLOR_ARRAY);
+        m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), at(buffer.colors));
+    }
+    if (texture) {
+        m_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        m_gl.TexCoordPointer(2, GL_FLOAT, sizeof(scenedb::Uv), at(buffer.uvs));
+    }
+    m_gl.DrawElements(GL_TRIANGLES, buffer.count, GL_UNSIGNED_INT, nullptr);
+    m_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_gl.DisableClientState(GL_COLOR_ARRAY);
+    m_gl.DisableClientState(GL_NORMAL_ARRAY);
+    m_gl.DisableClientState(GL_VERTEX_ARRAY);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    EndMaterial(texture);
+}
+
+void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
+    // Texture coordinates as on a face, triangle by triangle, over the shell's extent.
+    const scenedb::Shell& shell = *mesh.shell;
+    const bool normals = shell.normals.size() == shell.points.size();
+    const std::vector<std::uint32_t> triangles = ShellTriangles(shell);
+    if (triangles.empty())
+        return;
+    const GLuint texture =
+        UseMaterial(window, mesh.material, mesh.lights, {0, 0, 1},
+                    normals ? FaceShader::kVertexNormals : FaceShader::kSurfaceSlope, false);
+    const TextureExtent extent = ExtentOf(shell.points.data(), shell.points.size());
+    m_gl.Begin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Point& a = shell.points[triangles[i]];
+        const Point& b = shell.points[triangles[i + 1]];
+        const Point& c = shell.points[triangles[i + 2]];
+        const Point normal = PolygonNormal({a, b, c});
+        for (const Point* p : {&a, &b, &c}) {
+            const TextureCoordinate st =
+                FaceTextureCoordinate(normal, mesh.material.worldParameters, *p, extent);
+            m_gl.TexCoord2f(st.s, st.t);
+            if (normals) {
+                const Point& n = shell.normals[std::size_t(p - shell.points.data())];
+                m_gl.Normal3f(n.x, n.y, n.z);
+            }
+            m_gl.Vertex3f(p->x, p->y, p->z);
+        }
+    }
+    m_gl.End();
     EndMaterial(texture);
 }
 
 void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
-    const bool program = m_shader.Program() != 0;
-    if (program) {
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.diffuse, color.r, color.g, color.b);
-        m_gl.Uniform1f(m_shader.opacity, 1);
-        m_gl.Uniform1i(m_shader.lit, 0);
-        m_gl.Uniform1i(m_shader.textured, 0);
-        m_gl.Uniform1i(m_shader.vertexColors, 0);
-        m_gl.Uniform1f(m_shader.cutoff, 0);
+    const std::size_t n = points.size();
+    const std::size_t step = mode == GL_LINES ? 2 : 1;
+    for (std::size_t i = 0; i + 1 < n; i += step)
+        m_strokes.push_back({points[i], points[i + 1], color});
+    if (mode == GL_LINE_LOOP && n > 1)
+        m_strokes.push_back({points[n - 1], points[0], color});
+}
+
+void WindowPainter::FlushStrokes() {
+    if (m_strokes.empty())
+        return;
+    // Lines of one colour take it from the plain program (the faces' own); lines of many
+    // colours each a colour of its points, so that they are one drawing with no change of the
+    // program's values between them.
+    const Rgb& first = m_strokes.front().color;
+    const bool oneColor =
+        std::all_of(m_strokes.begin(), m_strokes.end(), [&](const StrokeSegment& segment) {
+            const Rgb& c = segment.color;
+            return c.r == first.r && c.g == first.g && c.b == first.b;
+        });
+    const FaceShader::Program& shader =
+        m_shader.For(oneColor ? 0 : FaceShader::kUsesColors | FaceShader::kFlatColors);
+    if (shader.id) {
+        m_gl.UseProgram(shader.id);
+        m_gl.Uniform3f(shader.diffuse, first.r, first.g, first.b);
+        m_gl.Uniform1f(shader.opacity, 1);
+        m_gl.Uniform1i(shader.lit, 0);
+        m_gl.Uniform1i(shader.vertexColors, 1);
     } else {
-        m_gl.Color4f(color.r, color.g, color.b, 1);
+        m_gl.Color4f(first.r, first.g, first.b, 1);
     }
-    m_gl.Begin(mode);
-    for (const Point& p : points)
-        m_gl.Vertex3f(p.x, p.y, p.z);
+    m_gl.Begin(GL_LINES);
+    for (const StrokeSegment& segment : m_strokes) {
+        if (!oneColor)
+            m_gl.Color4f(segment.color.r, segment.color.g, segment.color.b, 1);
+        m_gl.Vertex3f(segment.a.x, segment.a.y, segment.a.z);
+        m_gl.Vertex3f(segment.b.x, segment.b.y, segment.b.z);
+    }
     m_gl.End();
-    if (program)
+    if (shader.id)
         m_gl.UseProgram(0);
+    m_strokes.clear();
 }
 
 void WindowPainter::Edges(const WindowPass& window) {
@@ -360,6 +404,7 @@ void WindowPainter::Edges(const WindowPass& window) {
             Stroke(GL_LINE_LOOP, mesh.edgeColor, loop);
         }
     }
+    FlushStrokes();
 }
 
 void WindowPainter::Lines(const WindowPass& window, bool overModel) {
@@ -376,10 +421,11 @@ void WindowPainter::Lines(const WindowPass& window, bool overModel) {
             continue;
         Stroke(line.disjoint ? GL_LINES : GL_LINE_STRIP, line.color, line.points);
     }
+    FlushStrokes();
 }
 
 void WindowPainter::Points(const WindowPass& window) {
-    if (!m_shader.Program())
+    if (!m_shader.Plain())
         return;
     int camera = -1;
     bool cameraOk = false;
@@ -388,23 +434,26 @@ void WindowPainter::Points(const WindowPass& window) {
             continue;
         const scenedb::Shell& shell = *cloud.shell;
         const bool colors = shell.colors.size() == shell.points.size();
-        m_gl.UseProgram(m_shader.Program());
-        m_gl.Uniform3f(m_shader.diffuse, cloud.color.r, cloud.color.g, cloud.color.b);
-        m_gl.Uniform1f(m_shader.opacity, 1);
-        m_gl.Uniform1i(m_shader.lit, 0);
-        m_gl.Uniform1i(m_shader.textured, 0);
-        m_gl.Uniform1f(m_shader.cutoff, 0);
-        m_gl.Uniform1i(m_shader.vertexColors, colors ? 1 : 0);
+        const FaceShader::Program& shader = m_shader.For(colors ? FaceShader::kUsesColors : 0);
+        m_gl.UseProgram(shader.id);
+        m_gl.Uniform3f(shader.diffuse, cloud.color.r, cloud.color.g, cloud.color.b);
+        m_gl.Uniform1f(shader.opacity, 1);
+        m_gl.Uniform1i(shader.lit, 0);
+        m_gl.Uniform1i(shader.vertexColors, colors ? 1 : 0);
         m_gl.PointSize(cloud.size);
+        const MeshBuffer& buffer = m_cache.Mesh(cloud.item.key, cloud.item.edits, shell, false);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.vertices);
         m_gl.EnableClientState(GL_VERTEX_ARRAY);
-        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), shell.points.data());
+        m_gl.VertexPointer(3, GL_FLOAT, sizeof(Point), nullptr);
         if (colors) {
             m_gl.EnableClientState(GL_COLOR_ARRAY);
-            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb), shell.colors.data());
+            m_gl.ColorPointer(3, GL_FLOAT, sizeof(Rgb),
+                              reinterpret_cast<const void*>(buffer.colors));
         }
-        m_gl.DrawArrays(GL_POINTS, 0, GLsizei(shell.points.size()));
+        m_gl.DrawArrays(GL_POINTS, 0, buffer.count);
         m_gl.DisableClientState(GL_COLOR_ARRAY);
         m_gl.DisableClientState(GL_VERTEX_ARRAY);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         m_gl.PointSize(1);
         m_gl.UseProgram(0);
     }
@@ -474,7 +523,7 @@ void WindowPainter::Pictures(const WindowPass& window) {
         }
         if (!(w >= 0.5f && h >= 0.5f) || w > 1e6f || h > 1e6f)
             continue;
-        GLuint texture = TextureOf(image);
+        GLuint texture = m_cache.Texture(picture.item.key, picture.item.edits, image);
         if (!texture)
             continue;
         float x0 = scaled ? x - w / 2 : std::round(x - w / 2);
@@ -484,6 +533,9 @@ void WindowPainter::Pictures(const WindowPass& window) {
 }
 
 void WindowPainter::Labels(const WindowPass& window) {
+    // Where each text's block lies in the frame, and all of them.
+    std::vector<PlacedLabel> placed;
+    PlacedLabel box{};
     for (const Label& label : window.labels) {
         float x = 0, y = 0;
         if (Stopped() || !ToPixels(window, label.camera, label.anchor, x, y))
@@ -503,19 +555,49 @@ void WindowPainter::Labels(const WindowPass& window) {
         }
         if (!(size >= 1) || size > 4096)
             continue;
-        RgbaImage bitmap;
+        const int sizePx = static_cast<int>(std::lround(size));
+        int w = 0, h = 0;
         std::string error;
-        const float rgb[3] = {label.color.r, label.color.g, label.color.b};
-        if (!m_text.Rasterize(label.fontName, static_cast<int>(std::lround(size)), label.text,
-                              label.horizontal, rgb, bitmap, error) ||
-            bitmap.Empty())
+        if (!m_text.Measure(label.fontName, sizePx, label.text, label.horizontal, w, h, error) ||
+            w <= 0 || h <= 0)
             continue;
-        const float w = static_cast<float>(bitmap.width), h = static_cast<float>(bitmap.height);
         float left = 0, top = 0;
-        typeset::BlockCorner(x, y, w, h, label.horizontal, label.vertical, left, top);
-        GLuint texture = Upload(bitmap);
+        typeset::BlockCorner(x, y, float(w), float(h), label.horizontal, label.vertical, left, top);
+        const PlacedLabel p{&label, sizePx, int(left), int(top) - h, int(left) + w, int(top)};
+        if (placed.empty())
+            box = p;
+        box = {nullptr,
+               0,
+               std::min(box.x0, p.x0),
+               std::min(box.y0, p.y0),
+               std::max(box.x1, p.x1),
+               std::max(box.y1, p.y1)};
+        placed.push_back(p);
+    }
+    // A layer of the window's texts (no more than the window shows), drawn at once; in bands
+    // of at most kLayerPixels, so that many texts over a large view need no large layer.
+    constexpr long kLayerPixels = 1 << 22;
+    const int x0 = std::max(box.x0, m_clip.x), y0 = std::max(box.y0, m_clip.y);
+    const int x1 = std::min(box.x1, m_clip.x + m_clip.width);
+    const int y1 = std::min(box.y1, m_clip.y + m_clip.height);
+    if (placed.empty() || x1 <= x0 || y1 <= y0)
+        return;
+    const int band = int(std::clamp(kLayerPixels / (x1 - x0), 1L, long(y1 - y0)));
+    for (int bandTop = y1; bandTop > y0; bandTop -= band) {
+        const int bandBottom = std::max(y0, bandTop - band);
+        RgbaImage layer(x1 - x0, bandTop - bandBottom);
+        for (const PlacedLabel& p : placed) {
+            if (p.y1 <= bandBottom || p.y0 >= bandTop)
+                continue;
+            const float rgb[3] = {p.label->color.r, p.label->color.g, p.label->color.b};
+            std::string error;
+            // Layer rows go down from the top, the frame's up from the bottom.
+            m_text.Composite(p.label->fontName, p.sizePx, p.label->text, p.label->horizontal, rgb,
+                             layer, p.x0 - x0, bandTop - p.y1, error);
+        }
+        GLuint texture = Upload(layer);
         m_scratch.push_back(texture);
-        DrawBitmap(texture, left, top - h, left + w, top, false);
+        DrawBitmap(texture, float(x0), float(bandBottom), float(x1), float(bandTop), false);
     }
 }
 
@@ -541,33 +623,6 @@ GLuint WindowPainter::Upload(const RgbaImage& image) {
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
                     GL_UNSIGNED_BYTE, image.pixels.data());
     m_gl.BindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
-
-GLuint WindowPainter::TextureOf(const scenedb::Image& image) {
-    auto it = m_textures.find(&image);
-    if (it != m_textures.end())
-        return it->second;
-    GLuint texture = 0;
-    int bytes = scenedb::BytesPerPixel(image.format);
-    std::size_t count = std::size_t(image.width) * image.height;
-    if (image.width > 0 && image.height > 0 && image.width <= 16384 && image.height <= 16384 &&
-        image.pixels.size() >= count * std::size_t(bytes)) {
-        RgbaImage rgba(image.width, image.height);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* src = image.pixels.data() + i * std::size_t(bytes);
-            std::uint8_t* dst = rgba.pixels.data() + i * 4;
-            if (bytes == 1) {
-                dst[0] = dst[1] = dst[2] = src[0];
-                dst[3] = 255;
-            } else {
-                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-                dst[3] = bytes == 4 ? src[3] : 255;
-            }
-        }
-        texture = Upload(rgba);
-    }
-    m_textures[&image] = texture;
     return texture;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/view/FeatureEdges.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <unordered_map>
 
@@ -19,17 +20,19 @@ bool Less(const Point& a, const Point& b) {
     return a.z < b.z;
 }
 
+// Edges match by the exact bits of their coordinates, in equality and hash alike.
 struct EdgeKey {
     Point a, b; // a before b
-    bool operator==(const EdgeKey& other) const {
-        return std::memcmp(this, &other, sizeof(EdgeKey)) == 0;
+    std::array<std::uint32_t, 6> Bits() const {
+        return std::bit_cast<std::array<std::uint32_t, 6>>(
+            std::array<float, 6>{a.x, a.y, a.z, b.x, b.y, b.z});
     }
+    bool operator==(const EdgeKey& other) const { return Bits() == other.Bits(); }
 };
 
 struct EdgeHash {
     std::size_t operator()(const EdgeKey& key) const {
-        std::uint32_t words[6];
-        std::memcpy(words, &key, sizeof words);
+        const std::array<std::uint32_t, 6> words = key.Bits();
         std::size_t hash = 1469598103934665603ull;
         for (std::uint32_t word : words)
             hash = (hash ^ word) * 1099511628211ull;

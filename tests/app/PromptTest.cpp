@@ -1,6 +1,7 @@
 // The prompt on a pseudo-terminal, keys as a user types them.
 #include "platform/base/Sanitizers.h"
 #include "platform/codec/PngFile.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/XServer.h"
 
 #include <gmock/gmock.h>
@@ -15,18 +16,19 @@
 #include <pwd.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// What a terminal of the tests runs: plugin-host with these arguments and HOME.
+// What a terminal of the tests runs: plugin-host with these arguments and HOME (a folder of
+// the test's own: the history file is written there).
 struct Launch {
     std::vector<std::string> arguments{"-i", "-e", "print('ready')"};
-    std::string home = testing::TempDir();
+    std::string home;
     bool outputToPipe = false; // standard output a pipe instead of the terminal
     std::string display;       // DISPLAY, for --window
+    std::vector<std::pair<std::string, std::string>> environment; // set besides HOME
 };
 
 // What one of plugin-host's outputs brought so far, and how far the test has read it.
@@ -92,6 +94,8 @@ public:
         m_pid = forkpty(&fd, nullptr, nullptr, nullptr);
         if (m_pid == 0) {
             setenv("HOME", launch.home.c_str(), 1);
+            for (const auto& [name, value] : launch.environment)
+                setenv(name.c_str(), value.c_str(), 1);
             if (!launch.display.empty())
                 setenv("DISPLAY", launch.display.c_str(), 1);
             if (launch.outputToPipe) {
@@ -158,13 +162,14 @@ dorv::codec::Picture ReadPicture(const std::string& file) {
 
 class Prompt : public testing::Test {
 protected:
-    // The usual launch with more options.
-    static Launch With(const std::vector<std::string>& options) {
+    // The usual launch with more options, at home in the test's folder.
+    Launch With(const std::vector<std::string>& options = {}) const {
         Launch launch;
         launch.arguments.insert(launch.arguments.end(), options.begin(), options.end());
+        launch.home = m_folder.Path().string();
         return launch;
     }
-    Prompt() = default;
+    Prompt() : m_terminal(With()) {}
     explicit Prompt(const std::vector<std::string>& options) : m_terminal(With(options)) {}
     void SetUp() override {
         ASSERT_TRUE(m_terminal.Started());
@@ -177,6 +182,7 @@ protected:
         EXPECT_TRUE(m_terminal.WaitFor(shown)) << "after " << line << ":\n" << m_terminal.Output();
         EXPECT_TRUE(m_terminal.WaitFor(next)) << "after " << line << ":\n" << m_terminal.Output();
     }
+    const dorv::test::TempFolder m_folder{"dorv-prompt"}; // before the terminal, which uses it
     Terminal m_terminal;
 };
 
@@ -193,7 +199,7 @@ TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
     Expect("({a: [1, 'x'], b: {c: null}})", "{ a: [ 1, 'x' ], b: { c: null } }\r\n");
     Expect("'text'", "'text'\r\n");
     // .load runs a file into the session: what it defines stays.
-    const std::string script = testing::TempDir() + "prompt-load.js";
+    const std::string script = m_folder / "prompt-load.js";
     std::FILE* file = std::fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("var loaded = twice(4);\nprint('loaded file');\n", file);
@@ -237,9 +243,9 @@ TEST_F(Prompt, TabCompletesGlobalsAndMembers) {
     m_terminal.Type("Host.ren\t(");
     Expect(")", "Host.render expects a string");
     // Inside a string literal: file names.
-    const std::string file = testing::TempDir() + "prompt-completion-target.js";
+    const std::string file = m_folder / "prompt-completion-target.js";
     std::fclose(std::fopen(file.c_str(), "w"));
-    m_terminal.Type("'" + testing::TempDir() + "prompt-completion-tar\t");
+    m_terminal.Type("'" + (m_folder / "prompt-completion-tar") + "\t");
     EXPECT_TRUE(m_terminal.WaitFor("get.js")) << m_terminal.Output();
     Expect("'", "prompt-completion-target.js'\r\n");
     std::remove(file.c_str());
@@ -270,6 +276,8 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
     Expect("const o = new Demo.SetOutput3DOptions()", "\r\n");
     m_terminal.Type("o.pos\t\t");
     EXPECT_TRUE(m_terminal.WaitFor("posy")) << m_terminal.Output();
+    // The list is followed by the prompt and the line again; the next prompt is Ctrl-C's.
+    EXPECT_TRUE(m_terminal.WaitFor("> o.pos")) << m_terminal.Output();
     m_terminal.Type("\x03");
     EXPECT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
     Expect("'done'", "'done'\r\n");
@@ -277,7 +285,7 @@ TEST_F(Prompt, TabRunsNoTrapOrGetterOfTheScript) {
 }
 
 TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
-    const std::string folder = testing::TempDir();
+    const std::string folder = m_folder.Path().string() + "/";
     Expect(".render " + folder + "prompt-before.png", "rendered");
     Expect("Demo.ShowNote('kept', true, 'NOTE KEPT', 0, 0.5, 0)", "true\r\n");
     Expect(".render " + folder + "prompt-note.png", "rendered");
@@ -287,8 +295,9 @@ TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
     m_terminal.Type("\x03");
     ASSERT_TRUE(m_terminal.WaitFor("> ")) << m_terminal.Output();
     Expect("1 + 2", "3\r\n");
-    m_terminal.Type("while (true) {}\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Ctrl-C once the entry runs (what it prints first shows; its echo does not spell it).
+    m_terminal.Type("print('loop' + 'ing'); while (true) {}\r");
+    ASSERT_TRUE(m_terminal.WaitFor("looping\r\n")) << m_terminal.Output();
     m_terminal.Type("\x03");
     EXPECT_TRUE(m_terminal.WaitFor("interrupted")) << m_terminal.Output();
     Expect("'still here'", "'still here'\r\n");
@@ -373,7 +382,9 @@ TEST_F(Prompt, AnErrorShowsItsClassItsLineWithACaretAndItsFrames) {
 // Standard output a pipe: the prompt and the typed line stay on the terminal, values go to
 // the pipe.
 TEST(PromptAndPipe, RunsEntriesWithStandardOutputAPipe) {
+    const dorv::test::TempFolder folder("dorv-prompt");
     Launch launch;
+    launch.home = folder.Path().string();
     launch.outputToPipe = true;
     Terminal terminal(launch);
     ASSERT_TRUE(terminal.Started());
@@ -388,12 +399,14 @@ TEST(PromptAndPipe, RunsEntriesWithStandardOutputAPipe) {
 // As python -i does: the prompt after the file, also after its error; the exit status still
 // says the file failed.
 TEST(PromptAfterAFile, ComesAfterTheFilesErrorWithWhatTheFileDefined) {
-    const std::string script = testing::TempDir() + "prompt-failing.js";
+    const dorv::test::TempFolder folder("dorv-prompt");
+    const std::string script = folder / "prompt-failing.js";
     std::FILE* file = std::fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("var defined = 'before the error';\nthrow new Error('the file failed');\n", file);
     std::fclose(file);
     Launch launch;
+    launch.home = folder.Path().string();
     launch.arguments = {"-i", script};
     Terminal terminal(launch);
     ASSERT_TRUE(terminal.Started());
@@ -403,7 +416,6 @@ TEST(PromptAfterAFile, ComesAfterTheFilesErrorWithWhatTheFileDefined) {
     EXPECT_TRUE(terminal.WaitFor("'before the error'")) << terminal.Output();
     ASSERT_TRUE(terminal.WaitFor("> ")) << terminal.Output();
     EXPECT_EQ(terminal.Leave(), 1);
-    std::remove(script.c_str());
 }
 
 // Beside the window, lines the host prints while the terminal's prompt waits go above it, and
@@ -412,7 +424,8 @@ TEST(PromptBesideTheWindow, OutputWhileItWaitsGoesAboveThePromptAndTheTypedLine)
     const dorv::test::XServer server;
     if (!server.Running())
         GTEST_SKIP() << "Xvfb could not be started";
-    const std::string script = testing::TempDir() + "prompt-watched.js";
+    const dorv::test::TempFolder folder("dorv-prompt");
+    const std::string script = folder / "prompt-watched.js";
     const auto write = [&script](const char* text) {
         std::FILE* file = std::fopen(script.c_str(), "w");
         ASSERT_NE(file, nullptr);
@@ -423,9 +436,14 @@ TEST(PromptBesideTheWindow, OutputWhileItWaitsGoesAboveThePromptAndTheTypedLine)
     Launch launch;
     launch.arguments = {"--window", "--watch", script};
     launch.display = server.Display();
-    // The user's home, as the window's own tests have it: Mesa's shader cache is there.
-    if (const char* home = std::getenv("HOME"))
-        launch.home = home;
+    // A home of the test's own for the history and the window's layout, and the user's cache
+    // for Mesa's shader cache, as the window's own tests have it.
+    launch.home = folder.Path().string();
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        launch.environment.emplace_back("XDG_CACHE_HOME", cache);
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        launch.environment.emplace_back("XDG_CACHE_HOME", std::string(home) + "/.cache");
+    launch.environment.emplace_back("XDG_CONFIG_HOME", folder / "config");
     Terminal terminal(launch);
     ASSERT_TRUE(terminal.Started());
     ASSERT_TRUE(terminal.WaitFor("first run\r\n> ")) << terminal.Output();
@@ -440,5 +458,4 @@ TEST(PromptBesideTheWindow, OutputWhileItWaitsGoesAboveThePromptAndTheTypedLine)
     if (!dorv::kAddressSanitizer) {
         EXPECT_EQ(status, 0) << terminal.Output();
     }
-    std::remove(script.c_str());
 }

@@ -51,6 +51,21 @@ protected:
     std::size_t start = 0;
 };
 
+TEST_F(ApplyTextureTest, RegistersItsNameDescriptionAndPropertiesInOrder) {
+    ApplyTexture command;
+    EXPECT_EQ(command.GetName(), "ApplyTexture");
+    EXPECT_EQ(command.GetDescription(), L"Apply a texture to an entity (face)");
+    const auto& reflection = command.GetReflectionInfo();
+    const auto& all = reflection.GetProperties().GetAll();
+    ASSERT_EQ(all.size(), 3u);
+    const char* names[] = {"renderId", "textureName", "textureProperties"};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(VELCommandsNamespace::PropertyBase::GetImplsPtr(all[i])->GetName(), names[i]);
+        EXPECT_EQ(reflection.GetPosition(names[i]), static_cast<int>(i));
+    }
+}
+
 TEST_F(ApplyTextureTest, SetsTheFixedColourStringWhateverItsProperties) {
     struct Case {
         std::wstring name;

@@ -359,6 +359,16 @@ TEST_F(WindowTest, WatchRunsTheScriptAgainAfreshWhenItIsRewritten) {
     EXPECT_TRUE(window->WaitForOutput("second version, run 1")) << window->Output();
 }
 
+// A change made while the script runs counts: once stopped, it runs again as it is now.
+TEST_F(WindowTest, WatchRunsAgainAfterAChangeMadeWhileTheScriptRan) {
+    Write("watched.js", "print('first version'); for (;;) {}");
+    auto window = Open("--watch " + Path("watched.js"));
+    ASSERT_TRUE(window->WaitForOutput("first version")) << window->Output();
+    Write("watched.js", "print('second version');");
+    window->Key("Escape");
+    EXPECT_TRUE(window->WaitForOutput("second version")) << window->Output();
+}
+
 TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHistory) {
     auto window = Open("-e 'var base = 20; print(\"ready\")'");
     ASSERT_TRUE(window->WaitForOutput("ready"));
@@ -374,6 +384,18 @@ TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHisto
     window->Key("Return");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
+}
+
+// Keys that reach the window at once, as from a fast typist or while a frame is slow, run as
+// typed: the second line went into the first before (which failed), and lost its end.
+TEST_F(WindowTest, LinesTypedAtOnceInTheConsoleRunOneAfterTheOther) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    ClickConsole(*window);
+    window->KeysAtOnce("p r i n t parenleft 6 asterisk 7 parenright Return "
+                       "p r i n t parenleft 5 asterisk 5 parenright Return");
+    EXPECT_TRUE(window->WaitForOutput("42\n25\n")) << window->Output();
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("SyntaxError")));
 }
 
 TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {

@@ -6,14 +6,12 @@
 //   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
 //   WindowApp app(*window, 800, 600);
 //   HostProgram program(options); app.Attach(program); program.Start();
-//   WindowApp::Exit exit = app.Run(program, {"script.js"});   // until quit, or a watched change
+//   WatchedFiles watched({"script.js"});                    // noted before the scripts run
+//   WindowApp::Exit exit = app.Run(program, watched);        // until quit, or a watched change
 //
 // It draws only when something changed: input, a command, a resize, a message.
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace dorv::window {
 class GlfwWindow;
@@ -23,6 +21,7 @@ namespace dorv::pluginhost {
 
 class HostProgram;
 class TerminalLines;
+class WatchedFiles;
 
 class WindowApp {
 public:
@@ -38,10 +37,9 @@ public:
     // anything.
     void Attach(HostProgram& program);
     // Shows the program's view until the window closes (Quit) or one of the watched files
-    // changes (Rerun). The program stays alive throughout. Lines typed at the terminal, when
-    // given, run in the program's engine as well.
-    Exit Run(HostProgram& program, const std::vector<std::filesystem::path>& watched,
-             TerminalLines* terminal = nullptr);
+    // is no longer as noted before the program ran (Rerun). The program stays alive
+    // throughout. Lines typed at the terminal, when given, run in the program's engine as well.
+    Exit Run(HostProgram& program, WatchedFiles& watched, TerminalLines* terminal = nullptr);
 
     struct Impl;
 

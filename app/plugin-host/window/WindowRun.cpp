@@ -3,6 +3,7 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/TerminalLines.h"
+#include "app/plugin-host/window/WatchedFiles.h"
 #include "app/plugin-host/window/WindowApp.h"
 
 #include "platform/hoops/Database.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace dorv::pluginhost {
 
@@ -20,11 +22,12 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "plugin-host: --window: %s\n", error.c_str());
         return 2;
     }
-    std::vector<std::filesystem::path> watched;
+    std::vector<std::filesystem::path> paths;
     if (options.watch)
         for (const Action& action : options.actions)
             if (action.kind == Action::ScriptFile)
-                watched.push_back(std::filesystem::absolute(action.text));
+                paths.push_back(std::filesystem::absolute(action.text));
+    WatchedFiles watched(std::move(paths));
 
     // The view keeps the size asked for; the menu bar comes on top.
     WindowApp app(*window, options.width, options.height);
@@ -35,6 +38,8 @@ int RunWindowed(const Options& options) {
         {
             HostProgram program(options);
             app.Attach(program);
+            // Before the scripts are read: a change from then on runs them again.
+            watched.Note();
             status = program.Start() ? 0 : 1;
             // --png writes the view as the scripts left it, before the window shows it.
             if (!options.pngFile.empty())
