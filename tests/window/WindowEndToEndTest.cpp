@@ -386,6 +386,18 @@ TEST_F(WindowTest, TheConsoleRunsStatementsOverLinesInTheSessionsEngineWithHisto
     EXPECT_EQ(Count(window->Output(), "twice 42"), 2u) << window->Output();
 }
 
+// Keys that reach the window at once, as from a fast typist or while a frame is slow, run as
+// typed: the second line went into the first before (which failed), and lost its end.
+TEST_F(WindowTest, LinesTypedAtOnceInTheConsoleRunOneAfterTheOther) {
+    auto window = Open("-e 'print(\"ready\")'");
+    ASSERT_TRUE(window->WaitForOutput("ready"));
+    ClickConsole(*window);
+    window->KeysAtOnce("p r i n t parenleft 6 asterisk 7 parenright Return "
+                       "p r i n t parenleft 5 asterisk 5 parenright Return");
+    EXPECT_TRUE(window->WaitForOutput("42\n25\n")) << window->Output();
+    EXPECT_THAT(window->Output(), testing::Not(HasSubstr("SyntaxError")));
+}
+
 TEST_F(WindowTest, RunAgainRunsTheLastScriptOnceMore) {
     Write("again.js", "print('ran again.js');");
     auto window = Open("-e 'print(\"ready\")'");

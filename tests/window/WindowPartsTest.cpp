@@ -2,6 +2,7 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/window/ConsoleInput.h"
 #include "app/plugin-host/window/HelpText.h"
+#include "app/plugin-host/window/InputQueue.h"
 #include "app/plugin-host/window/LongText.h"
 #include "app/plugin-host/window/Mnemonic.h"
 #include "app/plugin-host/window/PanelLayout.h"
@@ -12,6 +13,7 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +295,69 @@ TEST(WindowLayout, TheFileIsInTheUsersConfigFolder) {
     EXPECT_FALSE(ph::LayoutFile().starts_with("/.config")) << ph::LayoutFile();
     restore("HOME", home ? savedHome.c_str() : nullptr);
     restore("XDG_CONFIG_HOME", config ? savedConfig.c_str() : nullptr);
+}
+
+// What each frame hands to the panels, written as the events of one batch of input: "a" a
+// character, "+K" and "-K" a key down and up (C Ctrl, R Return, U Up, A the key A; "+^A" with
+// Ctrl held), "*" a click.
+std::vector<std::string> Frames(const std::vector<std::string>& events) {
+    ph::InputQueue queue;
+    const std::string names = "CRUA";
+    const std::vector<int> keys = {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_ENTER, GLFW_KEY_UP, GLFW_KEY_A};
+    for (const std::string& event : events) {
+        if (event == "*") {
+            queue.Push({ph::InputEvent::Click});
+        } else if (event[0] == '+' || event[0] == '-') {
+            const int mods = event[1] == '^' ? GLFW_MOD_CONTROL : 0;
+            queue.Push({ph::InputEvent::Key, keys[names.find(event.back())], 0,
+                        event[0] == '+' ? GLFW_PRESS : GLFW_RELEASE, mods});
+        } else {
+            queue.Push({ph::InputEvent::Char, 0, 0, 0, 0, unsigned(event[0])});
+        }
+    }
+    queue.Push({ph::InputEvent::Key, GLFW_KEY_UP, 0, GLFW_REPEAT}); // the panels repeat keys
+    std::vector<std::string> frames;
+    while (!queue.Empty()) {
+        std::string frame;
+        for (const ph::InputEvent& event : queue.NextFrame()) {
+            if (event.kind == ph::InputEvent::Char) {
+                frame += char(event.codepoint);
+                continue;
+            }
+            frame += event.action == GLFW_PRESS ? "+" : "-";
+            frame += (event.mods & GLFW_MOD_CONTROL) != 0 ? "^" : "";
+            const auto at = std::find(keys.begin(), keys.end(), event.key) - keys.begin();
+            frame += names[std::size_t(at)];
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// Input that came between two frames reaches the panels in its order: what was typed after
+// Return goes to the next line, a key pressed and let go is seen down, keys after a click go
+// where it put the focus.
+TEST(WindowInput, AFrameTakesInputInTheOrderItCame) {
+    struct Case {
+        std::vector<std::string> events;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {{"a", "b", "+R", "-R", "c", "+R", "-R"}, {"ab+R", "-Rc", "+R", "-R"}},
+        {{"+U", "-U", "+U", "-U"}, {"+U", "-U", "+U", "-U"}},
+        {{"+C", "+U", "-U", "-C", "x"}, {"+C+U", "-U-Cx"}},
+        {{"a", "*", "b", "*", "*"}, {"a", "", "b", "", ""}},
+        // Keys that only type are no change the panels wait for; with Ctrl they are.
+        {{"+A", "a", "-A", "+A", "a", "-A", "+R"}, {"+Aa-A+Aa-A+R"}},
+        {{"+C", "+^A", "-^A", "+^A", "-^A", "-C"}, {"+C+^A", "-^A", "+^A", "-^A-C"}},
+    };
+    for (const Case& c : cases) {
+        std::string events;
+        for (const std::string& event : c.events)
+            events += event + " ";
+        SCOPED_TRACE(events);
+        EXPECT_EQ(Frames(c.events), c.frames);
+    }
 }
 
 // Feeds lines to the console as typed; what ran, as the console shows it ("" when nothing).

@@ -171,6 +171,10 @@ void HostWindow::Key(const std::string& keys) const {
     m_server.Shell("xdotool key --delay 60 " + keys);
 }
 
+void HostWindow::KeysAtOnce(const std::string& keys) const {
+    m_server.Shell("xdotool key --delay 0 " + keys);
+}
+
 void HostWindow::Type(const std::string& text) const {
     m_server.Shell("xdotool type --delay 20 " + Quoted(text));
 }

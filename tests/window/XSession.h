@@ -42,6 +42,8 @@ public:
     void Click(int x, int y, int button = 1) const;
     void Drag(int x0, int y0, int x1, int y1, int button = 1) const;
     void Key(const std::string& keys) const; // "ctrl+r", "alt+d"
+    // Keys (xdotool's names) sent one right after the other, without waiting between them.
+    void KeysAtOnce(const std::string& keys) const;
     void Type(const std::string& text) const;
     void Resize(int width, int height) const;
     void Size(int& width, int& height) const;

@@ -113,7 +113,7 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
     if (state.focusConsole) {
-        ImGui::SetKeyboardFocusHere();
+        FocusField(state);
         state.focusConsole = false;
     }
     const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue |
@@ -124,13 +124,13 @@ void DrawConsolePanel(WindowState& state, const Rect& region) {
     if (entered && state.busy) {
         // The line waits in its field until the running script ends.
         state.RefuseWhileBusy();
-        ImGui::SetKeyboardFocusHere(-1);
+        FocusField(state, -1);
     } else if (entered) {
         const std::string line = state.consoleInput;
         state.consoleInput[0] = 0;
-        // Enter leaves the line: it is taken again in this frame, so that what is typed next
-        // goes to it (a frame later the first keys would be lost).
-        ImGui::SetKeyboardFocusHere(-1);
+        // Enter leaves the line: the field takes the keyboard again in the next frame, and what
+        // is typed meanwhile waits for it.
+        FocusField(state, -1);
         state.console.push_back(
             {ConsoleEntry::Input, (state.pendingCode.Continuing() ? "... " : "> ") + line});
         std::optional<std::string> code;

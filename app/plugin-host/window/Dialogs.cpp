@@ -13,8 +13,8 @@ namespace {
 // A small window asking for a file name; true when it is given (Enter or the button), which
 // also closes the window.
 template <std::size_t N>
-bool AskForPath(const char* title, const char* prompt, const char* button, bool& open,
-                char (&path)[N]) {
+bool AskForPath(WindowState& state, const char* title, const char* prompt, const char* button,
+                bool& open, char (&path)[N]) {
     if (!open)
         return false;
     const ImGuiIO& io = ImGui::GetIO();
@@ -26,7 +26,7 @@ bool AskForPath(const char* title, const char* prompt, const char* button, bool&
         ImGui::TextUnformatted(prompt);
         ImGui::SetNextItemWidth(-1);
         if (ImGui::IsWindowAppearing())
-            ImGui::SetKeyboardFocusHere();
+            FocusField(state);
         // Typing replaces the last name; it stays for editing otherwise.
         const bool enter = ImGui::InputText("##path", path, N,
                                             ImGuiInputTextFlags_EnterReturnsTrue |
@@ -43,19 +43,22 @@ bool AskForPath(const char* title, const char* prompt, const char* button, bool&
 } // namespace
 
 void DrawDialogs(WindowState& state) {
-    if (AskForPath("Run script", "Script file (.js, .mjs):", "Run", state.showRunDialog,
+    if (AskForPath(state, "Run script", "Script file (.js, .mjs):", "Run", state.showRunDialog,
                    state.scriptPath)) {
         state.lastScript = state.scriptPath;
         state.Queue([&state] { state.RunAction({Action::ScriptFile, state.lastScript}); });
     }
-    if (AskForPath("Open scene", "Scene file:", "Open", state.showOpenDialog, state.scenePath))
+    if (AskForPath(state, "Open scene", "Scene file:", "Open", state.showOpenDialog,
+                   state.scenePath))
         state.OpenScene(state.scenePath);
-    if (AskForPath("Save scene", "Scene file:", "Save", state.showSaveDialog, state.scenePath))
+    if (AskForPath(state, "Save scene", "Scene file:", "Save", state.showSaveDialog,
+                   state.scenePath))
         state.SaveScene(state.scenePath);
-    if (AskForPath("Record", "Script file the session is recorded in:", "Record",
+    if (AskForPath(state, "Record", "Script file the session is recorded in:", "Record",
                    state.showRecordDialog, state.recordPath))
         state.Record(state.recordPath);
-    if (AskForPath("Render to PNG", "PNG file:", "Render", state.showRenderDialog, state.pngPath)) {
+    if (AskForPath(state, "Render to PNG", "PNG file:", "Render", state.showRenderDialog,
+                   state.pngPath)) {
         const std::string file = state.pngPath;
         state.Queue([&state, file] {
             std::string error;
@@ -64,8 +67,8 @@ void DrawDialogs(WindowState& state) {
             state.status = ok ? "Rendered " + file : "Render failed: " + error;
         });
     }
-    if (AskForPath("Export glTF", "glTF file (.glb, .gltf):", "Export", state.showExportDialog,
-                   state.exportPath)) {
+    if (AskForPath(state, "Export glTF", "glTF file (.glb, .gltf):", "Export",
+                   state.showExportDialog, state.exportPath)) {
         const std::string file = state.exportPath;
         state.Queue([&state, file] {
             const Result<gltf::ExportSummary> written = ExportView(state.view, file);

@@ -63,7 +63,7 @@ void CommandsWindow(WindowState& state, const Rect& view) {
     if (ImGui::Begin("Commands reference", &state.showCommands, kHelpFlags)) {
         ImGui::SetNextItemWidth(-1);
         if (ImGui::IsWindowAppearing())
-            ImGui::SetKeyboardFocusHere();
+            FocusField(state);
         ImGui::InputTextWithHint("##search", "Search (e.g. ShowNote frame)", state.commandSearch,
                                  sizeof state.commandSearch);
         const auto found = FindSections(state.commandSections, state.commandSearch);

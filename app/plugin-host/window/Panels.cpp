@@ -19,6 +19,11 @@ using DorvCore::Utils;
 
 } // namespace
 
+void FocusField(WindowState& state, int offset) {
+    ImGui::SetKeyboardFocusHere(offset);
+    state.holdInput = true;
+}
+
 bool BeginPanel(const char* title, const Rect& region, bool& shown) {
     if (!shown || region.Empty())
         return false;

@@ -23,6 +23,10 @@ void DrawDialogs(WindowState& state);
 void HelpMenu(WindowState& state);
 void DrawHelpWindows(WindowState& state, const Rect& view);
 
+// Gives the keyboard to the next field (offset 0) or to the last one (-1). The field takes it in
+// the next frame, which would lose what is typed: the keys wait for the frame after.
+void FocusField(WindowState& state, int offset = 0);
+
 // Begins a panel fixed in its region, with a title bar whose close box clears `shown`; false
 // (and nothing to end) when it does not show.
 bool BeginPanel(const char* title, const Rect& region, bool& shown);

@@ -4,6 +4,7 @@
 #include "app/plugin-host/HostProgram.h"
 #include "app/plugin-host/OutputStreams.h"
 #include "app/plugin-host/window/ConsoleInput.h"
+#include "app/plugin-host/window/InputQueue.h"
 #include "app/plugin-host/window/PanelLayout.h"
 #include "app/plugin-host/window/Panels.h"
 #include "app/plugin-host/window/TerminalLines.h"
@@ -114,10 +115,8 @@ struct WindowApp::Impl {
         int key;
         int mods;
     };
-    std::vector<KeyPress> keys; // since the last frame
-    // Keys pressed and released since the last frame: ImGui sees them down for one frame.
-    std::vector<int> quickKeys;
-    std::vector<int> releaseKeys;
+    std::vector<KeyPress> keys; // given to the panels in this frame, for the shortcuts
+    InputQueue input;           // keys, characters and clicks, in their order
     int viewWidth = 0;
     int viewHeight = 0;
     int barHeight = 0;
@@ -174,24 +173,13 @@ void WindowApp::Impl::SetUp() {
     // Installed before ImGui's, which call them in turn.
     glfwSetCursorPosCallback(handle,
                              [](GLFWwindow* w, double, double) { ImplOf(w)->eventSeen = true; });
-    glfwSetMouseButtonCallback(handle,
-                               [](GLFWwindow* w, int, int, int) { ImplOf(w)->eventSeen = true; });
+    glfwSetMouseButtonCallback(handle, [](GLFWwindow* w, int, int action, int) {
+        ImplOf(w)->eventSeen = true;
+        if (action == GLFW_PRESS)
+            ImplOf(w)->input.Push({InputEvent::Click});
+    });
     glfwSetScrollCallback(handle,
                           [](GLFWwindow* w, double, double) { ImplOf(w)->eventSeen = true; });
-    // Shortcuts are taken from the events themselves: a press and its release can come
-    // between two frames, which ImGui's per-frame key state would miss.
-    glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int, int action, int mods) {
-        Impl& impl = *ImplOf(w);
-        impl.eventSeen = true;
-        if (action == GLFW_PRESS) {
-            impl.keys.push_back({key, mods});
-        } else if (action == GLFW_RELEASE) {
-            for (const KeyPress& press : impl.keys)
-                if (press.key == key)
-                    impl.quickKeys.push_back(key);
-        }
-    });
-    glfwSetCharCallback(handle, [](GLFWwindow* w, unsigned) { ImplOf(w)->eventSeen = true; });
     glfwSetWindowFocusCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
     glfwSetCursorEnterCallback(handle, [](GLFWwindow* w, int) { ImplOf(w)->eventSeen = true; });
     glfwSetFramebufferSizeCallback(handle, [](GLFWwindow* w, int, int) {
@@ -230,6 +218,15 @@ void WindowApp::Impl::SetUp() {
         throw std::runtime_error("--window: " + error);
     }
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
+    // Keys and characters go to ImGui from the queue, frame by frame (InputQueue.h).
+    glfwSetKeyCallback(handle, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        ImplOf(w)->eventSeen = true;
+        ImplOf(w)->input.Push({InputEvent::Key, key, scancode, action, mods});
+    });
+    glfwSetCharCallback(handle, [](GLFWwindow* w, unsigned codepoint) {
+        ImplOf(w)->eventSeen = true;
+        ImplOf(w)->input.Push({InputEvent::Char, 0, 0, 0, 0, codepoint});
+    });
     ImGui_ImplOpenGL3_Init("#version 130");
     renderer =
         std::make_unique<render::SceneRenderer>(std::make_unique<window::WindowTarget>(window));
@@ -412,6 +409,10 @@ void WindowApp::Impl::HandleKeys() {
     for (const KeyPress& press : presses) {
         const bool ctrl = (press.mods & GLFW_MOD_CONTROL) != 0;
         const bool alt = (press.mods & GLFW_MOD_ALT) != 0;
+        // A shortcut may open a window whose field takes the keyboard: what is typed after it
+        // waits until the window shows (FocusField).
+        if (ctrl || alt)
+            state.holdInput = true;
         if (state.busy && (press.key == GLFW_KEY_ESCAPE || (ctrl && press.key == GLFW_KEY_C))) {
             StopScript();
         } else if (state.busy && ctrl && press.key == GLFW_KEY_Q) {
@@ -692,16 +693,22 @@ void WindowApp::Impl::Frame() {
         state.sceneChanged = false;
         RenderScene();
     }
-    ImGuiIO& io = ImGui::GetIO();
-    for (int key : releaseKeys)
-        io.KeysDown[key] = false;
-    releaseKeys.clear();
-    for (int key : quickKeys)
-        if (key >= 0 && key < int(IM_ARRAYSIZE(io.KeysDown)) && !io.KeysDown[key]) {
-            io.KeysDown[key] = true;
-            releaseKeys.push_back(key);
+    // A field takes the keyboard in this frame: the keys wait for the next (FocusField).
+    const std::vector<InputEvent> events =
+        state.holdInput ? std::vector<InputEvent>() : input.NextFrame();
+    state.holdInput = false;
+    for (const InputEvent& event : events) {
+        if (event.kind == InputEvent::Key) {
+            ImGui_ImplGlfw_KeyCallback(window.Handle(), event.key, event.scancode, event.action,
+                                       event.mods);
+            if (event.action == GLFW_PRESS)
+                keys.push_back({event.key, event.mods});
+        } else if (event.kind == InputEvent::Char) {
+            ImGui_ImplGlfw_CharCallback(window.Handle(), event.codepoint);
         }
-    quickKeys.clear();
+    }
+    if (!input.Empty())
+        eventSeen = true; // the rest in the next frames
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();

@@ -65,12 +65,13 @@ struct WindowState {
     bool consoleCapturing = false; // an entry of the console runs: its messages show there too
     char consoleInput[4096] = {};
     bool focusConsole = false;
+    bool holdInput = false; // a field takes the keyboard in the next frame (FocusField)
 
     char scriptPath[1024] = {};
     char pngPath[1024] = "view.png";
     char scenePath[1024] = "view.scene";
     char recordPath[1024] = "session.js";
-    std::string sceneFile;  // the scene last saved or opened, for File > Save
+    std::string sceneFile; // the scene last saved or opened, for File > Save
     char exportPath[1024] = "scene.glb";
     std::string lastScript; // for Run again
     std::string status;     // the last run's outcome, shown under the output
