@@ -13,7 +13,7 @@ echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 # The row conversions, the reader and the BMP suite once more on each narrower vector path this
-# processor can run (DORV_VECTOR_PATH, README "Tests, benchmarks, fuzzing").
+# processor can run (DORV_VECTOR_PATH, docs/development.md, "Tests").
 paths=(plain)
 grep -qw ssse3 /proc/cpuinfo && paths+=(ssse3)
 grep -qw avx512f /proc/cpuinfo && grep -qw avx512bw /proc/cpuinfo && paths+=(avx512)

@@ -53,6 +53,10 @@ void Watchdog::Begin() {
     m_nextTick = std::chrono::steady_clock::now().time_since_epoch().count() + m_tickInterval;
     // Beyond 1e9 s the deadline would overflow the clock's 64-bit nanoseconds sooner or later.
     const double limit = std::min(m_timeLimit.load(), kMostTimeLimit);
+    // Begun past the memory limit, the run may still let go of what the process holds.
+    const std::size_t memory = m_memoryLimit;
+    const std::size_t resident = memory != 0 ? ResidentBytes() : 0;
+    m_residentLimit = resident > memory ? resident + kHeadroomPastLimit : memory;
     m_deadline = limit > 0 ? (std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(limit)))
@@ -85,7 +89,7 @@ void Watchdog::Check(std::uint64_t run) {
                deadline != 0 &&
                std::chrono::steady_clock::now().time_since_epoch().count() > deadline) {
         reason = Reason::TimedOut;
-    } else if (const std::size_t limit = m_memoryLimit; limit != 0 && ResidentBytes() > limit) {
+    } else if (const std::size_t limit = m_residentLimit; limit != 0 && ResidentBytes() > limit) {
         reason = Reason::OutOfMemory;
     }
     // Decided for this run only: a run begun meanwhile has another number.

@@ -16,6 +16,8 @@ namespace dorv::script {
 // from its thread, and again at every sample while the run goes on (what the stopped code had
 // queued stops too), except while it is told to be quiet. It also asks for a call-back at a
 // steady interval while a run goes on, for a host that must keep answering (a window).
+// A run that begins past the memory limit (what earlier runs left in globals) may let go of it:
+// it is stopped once it holds kHeadroomPastLimit more than it began with.
 class Watchdog {
 public:
     enum class Reason { None, Interrupted, TimedOut, OutOfMemory };
@@ -25,6 +27,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    static constexpr std::size_t kHeadroomPastLimit = std::size_t(32) << 20;
     // The longest time limit; a longer one counts as this.
     static constexpr double kMostTimeLimit = 1e9;
     void SetTimeLimit(double seconds) { m_timeLimit = seconds; }
@@ -60,6 +63,7 @@ private:
     std::function<void()> m_stop;
     std::atomic<double> m_timeLimit{0};
     std::atomic<std::size_t> m_memoryLimit{0};
+    std::atomic<std::size_t> m_residentLimit{0}; // of this run: the limit, or past it at Begin
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_interrupt{false};
     std::atomic<bool> m_quit{false};

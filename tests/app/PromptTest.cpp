@@ -191,6 +191,11 @@ protected:
     PromptWithSmallMemory() : Prompt({"--memory-limit", "800"}) {}
 };
 
+class PromptWithSmallProcessMemory : public Prompt {
+protected:
+    PromptWithSmallProcessMemory() : Prompt({"--memory-limit", "400"}) {}
+};
+
 TEST_F(Prompt, AFunctionTypedOverThreeLinesRunsOnceCompleteAndValuesAreShown) {
     Expect("function twice(a) {", "\n", "... ");
     Expect("  return a * 2;", "\n", "... ");
@@ -309,6 +314,18 @@ TEST_F(Prompt, CtrlCClearsTheLineAndStopsARunningEntryLeavingTheSceneAsItWas) {
     const auto after = ReadPicture(folder + "prompt-after.png");
     EXPECT_NE(note.pixels, before.pixels) << "the note drew nothing";
     EXPECT_EQ(after.pixels, note.pixels) << "the interrupted entry changed the scene";
+}
+
+// Arrays' elements fill the process before the script heap: the watchdog stops the entry. The
+// next one, begun past the limit, lets go of what a global holds, however long it runs.
+TEST_F(PromptWithSmallProcessMemory, AnEntryAfterTheProcessPassedTheLimitLetsGoOfIt) {
+    Expect("var kept = []; for (;;) kept.push(new Array(1e6).fill(1))",
+           ": out of memory: the process passed the scripts' memory limit of 400 MB");
+    Expect("kept = null; const t0 = Date.now(); while (Date.now() - t0 < 100); 'let go'",
+           "'let go'\r\n");
+    Expect("var again = []; for (;;) again.push(new Array(1e6).fill(1))", "out of memory");
+    Expect("'still here'", "'still here'\r\n");
+    EXPECT_EQ(m_terminal.Leave(), 0);
 }
 
 // An entry that fills the script heap fails with one error; the entries after it run, and one

@@ -282,7 +282,10 @@ TEST_F(ScriptEngineTest, AScriptPastTheMemoryLimitStopsAndTheEngineGoesOn) {
                      .RunString("try { for (;;) kept.push(new Array(1e6).fill(1)); } "
                                 "catch (e) { print('caught'); }")
                      .ok);
-    EXPECT_EQ(Run("kept = null; 6 * 7"), "42");
+    // Begun past the limit, a run that lets go of what the process holds goes on, however long
+    // it takes (the watchdog samples every few milliseconds).
+    EXPECT_EQ(Run("kept = null; const t0 = Date.now(); while (Date.now() - t0 < 100); 6 * 7"),
+              "42");
     EXPECT_TRUE(m_output.empty());
 }
 
