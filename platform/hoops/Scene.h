@@ -189,11 +189,20 @@ public:
     void MoveBefore(const Segment& child, const Segment* before);
 
 private:
+    // A segment with few children finds them by looking through them; one with more keeps an
+    // index by lower-case name.
+    static constexpr std::size_t kIndexedFrom = 8;
+    using NameIndex = std::unordered_map<std::string, Children::iterator>;
+    // The child of a name (case-insensitive), or end().
+    Children::const_iterator Place(const std::string& name) const;
+    // The place of this very child, or end().
+    Children::iterator PlaceOf(const Segment* child);
+
     Key m_key;
     std::string m_name;
     Segment* m_parent;
     Children m_children;
-    std::unordered_map<std::string, Children::iterator> m_byName;
+    std::unique_ptr<NameIndex> m_byName; // null below kIndexedFrom children
 };
 
 std::string LowerCase(std::string text);
