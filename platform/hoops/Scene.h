@@ -3,6 +3,8 @@
 // The scene database's data model: segments with attributes, textures, geometry items and
 // subsegments. Everything here is plain data; Database owns the tree and the keys.
 
+#include "platform/hoops/OutOfLine.h"
+
 #include <cstdint>
 #include <list>
 #include <map>
@@ -76,9 +78,9 @@ struct Attributes {
     OptionMap textFont;      // "name", "size" ("10 px"), ...
     std::optional<std::string> textAlignment; // "<^": horizontal <, > or *, vertical ^, v or *
     std::optional<Window> window;
-    std::optional<std::string> windowPattern; // "clear" or "solid"
+    OutOfLine<std::string> windowPattern; // "clear" or "solid"
     std::optional<bool> windowFrame;
-    std::optional<Camera> camera;
+    OutOfLine<Camera> camera;
 
     // Number of attribute kinds set.
     int Count() const;
