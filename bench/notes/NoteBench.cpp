@@ -167,7 +167,7 @@ void NoteMemory(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     const bool tiny = dorv::bench::TakeTiny(argc, argv);
-    const std::vector<long> among = tiny ? std::vector<long>{10} : std::vector<long>{10, 10000};
+    const std::vector<long> among = tiny ? std::vector<long>{10} : std::vector<long>{10, 10000, 30000};
     const std::vector<long> shown =
         tiny ? std::vector<long>{0, 10} : std::vector<long>{0, 1000, 10000};
     const std::vector<long> placed =
