@@ -54,11 +54,10 @@ void TourFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    dorv::render::RgbaImage none;
     for (auto _ : state) {
         view.Update();
-        if (!g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
-            state.SkipWithError(error.c_str());
+        if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+            state.SkipWithError(drawn.GetError().Reason().c_str());
             break;
         }
         g_scene->window->SwapBuffers();
@@ -88,10 +87,12 @@ void ModelFrame(benchmark::State& state) {
             return;
         }
     }
-    dorv::render::RgbaImage none;
-    if (!view.Resize(width, height, error) ||
-        !g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
+    if (!view.Resize(width, height, error)) {
         state.SkipWithError(error.c_str());
+        return;
+    }
+    if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+        state.SkipWithError(drawn.GetError().Reason().c_str());
         return;
     }
     dorv::scenedb::Camera camera = view.Camera();
@@ -104,8 +105,8 @@ void ModelFrame(benchmark::State& state) {
                            t.z + dx * std::sin(step) + dz * std::cos(step)};
         view.PutCamera(camera);
         view.Update();
-        if (!g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
-            state.SkipWithError(error.c_str());
+        if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+            state.SkipWithError(drawn.GetError().Reason().c_str());
             break;
         }
         g_scene->window->SwapBuffers();

@@ -12,7 +12,13 @@ bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
         Update();
         if (!m_renderer)
             m_renderer = std::make_shared<render::SceneRenderer>();
-        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
+        Result<render::RgbaImage> drawn = m_renderer->Render(m_picture, m_width, m_height);
+        if (!drawn) {
+            error = drawn.GetError().Reason();
+            return false;
+        }
+        frame = std::move(drawn).Value();
+        return true;
     } catch (const std::exception& e) {
         error = std::string("cannot render the view: ") + e.what();
         return false;

@@ -27,10 +27,9 @@ render::SceneRenderer& Renderer() {
 }
 
 render::RgbaImage Draw(HC_KEY picture, int width = 240, int height = 180) {
-    render::RgbaImage frame;
-    std::string error;
-    EXPECT_TRUE(Renderer().Render(picture, width, height, frame, error)) << error;
-    return frame;
+    dorv::Result<render::RgbaImage> frame = Renderer().Render(picture, width, height);
+    EXPECT_TRUE(frame) << frame.GetError().Reason();
+    return frame ? std::move(frame).Value() : render::RgbaImage();
 }
 
 struct GoldenCase {

@@ -213,9 +213,9 @@ void WindowApp::Impl::SetUp() {
 
     window.MakeCurrent();
     window::WindowTarget target(window);
-    if (std::string error; !gl.Load(target, error)) {
+    if (const Result<void> loaded = gl.Load(target); !loaded) {
         window.Release();
-        throw std::runtime_error("--window: " + error);
+        throw std::runtime_error("--window: " + loaded.GetError().Reason());
     }
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     // Keys and characters go to ImGui from the queue, frame by frame (InputQueue.h).
@@ -322,10 +322,10 @@ void WindowApp::Impl::RenderScene() {
         }
     }
     state.view->Update();
-    render::RgbaImage none;
-    std::string error;
-    if (!renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight, none, error)) {
-        state.status = "Cannot draw the view: " + error;
+    // The window's target leaves the frame in the back buffer.
+    if (const auto drawn = renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight);
+        !drawn) {
+        state.status = "Cannot draw the view: " + drawn.GetError().Reason();
         state.statusError = true;
         return;
     }
