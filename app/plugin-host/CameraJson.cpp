@@ -87,7 +87,11 @@ bool ParseCameraJson(const std::string& text, view::CameraChange& change, std::s
             return false;
         }
     }
-    return view::CheckCameraParts(change, error);
+    if (const Result<void> checked = view::CheckCameraParts(change); !checked) {
+        error = checked.GetError().Reason();
+        return false;
+    }
+    return true;
 }
 
 double ShortestDouble(float value) {

@@ -88,12 +88,13 @@ dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSet
     options.pointSize = settings.pointSize;
     if (arguments.size() > 3 && arguments[3].IsNumber() && arguments[3].AsNumber() >= 0)
         options.creaseDegrees = std::min(arguments[3].AsNumber(), 180.0);
-    std::vector<view::Entity> added;
-    std::string error;
-    if (!view || !view->LoadModel(file, options, added, error))
-        throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
+    if (!view)
+        throw std::runtime_error("Host.loadModel: no view");
+    const Result<std::vector<view::Entity>> added = view->LoadModel(file, options);
+    if (!added)
+        throw std::runtime_error("Host.loadModel: " + added.GetError().Reason());
     PrintWarnings(*view, "Host.loadModel: ");
-    return EntitiesValue(added);
+    return EntitiesValue(added.Value());
 }
 
 ModelSettings SettingsOf(const Options& options) {
@@ -118,9 +119,12 @@ bool LoadModels(view::HostView3D* view, const Options& options, std::string& err
     load.creaseDegrees = settings.creaseAngle;
     load.pointSize = settings.pointSize;
     for (const std::string& file : options.models) {
-        std::vector<view::Entity> added;
-        if (!view || !view->LoadModel(file, load, added, error)) {
-            error = "--model " + (view ? error : "'" + file + "': no view");
+        if (!view) {
+            error = "--model '" + file + "': no view";
+            return false;
+        }
+        if (const Result<std::vector<view::Entity>> added = view->LoadModel(file, load); !added) {
+            error = "--model " + added.GetError().Reason();
             return false;
         }
         PrintWarnings(*view, "--model ");

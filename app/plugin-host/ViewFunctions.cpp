@@ -120,9 +120,10 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
             view::CameraChange change;
             std::string error;
             if (!ParseCameraJson(DorvCore::Utils::WstringToString(arguments[0].AsString()), change,
-                                 error) ||
-                !v.SetCamera(change, error))
+                                 error))
                 throw std::invalid_argument("Host.camera: " + error);
+            if (const Result<void> set = v.SetCamera(change); !set)
+                throw std::invalid_argument("Host.camera: " + set.GetError().Reason());
         }
         return CameraValue(v.Camera());
     });
@@ -132,9 +133,10 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
         if (arguments.empty() || !arguments[0].IsString())
             throw std::invalid_argument("Host.view expects the name of a view (" +
                                         view::StandardViewNames() + ")");
-        std::string error;
-        if (!v.SetStandardView(DorvCore::Utils::WstringToString(arguments[0].AsString()), error))
-            throw std::invalid_argument("Host.view: " + error);
+        if (const Result<void> set =
+                v.SetStandardView(DorvCore::Utils::WstringToString(arguments[0].AsString()));
+            !set)
+            throw std::invalid_argument("Host.view: " + set.GetError().Reason());
         return CameraValue(v.Camera());
     });
     engine.AddHostFunction("Host", "fit", [view](const Arguments&) {

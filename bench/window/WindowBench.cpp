@@ -49,9 +49,8 @@ void TourFrame(benchmark::State& state) {
     g_scene->window->SetSize(width, height);
     dorv::window::WaitEvents(0.1);
     dorv::view::HostView3D& view = *g_scene->program->View();
-    std::string error;
-    if (!view.Resize(width, height, error)) {
-        state.SkipWithError(error.c_str());
+    if (const dorv::Result<void> resized = view.Resize(width, height); !resized) {
+        state.SkipWithError(resized.GetError().Reason().c_str());
         return;
     }
     for (auto _ : state) {
@@ -76,19 +75,17 @@ void ModelFrame(benchmark::State& state) {
     g_scene->window->SetSize(width, height);
     dorv::window::WaitEvents(0.1);
     dorv::view::HostView3D& view = *g_scene->program->View();
-    std::string error;
     if (g_scene->model.empty()) {
         g_scene->model = dorv::bench::WavyStl(g_scene->cells);
         dorv::view::LoadOptions options;
         options.replace = true;
-        std::vector<dorv::view::Entity> added;
-        if (!view.LoadModel(g_scene->model, options, added, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto added = view.LoadModel(g_scene->model, options); !added) {
+            state.SkipWithError(added.GetError().Reason().c_str());
             return;
         }
     }
-    if (!view.Resize(width, height, error)) {
-        state.SkipWithError(error.c_str());
+    if (const dorv::Result<void> resized = view.Resize(width, height); !resized) {
+        state.SkipWithError(resized.GetError().Reason().c_str());
         return;
     }
     if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {

@@ -248,8 +248,8 @@ void WindowApp::Impl::Fit() {
     if (!state.view)
         return;
     const session::Document::Step step(state.program->Document());
-    std::string error;
-    state.view->Resize(viewWidth, viewHeight, error);
+    // A size the view refuses is met again, with its message, when the view is drawn.
+    (void)state.view->Resize(viewWidth, viewHeight);
     state.view->Fit();
     state.sceneChanged = true;
 }
@@ -258,12 +258,13 @@ void WindowApp::Impl::ShowRequestedView() {
     if (!state.view)
         return;
     const session::Document::Step step(state.program->Document());
-    std::string error;
-    state.view->Resize(viewWidth, viewHeight, error);
+    // A size the view refuses is met again, with its message, when the view is drawn; the
+    // views asked for are the menu's own.
+    (void)state.view->Resize(viewWidth, viewHeight);
     if (state.viewRequested == "home")
         state.view->Home();
     else
-        state.view->SetStandardView(state.viewRequested, error);
+        (void)state.view->SetStandardView(state.viewRequested);
     state.sceneChanged = true;
 }
 
@@ -314,13 +315,11 @@ void WindowApp::Impl::RenderScene() {
         return;
     int width = 0, height = 0;
     state.view->GetWindowSize(width, height);
-    if (width != viewWidth || height != viewHeight) {
-        std::string error;
-        if (!state.view->Resize(viewWidth, viewHeight, error)) {
-            state.status = error;
+    if (width != viewWidth || height != viewHeight)
+        if (const Result<void> resized = state.view->Resize(viewWidth, viewHeight); !resized) {
+            state.status = resized.GetError().Reason();
             state.statusError = true;
         }
-    }
     state.view->Update();
     // The window's target leaves the frame in the back buffer.
     if (const auto drawn = renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight);
