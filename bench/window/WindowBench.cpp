@@ -196,12 +196,12 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(folder);
 
     Scene scene;
-    std::string error;
-    scene.window = dorv::window::GlfwWindow::Open("window_bench", 1280, 720, error);
-    if (!scene.window) {
-        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+    auto window = dorv::window::GlfwWindow::Open("window_bench", 1280, 720);
+    if (!window) {
+        std::fprintf(stderr, "window_bench: %s\n", window.GetError().Reason().c_str());
         return 1;
     }
+    scene.window = std::move(window).Value();
     scene.window->Show();
     dorv::pluginhost::Options options;
     options.actions.push_back({dorv::pluginhost::Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
@@ -212,11 +212,12 @@ int main(int argc, char** argv) {
     }
     scene.renderer = std::make_unique<dorv::render::SceneRenderer>(
         std::make_unique<dorv::window::WindowTarget>(*scene.window));
-    scene.appWindow = dorv::window::GlfwWindow::Open("plugin-host", 800, 600, error);
-    if (!scene.appWindow) {
-        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+    auto appWindow = dorv::window::GlfwWindow::Open("plugin-host", 800, 600);
+    if (!appWindow) {
+        std::fprintf(stderr, "window_bench: %s\n", appWindow.GetError().Reason().c_str());
         return 1;
     }
+    scene.appWindow = std::move(appWindow).Value();
     scene.app = std::make_unique<dorv::pluginhost::WindowApp>(*scene.appWindow, 800, 600);
     scene.loop = tiny ? 100000 : 500000000;
     g_scene = &scene;
