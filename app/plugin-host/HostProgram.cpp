@@ -380,28 +380,28 @@ bool HostProgram::Start() {
     if (m_options.list)
         ListModules();
     if (m_options.listFormats) {
-        std::string text, error;
-        ok = FormatList(text, error) && ok;
-        PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
+        const Result<std::string> text = FormatList();
+        ok = text.HasValue() && ok;
+        PrintLine(text ? stdout : stderr,
+                  text ? text.Value() : "plugin-host: " + text.GetError().Reason());
     }
     if (!StartDocument()) {
         m_stopped = true;
         return false;
     }
-    std::string modelError;
-    bool loaded = false;
+    Result<void> loaded;
     {
         const session::Document::Step step(*m_document);
         std::string script;
         for (const std::string& file : m_options.models)
             script += LoadModelScript(file, false, m_options.up) + "\n";
         m_document->BeginEvent();
-        loaded = LoadModels(m_view, m_options, modelError);
-        m_document->EndEvent(script, loaded);
+        loaded = LoadModels(m_view, m_options);
+        m_document->EndEvent(script, loaded.HasValue());
     }
     if (!loaded) {
-        PrintLine(stderr, "plugin-host: " + modelError);
-        m_lastFailure = modelError;
+        m_lastFailure = loaded.GetError().Reason();
+        PrintLine(stderr, "plugin-host: " + m_lastFailure);
         m_stopped = true;
         return false;
     }

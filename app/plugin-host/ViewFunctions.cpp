@@ -117,12 +117,11 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
     engine.AddHostFunction("Host", "camera", [view](const Arguments& arguments) {
         view::HostView3D& v = ViewOf(view, "Host.camera");
         if (!arguments.empty()) {
-            view::CameraChange change;
-            std::string error;
-            if (!ParseCameraJson(DorvCore::Utils::WstringToString(arguments[0].AsString()), change,
-                                 error))
-                throw std::invalid_argument("Host.camera: " + error);
-            if (const Result<void> set = v.SetCamera(change); !set)
+            const Result<view::CameraChange> change =
+                ParseCameraJson(DorvCore::Utils::WstringToString(arguments[0].AsString()));
+            if (!change)
+                throw std::invalid_argument("Host.camera: " + change.GetError().Reason());
+            if (const Result<void> set = v.SetCamera(change.Value()); !set)
                 throw std::invalid_argument("Host.camera: " + set.GetError().Reason());
         }
         return CameraValue(v.Camera());

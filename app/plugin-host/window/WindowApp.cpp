@@ -579,9 +579,9 @@ void WindowApp::Impl::SaveLayout() {
     if (state.gapDragged >= 0 || state.layout == layoutSaved || layoutFile.empty())
         return;
     layoutSaved = state.layout;
-    std::string error;
-    if (!WriteLayout(layoutFile, layoutSaved, error))
-        std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n", error.c_str());
+    if (const Result<void> written = WriteLayout(layoutFile, layoutSaved); !written)
+        std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n",
+                     written.GetError().Reason().c_str());
 }
 
 void WindowApp::Impl::StopScript() {
