@@ -20,26 +20,20 @@ std::string Shown(const json& value) {
     return text.size() > 60 ? text.substr(0, 57) + "..." : text;
 }
 
-bool TakeNumber(const json& value, const std::string& name, double& number, std::string& error) {
+Result<double> TakeNumber(const json& value, const std::string& name) {
     // Scripts send a number that JSON cannot hold (NaN, Infinity) as its name.
-    if (!value.is_number()) {
-        error = name + " expects a number, got " + Shown(value);
-        return false;
-    }
-    number = value.get<double>();
-    return true;
+    if (!value.is_number())
+        return Error(name + " expects a number, got " + Shown(value));
+    return value.get<double>();
 }
 
-bool TakePoint(const json& value, const std::string& name, std::array<double, 3>& point,
-               std::string& error) {
-    if (!value.is_array() || value.size() != 3) {
-        error = name + " expects [x, y, z], got " + Shown(value);
-        return false;
-    }
+Result<std::array<double, 3>> TakePoint(const json& value, const std::string& name) {
+    if (!value.is_array() || value.size() != 3)
+        return Error(name + " expects [x, y, z], got " + Shown(value));
+    std::array<double, 3> point{};
     for (std::size_t i = 0; i < 3; ++i)
-        if (!TakeNumber(value[i], name + "[" + std::to_string(i) + "]", point[i], error))
-            return false;
-    return true;
+        point[i] = TRY(TakeNumber(value[i], name + "[" + std::to_string(i) + "]"));
+    return point;
 }
 
 nlohmann::ordered_json PointJson(const scenedb::Point& p) {
@@ -55,39 +49,31 @@ std::string ShortestText(float value) {
 
 } // namespace
 
-bool ParseCameraJson(const std::string& text, view::CameraChange& change, std::string& error) {
+Result<view::CameraChange> ParseCameraJson(const std::string& text) {
     const json object = json::parse(text, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) {
-        error = "expects a JSON object such as {\"position\": [0, 2, -8], \"target\": [0, 0, 0]}";
-        return false;
-    }
-    change = {};
+    if (object.is_discarded() || !object.is_object())
+        return Error(
+            "expects a JSON object such as {\"position\": [0, 2, -8], \"target\": [0, 0, 0]}");
+    view::CameraChange change;
     for (const auto& [name, value] : object.items()) {
-        std::array<double, 3> point{};
-        double number = 0;
         if (name == "position" || name == "target" || name == "up") {
-            if (!TakePoint(value, name, point, error))
-                return false;
             (name == "position" ? change.position
              : name == "target" ? change.target
-                                : change.up) = point;
+                                : change.up) = TRY(TakePoint(value, name));
         } else if (name == "projection") {
-            if (!value.is_string()) {
-                error =
-                    "projection expects \"perspective\" or \"orthographic\", got " + Shown(value);
-                return false;
-            }
+            if (!value.is_string())
+                return Error("projection expects \"perspective\" or \"orthographic\", got " +
+                             Shown(value));
             change.projection = value.get<std::string>();
         } else if (name == "fieldWidth" || name == "fieldHeight") {
-            if (!TakeNumber(value, name, number, error))
-                return false;
-            (name == "fieldWidth" ? change.fieldWidth : change.fieldHeight) = number;
+            (name == "fieldWidth" ? change.fieldWidth : change.fieldHeight) =
+                TRY(TakeNumber(value, name));
         } else {
-            error = "no camera part \"" + name + "\" (" + kNames + ")";
-            return false;
+            return Error("no camera part \"" + name + "\" (" + kNames + ")");
         }
     }
-    return view::CheckCameraParts(change, error);
+    TRY(view::CheckCameraParts(change));
+    return change;
 }
 
 double ShortestDouble(float value) {

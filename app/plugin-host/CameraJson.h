@@ -4,16 +4,17 @@
 // target and up ([x, y, z]), projection ("perspective" or "orthographic"), fieldWidth and
 // fieldHeight (the size seen at the target).
 
+#include "platform/base/Result.h"
 #include "platform/view/CameraChange.h"
 
 #include <string>
 
 namespace dorv::pluginhost {
 
-// False with a message naming the part that is wrong (an unknown name, a value of another
-// kind, a value no camera takes: see CheckCameraParts); whether the parts make a camera
+// The parts given, or an error naming the part that is wrong (an unknown name, a value of
+// another kind, a value no camera takes: see CheckCameraParts); whether the parts make a camera
 // together is for the view to say (ApplyCameraChange).
-bool ParseCameraJson(const std::string& text, view::CameraChange& change, std::string& error);
+Result<view::CameraChange> ParseCameraJson(const std::string& text);
 
 // The camera as ParseCameraJson reads it, each number as short as it is exact in single
 // precision: {"position": [5.2, 4.05, -9], ...}.

@@ -190,11 +190,10 @@ void DeclareView(CLI::App& app, Options& options) {
     app.add_option_function<std::string>(
            "--camera",
            [&options](const std::string& text) {
-               view::CameraChange change;
-               std::string error;
-               if (!ParseCameraJson(text, change, error))
-                   throw CLI::ValidationError("--camera", error);
-               options.camera = change;
+               Result<view::CameraChange> change = ParseCameraJson(text);
+               if (!change)
+                   throw CLI::ValidationError("--camera", change.GetError().Reason());
+               options.camera = std::move(change).Value();
            },
            "after the scripts (and --view), set the camera as Host.camera(...) does:\n"
            "any of position, target, up, projection, fieldWidth, fieldHeight, e.g.\n"

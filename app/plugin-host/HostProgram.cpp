@@ -203,7 +203,6 @@ HostProgram::~HostProgram() {
 }
 
 Result<void> HostProgram::RenderView(const std::string& file) {
-    std::string error;
     if (!m_view)
         return Error("no view");
     if (file == "-" && m_messages == stdout) {
@@ -214,9 +213,7 @@ Result<void> HostProgram::RenderView(const std::string& file) {
                          "or run with --png - to keep standard output for pictures");
         m_messages = stderr;
     }
-    if (!m_view->RenderToPng(file, error))
-        return Error(error.empty() ? "could not render" : error);
-    return {};
+    return m_view->RenderToPng(file);
 }
 
 void HostProgram::AddHostFunctions() {
@@ -245,13 +242,13 @@ void HostProgram::AddHostFunctions() {
             return static_cast<int>(value);
         };
         const int width = side(0), height = side(1);
-        std::string error;
         m_document->BeginEvent();
-        const bool resized = m_view && m_view->Resize(width, height, error);
-        m_document->EndEvent(
-            "Host.resize(" + std::to_string(width) + ", " + std::to_string(height) + ");", resized);
+        const Result<void> resized = m_view ? m_view->Resize(width, height) : Error("no view");
+        m_document->EndEvent("Host.resize(" + std::to_string(width) + ", " +
+                                 std::to_string(height) + ");",
+                             resized.HasValue());
         if (!resized)
-            throw std::invalid_argument("Host.resize: " + (m_view ? error : "no view"));
+            throw std::invalid_argument("Host.resize: " + resized.GetError().Reason());
         if (m_resized)
             m_resized(width, height);
         return VELCommandsNamespace::WeakValue::FromBool(true);
@@ -383,28 +380,28 @@ bool HostProgram::Start() {
     if (m_options.list)
         ListModules();
     if (m_options.listFormats) {
-        std::string text, error;
-        ok = FormatList(text, error) && ok;
-        PrintLine(text.empty() ? stderr : stdout, text.empty() ? "plugin-host: " + error : text);
+        const Result<std::string> text = FormatList();
+        ok = text.HasValue() && ok;
+        PrintLine(text ? stdout : stderr,
+                  text ? text.Value() : "plugin-host: " + text.GetError().Reason());
     }
     if (!StartDocument()) {
         m_stopped = true;
         return false;
     }
-    std::string modelError;
-    bool loaded = false;
+    Result<void> loaded;
     {
         const session::Document::Step step(*m_document);
         std::string script;
         for (const std::string& file : m_options.models)
             script += LoadModelScript(file, false, m_options.up) + "\n";
         m_document->BeginEvent();
-        loaded = LoadModels(m_view, m_options, modelError);
-        m_document->EndEvent(script, loaded);
+        loaded = LoadModels(m_view, m_options);
+        m_document->EndEvent(script, loaded.HasValue());
     }
     if (!loaded) {
-        PrintLine(stderr, "plugin-host: " + modelError);
-        m_lastFailure = modelError;
+        m_lastFailure = loaded.GetError().Reason();
+        PrintLine(stderr, "plugin-host: " + m_lastFailure);
         m_stopped = true;
         return false;
     }
@@ -425,17 +422,21 @@ bool HostProgram::Start() {
 }
 
 bool HostProgram::ApplyCameraOptions() {
-    std::string error;
     if (!m_view)
         return true;
-    if (!m_options.standardView.empty() &&
-        !m_view->SetStandardView(m_options.standardView, error)) {
-        m_lastFailure = "--view: " + error;
-    } else if (m_options.camera && !m_view->SetCamera(*m_options.camera, error)) {
-        m_lastFailure = "--camera: " + error;
-    } else {
-        return true;
+    Result<void> applied;
+    std::string option;
+    if (!m_options.standardView.empty()) {
+        applied = m_view->SetStandardView(m_options.standardView);
+        option = "--view: ";
     }
+    if (applied && m_options.camera) {
+        applied = m_view->SetCamera(*m_options.camera);
+        option = "--camera: ";
+    }
+    if (applied)
+        return true;
+    m_lastFailure = option + applied.GetError().Reason();
     PrintLine(stderr, "plugin-host: " + m_lastFailure);
     return false;
 }

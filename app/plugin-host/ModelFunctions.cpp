@@ -88,12 +88,13 @@ dorv::script::HostValue LoadModelFunction(view::HostView3D* view, const ModelSet
     options.pointSize = settings.pointSize;
     if (arguments.size() > 3 && arguments[3].IsNumber() && arguments[3].AsNumber() >= 0)
         options.creaseDegrees = std::min(arguments[3].AsNumber(), 180.0);
-    std::vector<view::Entity> added;
-    std::string error;
-    if (!view || !view->LoadModel(file, options, added, error))
-        throw std::runtime_error("Host.loadModel: " + (view ? error : "no view"));
+    if (!view)
+        throw std::runtime_error("Host.loadModel: no view");
+    const Result<std::vector<view::Entity>> added = view->LoadModel(file, options);
+    if (!added)
+        throw std::runtime_error("Host.loadModel: " + added.GetError().Reason());
     PrintWarnings(*view, "Host.loadModel: ");
-    return EntitiesValue(added);
+    return EntitiesValue(added.Value());
 }
 
 ModelSettings SettingsOf(const Options& options) {
@@ -110,7 +111,7 @@ view::ViewOptions ViewOptionsOf(const Options& options) {
             options.edges};
 }
 
-bool LoadModels(view::HostView3D* view, const Options& options, std::string& error) {
+Result<void> LoadModels(view::HostView3D* view, const Options& options) {
     view::LoadOptions load;
     const ModelSettings settings = SettingsOf(options);
     load.up = settings.up;
@@ -118,24 +119,19 @@ bool LoadModels(view::HostView3D* view, const Options& options, std::string& err
     load.creaseDegrees = settings.creaseAngle;
     load.pointSize = settings.pointSize;
     for (const std::string& file : options.models) {
-        std::vector<view::Entity> added;
-        if (!view || !view->LoadModel(file, load, added, error)) {
-            error = "--model " + (view ? error : "'" + file + "': no view");
-            return false;
-        }
+        if (!view)
+            return Error("--model '" + file + "': no view");
+        if (const Result<std::vector<view::Entity>> added = view->LoadModel(file, load); !added)
+            return Error("--model " + added.GetError().Reason());
         PrintWarnings(*view, "--model ");
     }
-    return true;
+    return {};
 }
 
-bool FormatList(std::string& text, std::string& error) {
-    const Result<std::vector<std::string>> formats = model::ImportFormats();
-    if (!formats) {
-        error = formats.GetError().Reason();
-        return false;
-    }
-    const std::vector<std::string>& extensions = formats.Value();
-    text = "Model files plugin-host reads (--model, Host.loadModel), by file name extension:\n";
+Result<std::string> FormatList() {
+    const std::vector<std::string> extensions = TRY(model::ImportFormats());
+    std::string text =
+        "Model files plugin-host reads (--model, Host.loadModel), by file name extension:\n";
     std::string line;
     for (const std::string& extension : extensions) {
         if (line.size() + extension.size() > 76) {
@@ -146,7 +142,7 @@ bool FormatList(std::string& text, std::string& error) {
     }
     if (!line.empty())
         text += " " + line + "\n";
-    return true;
+    return text;
 }
 
 } // namespace dorv::pluginhost

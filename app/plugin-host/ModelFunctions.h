@@ -5,6 +5,7 @@
 
 #include "app/plugin-host/CommandLine.h"
 #include "host/framework/WeakValue.h"
+#include "platform/base/Result.h"
 #include "platform/script/HostValue.h"
 #include "platform/view/HostView3D.h"
 
@@ -27,8 +28,8 @@ ModelSettings SettingsOf(const Options& options);
 // --builtin-model.
 view::ViewOptions ViewOptionsOf(const Options& options);
 
-// Loads the --model files in order; false with the first failure in one line.
-bool LoadModels(view::HostView3D* view, const Options& options, std::string& error);
+// Loads the --model files in order; the first failure in one line.
+Result<void> LoadModels(view::HostView3D* view, const Options& options);
 
 // Host.loadModel(path, replace, up, creaseAngle) as the engine calls it: the entities it added, as
 // Host.entities() lists them. Throws with one line naming the file when the load fails.
@@ -43,7 +44,7 @@ extern const char* const kLoadModelScript;
 // "y" or "z" (any case) into an axis; false for anything else.
 bool ParseUpAxis(const std::string& text, view::UpAxis& axis);
 
-// The formats for --list-formats, one line each; false with error set.
-bool FormatList(std::string& text, std::string& error);
+// The formats for --list-formats, one line each.
+Result<std::string> FormatList();
 
 } // namespace dorv::pluginhost

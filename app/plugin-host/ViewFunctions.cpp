@@ -117,12 +117,12 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
     engine.AddHostFunction("Host", "camera", [view](const Arguments& arguments) {
         view::HostView3D& v = ViewOf(view, "Host.camera");
         if (!arguments.empty()) {
-            view::CameraChange change;
-            std::string error;
-            if (!ParseCameraJson(DorvCore::Utils::WstringToString(arguments[0].AsString()), change,
-                                 error) ||
-                !v.SetCamera(change, error))
-                throw std::invalid_argument("Host.camera: " + error);
+            const Result<view::CameraChange> change =
+                ParseCameraJson(DorvCore::Utils::WstringToString(arguments[0].AsString()));
+            if (!change)
+                throw std::invalid_argument("Host.camera: " + change.GetError().Reason());
+            if (const Result<void> set = v.SetCamera(change.Value()); !set)
+                throw std::invalid_argument("Host.camera: " + set.GetError().Reason());
         }
         return CameraValue(v.Camera());
     });
@@ -132,9 +132,10 @@ void AddViewFunctions(dorv::script::ScriptEngine& engine, view::HostView3D* view
         if (arguments.empty() || !arguments[0].IsString())
             throw std::invalid_argument("Host.view expects the name of a view (" +
                                         view::StandardViewNames() + ")");
-        std::string error;
-        if (!v.SetStandardView(DorvCore::Utils::WstringToString(arguments[0].AsString()), error))
-            throw std::invalid_argument("Host.view: " + error);
+        if (const Result<void> set =
+                v.SetStandardView(DorvCore::Utils::WstringToString(arguments[0].AsString()));
+            !set)
+            throw std::invalid_argument("Host.view: " + set.GetError().Reason());
         return CameraValue(v.Camera());
     });
     engine.AddHostFunction("Host", "fit", [view](const Arguments&) {

@@ -75,10 +75,8 @@ void LoadIntoView(benchmark::State& state) {
     dorv::view::LoadOptions options;
     options.replace = true;
     for (auto _ : state) {
-        std::vector<dorv::view::Entity> added;
-        std::string error;
-        if (!view.LoadModel(file, options, added, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto added = view.LoadModel(file, options); !added) {
+            state.SkipWithError(added.GetError().Reason().c_str());
             return;
         }
     }
@@ -93,16 +91,13 @@ void LoadIntoView(benchmark::State& state) {
 void RenderFrame(benchmark::State& state) {
     const std::string file = StlFile();
     dorv::view::HostView3D view(dorv::view::ViewOptions{800, 600, false});
-    std::vector<dorv::view::Entity> added;
-    std::string error;
-    if (!view.LoadModel(file, {}, added, error)) {
-        state.SkipWithError(error.c_str());
+    if (const auto added = view.LoadModel(file, {}); !added) {
+        state.SkipWithError(added.GetError().Reason().c_str());
         return;
     }
-    dorv::render::RgbaImage frame;
     for (auto _ : state) {
-        if (!view.Render(frame, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto frame = view.Render(); !frame) {
+            state.SkipWithError(frame.GetError().Reason().c_str());
             return;
         }
     }

@@ -68,10 +68,8 @@ void PlaceAndRender(benchmark::State& state) {
         TextNoteHolder& holder = Holder(*view);
         for (long i = 0; i < n; ++i)
             ShowNote(holder, Note(i, L"Note " + std::to_wstring(i)));
-        dorv::render::RgbaImage frame;
-        std::string error;
-        if (!view->Render(frame, error))
-            state.SkipWithError(error.c_str());
+        if (const auto frame = view->Render(); !frame)
+            state.SkipWithError(frame.GetError().Reason().c_str());
         state.PauseTiming();
         view.reset();
         state.ResumeTiming();
@@ -104,15 +102,13 @@ void ShowNoteAmong(benchmark::State& state) {
 // A frame of 800 x 600 with n notes shown, after a first frame.
 void RenderNotes(benchmark::State& state) {
     const auto view = ViewWithNotes(state);
-    dorv::render::RgbaImage frame;
-    std::string error;
-    if (!view->Render(frame, error)) {
-        state.SkipWithError(error.c_str());
+    if (const auto first = view->Render(); !first) {
+        state.SkipWithError(first.GetError().Reason().c_str());
         return;
     }
     for (auto _ : state) {
-        view->Render(frame, error);
-        benchmark::DoNotOptimize(frame.pixels.data());
+        const auto frame = view->Render();
+        benchmark::DoNotOptimize(frame ? frame->pixels.data() : nullptr);
     }
     state.counters["notes"] = double(state.range(0));
 }
@@ -137,10 +133,8 @@ void NoteMemory(benchmark::State& state) {
     for (auto _ : state) {
         dorv::scenedb::Database::Instance().Reset();
         auto view = std::make_unique<HostView3D>();
-        dorv::render::RgbaImage frame;
-        std::string error;
-        if (!view->Render(frame, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto frame = view->Render(); !frame) {
+            state.SkipWithError(frame.GetError().Reason().c_str());
             return;
         }
         const long before = StatusKb("VmRSS:");
@@ -150,8 +144,8 @@ void NoteMemory(benchmark::State& state) {
         const long shown = StatusKb("VmRSS:");
         // The peak from here on: the frame's.
         std::ofstream("/proc/self/clear_refs") << "5";
-        if (!view->Render(frame, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto frame = view->Render(); !frame) {
+            state.SkipWithError(frame.GetError().Reason().c_str());
             return;
         }
         const long peak = StatusKb("VmHWM:");

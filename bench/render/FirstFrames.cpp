@@ -31,12 +31,11 @@ int FirstFrames(int width, int height, int scriptMs) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("dorv-first-" + std::to_string(getpid()) + ".png"))
                                  .string();
-    std::string error;
     double times[3] = {};
     for (double& t : times) {
         const auto start = std::chrono::steady_clock::now();
-        if (!view.RenderToPng(path, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        if (const dorv::Result<void> rendered = view.RenderToPng(path); !rendered) {
+            std::fprintf(stderr, "%s\n", rendered.GetError().Reason().c_str());
             return 1;
         }
         t = Milliseconds(std::chrono::steady_clock::now() - start);

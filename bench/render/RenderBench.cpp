@@ -29,11 +29,12 @@ std::unique_ptr<dorv::view::HostView3D> FirstFrame(benchmark::State& state,
     auto view = std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{
         static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
     dorv::bench::AddOverlays(view->GetPictureKey());
-    std::string error;
-    if (!view->Render(frame, error)) {
-        state.SkipWithError(error.c_str());
+    dorv::Result<dorv::render::RgbaImage> first = view->Render();
+    if (!first) {
+        state.SkipWithError(first.GetError().Reason().c_str());
         return nullptr;
     }
+    frame = std::move(first).Value();
     return view;
 }
 
@@ -42,11 +43,10 @@ void RenderModel(benchmark::State& state) {
     const auto view = FirstFrame(state, frame);
     if (!view)
         return;
-    std::string error;
     const double width = double(state.range(0)), height = double(state.range(1));
     for (auto _ : state) {
-        view->Render(frame, error);
-        benchmark::DoNotOptimize(frame.pixels.data());
+        const auto drawn = view->Render();
+        benchmark::DoNotOptimize(drawn ? drawn->pixels.data() : nullptr);
     }
     state.counters["pixels/s"] = benchmark::Counter(width * height * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);

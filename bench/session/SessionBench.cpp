@@ -91,9 +91,10 @@ struct Session {
             std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{800, 600, false});
         view = owned.get();
         session.AddView(std::move(owned));
-        std::vector<dorv::view::Entity> added;
-        if (!view->LoadModel(StlFile(), {}, added, error))
+        if (const auto added = view->LoadModel(StlFile(), {}); !added) {
+            error = added.GetError().Reason();
             return;
+        }
         holder = dynamic_cast<dorv::textnote::TextNoteHolder*>(
             view->Objects().FindViewObject(dorv::textnote::TextNoteHolder::kName));
         for (long i = 0; i < g_notes; ++i)
@@ -197,8 +198,7 @@ void CameraMove(benchmark::State& state) {
         change.position =
             std::array<double, 3>{target.x + distance * std::cos(angle), target.y - distance,
                                   target.z + distance * std::sin(angle)};
-        std::string error;
-        session.view->SetCamera(change, error);
+        (void)session.view->SetCamera(change);
     });
 }
 
@@ -217,9 +217,7 @@ void ModelReplaced(benchmark::State& state) {
     double most = 0;
     for (auto _ : state) {
         const Document::Step step(*session.document);
-        std::vector<dorv::view::Entity> added;
-        std::string error;
-        session.view->LoadModel(StlFile(), options, added, error);
+        (void)session.view->LoadModel(StlFile(), options);
         most = std::max(most, double(session.document->HeldBytes()));
     }
     state.counters["bound MB"] = double(bound) / 1048576.0;

@@ -49,16 +49,14 @@ void TourFrame(benchmark::State& state) {
     g_scene->window->SetSize(width, height);
     dorv::window::WaitEvents(0.1);
     dorv::view::HostView3D& view = *g_scene->program->View();
-    std::string error;
-    if (!view.Resize(width, height, error)) {
-        state.SkipWithError(error.c_str());
+    if (const dorv::Result<void> resized = view.Resize(width, height); !resized) {
+        state.SkipWithError(resized.GetError().Reason().c_str());
         return;
     }
-    dorv::render::RgbaImage none;
     for (auto _ : state) {
         view.Update();
-        if (!g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
-            state.SkipWithError(error.c_str());
+        if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+            state.SkipWithError(drawn.GetError().Reason().c_str());
             break;
         }
         g_scene->window->SwapBuffers();
@@ -77,21 +75,21 @@ void ModelFrame(benchmark::State& state) {
     g_scene->window->SetSize(width, height);
     dorv::window::WaitEvents(0.1);
     dorv::view::HostView3D& view = *g_scene->program->View();
-    std::string error;
     if (g_scene->model.empty()) {
         g_scene->model = dorv::bench::WavyStl(g_scene->cells);
         dorv::view::LoadOptions options;
         options.replace = true;
-        std::vector<dorv::view::Entity> added;
-        if (!view.LoadModel(g_scene->model, options, added, error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto added = view.LoadModel(g_scene->model, options); !added) {
+            state.SkipWithError(added.GetError().Reason().c_str());
             return;
         }
     }
-    dorv::render::RgbaImage none;
-    if (!view.Resize(width, height, error) ||
-        !g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
-        state.SkipWithError(error.c_str());
+    if (const dorv::Result<void> resized = view.Resize(width, height); !resized) {
+        state.SkipWithError(resized.GetError().Reason().c_str());
+        return;
+    }
+    if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+        state.SkipWithError(drawn.GetError().Reason().c_str());
         return;
     }
     dorv::scenedb::Camera camera = view.Camera();
@@ -104,8 +102,8 @@ void ModelFrame(benchmark::State& state) {
                            t.z + dx * std::sin(step) + dz * std::cos(step)};
         view.PutCamera(camera);
         view.Update();
-        if (!g_scene->renderer->Render(view.GetPictureKey(), width, height, none, error)) {
-            state.SkipWithError(error.c_str());
+        if (auto drawn = g_scene->renderer->Render(view.GetPictureKey(), width, height); !drawn) {
+            state.SkipWithError(drawn.GetError().Reason().c_str());
             break;
         }
         g_scene->window->SwapBuffers();
@@ -198,12 +196,12 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(folder);
 
     Scene scene;
-    std::string error;
-    scene.window = dorv::window::GlfwWindow::Open("window_bench", 1280, 720, error);
-    if (!scene.window) {
-        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+    auto window = dorv::window::GlfwWindow::Open("window_bench", 1280, 720);
+    if (!window) {
+        std::fprintf(stderr, "window_bench: %s\n", window.GetError().Reason().c_str());
         return 1;
     }
+    scene.window = std::move(window).Value();
     scene.window->Show();
     dorv::pluginhost::Options options;
     options.actions.push_back({dorv::pluginhost::Action::ScriptFile, DORV_EXAMPLES_DIR "/tour.js"});
@@ -214,11 +212,12 @@ int main(int argc, char** argv) {
     }
     scene.renderer = std::make_unique<dorv::render::SceneRenderer>(
         std::make_unique<dorv::window::WindowTarget>(*scene.window));
-    scene.appWindow = dorv::window::GlfwWindow::Open("plugin-host", 800, 600, error);
-    if (!scene.appWindow) {
-        std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+    auto appWindow = dorv::window::GlfwWindow::Open("plugin-host", 800, 600);
+    if (!appWindow) {
+        std::fprintf(stderr, "window_bench: %s\n", appWindow.GetError().Reason().c_str());
         return 1;
     }
+    scene.appWindow = std::move(appWindow).Value();
     scene.app = std::make_unique<dorv::pluginhost::WindowApp>(*scene.appWindow, 800, 600);
     scene.loop = tiny ? 100000 : 500000000;
     g_scene = &scene;

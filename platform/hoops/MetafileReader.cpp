@@ -152,9 +152,9 @@ private:
             points.push_back(ReadPoint());
         return points;
     }
-    static void Check(bool ok, const std::string& error) {
+    static void Check(bool ok, const std::string& reason) {
         if (!ok)
-            throw Failure(error);
+            throw Failure(reason);
     }
     // The value of a result; its reason ends the reading otherwise.
     template <class T> static T Checked(Result<T> result) {

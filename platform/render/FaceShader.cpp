@@ -132,27 +132,24 @@ FaceShader::~FaceShader() {
             m_gl.DeleteProgram(program.id);
 }
 
-bool FaceShader::Build(std::string& error) {
-    return Make(0, error);
+Result<void> FaceShader::Build() {
+    return Make(0);
 }
 
 const FaceShader::Program& FaceShader::For(unsigned features) {
     features &= kVariants - 1;
-    if (!m_tried[features]) {
-        std::string error;
-        Make(features, error);
-    }
+    // A variant that does not build keeps id 0.
+    if (!m_tried[features])
+        (void)Make(features);
     return m_programs[features];
 }
 
-bool FaceShader::Make(unsigned features, std::string& error) {
+Result<void> FaceShader::Make(unsigned features) {
     m_tried[features] = true;
     const std::string vertex = WithFeatures(kVertex, features);
     const std::string fragment = WithFeatures(kFragment, features);
     Program p;
-    p.id = BuildProgram(m_gl, vertex.c_str(), fragment.c_str(), "face shader", error);
-    if (!p.id)
-        return false;
+    p.id = TRY(BuildProgram(m_gl, vertex.c_str(), fragment.c_str(), "face shader"));
     auto at = [&](const char* name) { return m_gl.GetUniformLocation(p.id, name); };
     p.diffuse = at("diffuse");
     p.specular = at("specular");
@@ -173,7 +170,7 @@ bool FaceShader::Make(unsigned features, std::string& error) {
     p.textureAlpha = at("textureAlpha");
     p.cutoff = at("cutoff");
     m_programs[features] = p;
-    return true;
+    return {};
 }
 
 } // namespace dorv::render

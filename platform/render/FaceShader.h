@@ -5,6 +5,7 @@
 // shell without normals, colours or a texture passes the driver no values it would interpolate
 // for nothing, and its pixels take no texture lookup.
 
+#include "platform/base/Result.h"
 #include "platform/render/GlApi.h"
 
 #include <array>
@@ -38,8 +39,8 @@ public:
     FaceShader(const FaceShader&) = delete;
     FaceShader& operator=(const FaceShader&) = delete;
 
-    // Builds the program without features; false with the compiler's message.
-    bool Build(std::string& error);
+    // Builds the program without features; an error with the compiler's message.
+    Result<void> Build();
     // The program without features (0 when Build failed): lines, points, plain faces.
     GLuint Plain() const { return m_programs[0].id; }
     // The program with these features, built on first use; id 0 when it cannot be built.
@@ -49,7 +50,7 @@ public:
     static constexpr int kFaceNormal = 0, kVertexNormals = 1, kSurfaceSlope = 2;
 
 private:
-    bool Make(unsigned features, std::string& error);
+    Result<void> Make(unsigned features);
 
     const GlApi& m_gl;
     std::array<Program, kVariants> m_programs{};

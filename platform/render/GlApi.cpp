@@ -6,14 +6,12 @@
 
 namespace dorv::render {
 
-bool GlApi::Load(RenderTarget& target, std::string& error) {
+Result<void> GlApi::Load(RenderTarget& target) {
 #define DORV_GL_LOAD(ret, name, ...)                                                               \
     {                                                                                              \
         void* address = target.ProcAddress("gl" #name);                                            \
-        if (!address) {                                                                            \
-            error = "OpenGL function gl" #name " is missing";                                      \
-            return false;                                                                          \
-        }                                                                                          \
+        if (!address)                                                                              \
+            return Error("OpenGL function gl" #name " is missing");                                \
         std::memcpy(&name, &address, sizeof address);                                              \
     }
     DORV_GL_FUNCTIONS(DORV_GL_LOAD)
@@ -30,7 +28,7 @@ bool GlApi::Load(RenderTarget& target, std::string& error) {
     DORV_GL_SAMPLE_TEXTURE_FUNCTIONS(DORV_GL_LOAD_OPTIONAL)
     sampleTextures = present;
 #undef DORV_GL_LOAD_OPTIONAL
-    return true;
+    return {};
 }
 
 } // namespace dorv::render

@@ -4,6 +4,8 @@
 // code draws through any context (OSMesa, or a window's); the window's own drawing takes its few
 // calls from here too.
 
+#include "platform/base/Result.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -109,8 +111,8 @@ struct GlApi {
     bool multisample = false;    // every optional entry point is there
     bool sampleTextures = false; // and the multisampled texture ones
 
-    // Takes every entry point from the target's current context; false naming a missing one.
-    bool Load(RenderTarget& target, std::string& error);
+    // Takes every entry point from the target's current context; an error naming a missing one.
+    Result<void> Load(RenderTarget& target);
 };
 
 } // namespace dorv::render

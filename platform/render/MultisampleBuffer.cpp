@@ -45,9 +45,10 @@ bool MultisampleBuffer::BuildResolveProgram(int samples) {
         return true;
     if (m_program)
         m_gl.DeleteProgram(m_program);
-    std::string error;
     const std::string fragment = ResolveFragment(samples);
-    m_program = BuildProgram(m_gl, kResolveVertex, fragment.c_str(), "resolve shader", error);
+    const Result<GLuint> program =
+        BuildProgram(m_gl, kResolveVertex, fragment.c_str(), "resolve shader");
+    m_program = program ? program.Value() : 0;
     m_programSamples = m_program ? samples : 0;
     return m_program != 0;
 }

@@ -21,47 +21,39 @@ public:
             OSMesaDestroyContext(m_context);
     }
 
-    bool Begin(int width, int height, std::string& error) override {
-        if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-            error = "frame size " + std::to_string(width) + "x" + std::to_string(height) +
-                    " is out of range (1 to " + std::to_string(kMaxSide) + ")";
-            return false;
-        }
+    Result<void> Begin(int width, int height) override {
+        if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+            return Error("frame size " + std::to_string(width) + "x" + std::to_string(height) +
+                         " is out of range (1 to " + std::to_string(kMaxSide) + ")");
         if (!m_context) {
             m_context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
-            if (!m_context) {
-                error = "cannot create an OSMesa context";
-                return false;
-            }
+            if (!m_context)
+                return Error("cannot create an OSMesa context");
         }
         m_width = width;
         m_height = height;
         m_buffer.assign(std::size_t(width) * height * 4, 0);
-        if (!OSMesaMakeCurrent(m_context, m_buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
-            error = "cannot make the OSMesa context current";
-            return false;
-        }
-        return true;
+        if (!OSMesaMakeCurrent(m_context, m_buffer.data(), GL_UNSIGNED_BYTE, width, height))
+            return Error("cannot make the OSMesa context current");
+        return {};
     }
 
     void* ProcAddress(const char* name) override {
         return reinterpret_cast<void*>(OSMesaGetProcAddress(name));
     }
 
-    bool End(RgbaImage& frame, std::string& error) override {
-        if (m_buffer.empty()) {
-            error = "no frame was begun";
-            return false;
-        }
+    Result<RgbaImage> End() override {
+        if (m_buffer.empty())
+            return Error("no frame was begun");
         using Finish = void (*)();
         if (auto finish = reinterpret_cast<Finish>(OSMesaGetProcAddress("glFinish")))
             finish();
         // OSMesa keeps the bottom row first.
-        frame = RgbaImage(m_width, m_height);
+        RgbaImage frame(m_width, m_height);
         std::size_t row = std::size_t(m_width) * 4;
         for (int y = 0; y < m_height; ++y)
             std::memcpy(frame.At(0, y), m_buffer.data() + row * (m_height - 1 - y), row);
-        return true;
+        return frame;
     }
 
     void Release() override {

@@ -59,11 +59,9 @@ void SceneRenderer::WarmUp(int width, int height) {
         m_warmUp = std::thread([this, width, height] {
             try {
                 const WarmUpScene scene(width, height);
-                RgbaImage frame;
-                std::string error;
                 // Text of its own, so that the renderer's glyph count is the frames' alone.
                 TextRaster text;
-                Draw(scene.pass, width, height, frame, error, &m_stopWarmUp, &text);
+                (void)Draw(scene.pass, width, height, &m_stopWarmUp, &text);
             } catch (const std::exception&) {
             }
         });
@@ -71,28 +69,24 @@ void SceneRenderer::WarmUp(int width, int height) {
     }
 }
 
-bool SceneRenderer::Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
-                           std::string& error) {
+Result<RgbaImage> SceneRenderer::Render(const scenedb::Segment& picture, int width, int height) {
     FinishWarmUp();
-    if (!m_target) {
-        error = "the renderer has no target";
-        return false;
-    }
-    return Draw(WalkScene(picture, width, height), width, height, frame, error);
+    if (!m_target)
+        return Error("the renderer has no target");
+    return Draw(WalkScene(picture, width, height), width, height);
 }
 
-bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaImage& frame,
-                         std::string& error, const std::atomic<bool>* stop, TextRaster* text) {
-    if (!m_target->Begin(width, height, error))
-        return false;
+Result<RgbaImage> SceneRenderer::Draw(const WindowPass& scene, int width, int height,
+                                      const std::atomic<bool>* stop, TextRaster* text) {
+    TRY(m_target->Begin(width, height));
     struct Releaser {
         RenderTarget& target;
         ~Releaser() { target.Release(); }
     } releaser{*m_target};
     if (!m_gpu) {
         auto gpu = std::make_unique<Gpu>();
-        if (!gpu->gl.Load(*m_target, error) || !gpu->shader.Build(error))
-            return false;
+        TRY(gpu->gl.Load(*m_target));
+        TRY(gpu->shader.Build());
         m_gpu = std::move(gpu);
     }
     bool multisampled = m_gpu->samples.Bind(width, height, kSamples);
@@ -100,7 +94,7 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
     // resolve, handing the frame over) a Render does as well.
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     if (stopped())
-        return false;
+        return Error("the warm-up was stopped");
     {
         WindowPainter painter(m_gpu->gl, m_gpu->shader, text ? *text : m_gpu->text, m_gpu->cache,
                               width, height, stop);
@@ -111,10 +105,10 @@ bool SceneRenderer::Draw(const WindowPass& scene, int width, int height, RgbaIma
     if (!text)
         m_gpu->text.EndFrame();
     if (stopped())
-        return false;
+        return Error("the warm-up was stopped");
     if (multisampled)
         m_gpu->samples.Resolve();
-    return m_target->End(frame, error);
+    return m_target->End();
 }
 
 std::size_t SceneRenderer::GlyphsRasterised() const {
@@ -131,14 +125,11 @@ SceneRenderer::Kept SceneRenderer::KeptOnGpu() const {
             cache.TextureUploads(), m_gpu->text.TextsKept()};
 }
 
-bool SceneRenderer::Render(scenedb::Key picture, int width, int height, RgbaImage& frame,
-                           std::string& error) {
+Result<RgbaImage> SceneRenderer::Render(scenedb::Key picture, int width, int height) {
     const scenedb::Segment* segment = scenedb::Database::Instance().FindSegment(picture);
-    if (!segment) {
-        error = "no segment with key " + std::to_string(picture) + " to render";
-        return false;
-    }
-    return Render(*segment, width, height, frame, error);
+    if (!segment)
+        return Error("no segment with key " + std::to_string(picture) + " to render");
+    return Render(*segment, width, height);
 }
 
 } // namespace dorv::render

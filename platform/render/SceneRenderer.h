@@ -3,10 +3,9 @@
 // Draws a picture segment of the scene database into an RGBA frame through OpenGL.
 //
 //   dorv::render::SceneRenderer renderer;            // off-screen (OSMesa) by default
-//   dorv::render::RgbaImage frame;
-//   std::string error;
-//   if (!renderer.Render(pictureKey, 800, 600, frame, error)) ...
-//   dorv::codec::WritePng("view.png", frame.Rows());
+//   const dorv::Result<dorv::render::RgbaImage> frame = renderer.Render(pictureKey, 800, 600);
+//   if (!frame) ... frame.GetError().Reason()
+//   dorv::codec::WritePng("view.png", frame->Rows());
 //
 // What is drawn: windows nest as viewports of their parent (-1..1, y up), each with its
 // camera; a window's pattern fills it with its "windows" colour, "clear" lets what is behind
@@ -16,6 +15,7 @@
 // images centred on their projected position (size option: a fraction of the window); text
 // through FreeType at its projected anchor with its alignment.
 
+#include "platform/base/Result.h"
 #include "platform/hoops/Scene.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/RgbaImage.h"
@@ -38,10 +38,10 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // False with a message (bad size, no context, unknown segment); frame is then untouched.
-    bool Render(const scenedb::Segment& picture, int width, int height, RgbaImage& frame,
-                std::string& error);
-    bool Render(scenedb::Key picture, int width, int height, RgbaImage& frame, std::string& error);
+    // The frame, or an error (bad size, no context, unknown segment). A window's target gives
+    // an empty frame: what it drew stays in the window.
+    Result<RgbaImage> Render(const scenedb::Segment& picture, int width, int height);
+    Result<RgbaImage> Render(scenedb::Key picture, int width, int height);
 
     // Starts drawing a small scene of every kind of item into a width x height frame on a
     // thread of its own (the target's context is released when it is done), so that the
@@ -72,8 +72,8 @@ public:
 private:
     struct Gpu;
     // With stop, see WindowPainter; text, when given, rasterises in place of the renderer's.
-    bool Draw(const WindowPass& scene, int width, int height, RgbaImage& frame, std::string& error,
-              const std::atomic<bool>* stop = nullptr, TextRaster* text = nullptr);
+    Result<RgbaImage> Draw(const WindowPass& scene, int width, int height,
+                           const std::atomic<bool>* stop = nullptr, TextRaster* text = nullptr);
     void FinishWarmUp() const;
 
     std::unique_ptr<RenderTarget> m_target;

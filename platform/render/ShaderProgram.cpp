@@ -16,8 +16,7 @@ template <typename GetLog> std::string Log(GetLog getLog, GLuint object) {
     return log.data();
 }
 
-GLuint Compile(const GlApi& gl, GLenum kind, const char* source, const std::string& what,
-               std::string& error) {
+Result<GLuint> Compile(const GlApi& gl, GLenum kind, const char* source, const std::string& what) {
     GLuint shader = gl.CreateShader(kind);
     gl.ShaderSource(shader, 1, &source, nullptr);
     gl.CompileShader(shader);
@@ -25,36 +24,34 @@ GLuint Compile(const GlApi& gl, GLenum kind, const char* source, const std::stri
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    error = what + " does not compile: " + Log(gl.GetShaderInfoLog, shader);
+    Error error(what + " does not compile: " + Log(gl.GetShaderInfoLog, shader));
     gl.DeleteShader(shader);
-    return 0;
+    return error;
 }
 
 } // namespace
 
-GLuint BuildProgram(const GlApi& gl, const char* vertex, const char* fragment, const char* what,
-                    std::string& error) {
-    const GLuint vertexShader = Compile(gl, GL_VERTEX_SHADER, vertex, what, error);
-    if (!vertexShader)
-        return 0;
-    const GLuint fragmentShader = Compile(gl, GL_FRAGMENT_SHADER, fragment, what, error);
+Result<GLuint> BuildProgram(const GlApi& gl, const char* vertex, const char* fragment,
+                            const char* what) {
+    const GLuint vertexShader = TRY(Compile(gl, GL_VERTEX_SHADER, vertex, what));
+    Result<GLuint> fragmentShader = Compile(gl, GL_FRAGMENT_SHADER, fragment, what);
     if (!fragmentShader) {
         gl.DeleteShader(vertexShader);
-        return 0;
+        return fragmentShader.ReleaseError();
     }
     GLuint program = gl.CreateProgram();
     gl.AttachShader(program, vertexShader);
-    gl.AttachShader(program, fragmentShader);
+    gl.AttachShader(program, fragmentShader.Value());
     gl.LinkProgram(program);
     gl.DeleteShader(vertexShader);
-    gl.DeleteShader(fragmentShader);
+    gl.DeleteShader(fragmentShader.Value());
     GLint ok = 0;
     gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
-    error = std::string(what) + " does not link: " + Log(gl.GetProgramInfoLog, program);
+    Error error(std::string(what) + " does not link: " + Log(gl.GetProgramInfoLog, program));
     gl.DeleteProgram(program);
-    return 0;
+    return error;
 }
 
 } // namespace dorv::render

@@ -91,33 +91,32 @@ std::size_t TextRaster::GlyphsRasterised() const {
     return m_fonts->glyphs.Rasterised();
 }
 
-bool TextRaster::Rasterize(const std::string& fontName, int sizePx, const std::u16string& text,
-                           char horizontal, const float rgb[3], RgbaImage& out,
-                           std::string& error) {
-    out = RgbaImage();
-    int width = 0, height = 0;
-    if (!Measure(fontName, sizePx, text, horizontal, width, height, error))
-        return false;
-    if (width <= 0 || height <= 0)
-        return true;
-    out = Filled(width, height, rgb);
-    return Composite(fontName, sizePx, text, horizontal, rgb, out, 0, 0, error);
+Result<RgbaImage> TextRaster::Rasterize(const std::string& fontName, int sizePx,
+                                        const std::u16string& text, char horizontal,
+                                        const float rgb[3]) {
+    const Size size = TRY(Measure(fontName, sizePx, text, horizontal));
+    if (size.width <= 0 || size.height <= 0)
+        return RgbaImage();
+    RgbaImage out = Filled(size.width, size.height, rgb);
+    TRY(Composite(fontName, sizePx, text, horizontal, rgb, out, 0, 0));
+    return out;
 }
 
-const TextRaster::Laid* TextRaster::Lay(const std::string& fontName, int sizePx,
-                                        const std::u16string& text, char horizontal, bool again,
-                                        std::string& error) {
+Result<const TextRaster::Laid*> TextRaster::Lay(const std::string& fontName, int sizePx,
+                                                const std::u16string& text, char horizontal,
+                                                bool again) {
     auto [it, added] =
         m_fonts->texts.try_emplace(TextKey{fontName, sizePx, horizontal, text}, Laid{});
     Laid& laid = it->second;
     laid.used = true;
     if (!added && !again)
         return &laid;
-    typeset::Block block;
-    if (!m_fonts->typesetter.LayOut(fontName, sizePx, text, horizontal, block, error)) {
+    Result<typeset::Block> laidOut = m_fonts->typesetter.LayOut(fontName, sizePx, text, horizontal);
+    if (!laidOut) {
         m_fonts->texts.erase(it);
-        return nullptr;
+        return laidOut.ReleaseError();
     }
+    const typeset::Block& block = laidOut.Value();
     laid.sizePx = block.sizePx;
     laid.width = std::max(block.width, 0);
     laid.height = std::max(block.height, 0);
@@ -137,33 +136,27 @@ const TextRaster::Laid* TextRaster::Lay(const std::string& fontName, int sizePx,
     return &laid;
 }
 
-bool TextRaster::Measure(const std::string& fontName, int sizePx, const std::u16string& text,
-                         char horizontal, int& width, int& height, std::string& error) {
-    const Laid* laid = Lay(fontName, sizePx, text, horizontal, false, error);
-    if (!laid)
-        return false;
-    width = laid->width;
-    height = laid->height;
-    return true;
+Result<TextRaster::Size> TextRaster::Measure(const std::string& fontName, int sizePx,
+                                             const std::u16string& text, char horizontal) {
+    const Laid* laid = TRY(Lay(fontName, sizePx, text, horizontal, false));
+    return Size{laid->width, laid->height};
 }
 
-bool TextRaster::Composite(const std::string& fontName, int sizePx, const std::u16string& text,
-                           char horizontal, const float rgb[3], RgbaImage& layer, int x, int y,
-                           std::string& error) {
-    const Laid* laid = Lay(fontName, sizePx, text, horizontal, false, error);
-    if (!laid)
-        return false;
+Result<void> TextRaster::Composite(const std::string& fontName, int sizePx,
+                                   const std::u16string& text, char horizontal, const float rgb[3],
+                                   RgbaImage& layer, int x, int y) {
+    const Laid* laid = TRY(Lay(fontName, sizePx, text, horizontal, false));
     GlyphCache& glyphs = m_fonts->glyphs;
     // A glyph the cache has let go of is rasterised again from the faces as a layout of this
     // text leaves them.
     const bool lost = std::any_of(laid->pieces.begin(), laid->pieces.end(), [&](const auto& p) {
         return !glyphs.Has(p.face, laid->sizePx, p.index);
     });
-    if (lost && !(laid = Lay(fontName, sizePx, text, horizontal, true, error)))
-        return false;
+    if (lost)
+        laid = TRY(Lay(fontName, sizePx, text, horizontal, true));
     const int width = laid->width, height = laid->height;
     if (width <= 0 || height <= 0)
-        return true;
+        return {};
     // The block's coverage as a picture of it holds it: the most of the glyphs over a pixel.
     m_coverage.assign(std::size_t(width) * std::size_t(height), 0);
     for (const Laid::Piece& piece : laid->pieces)
@@ -190,7 +183,7 @@ bool TextRaster::Composite(const std::string& fontName, int sizePx, const std::u
                 d[k] = std::uint8_t((colour[k] * a * 255 + d[k] * below + alpha / 2) / alpha);
             d[3] = std::uint8_t((alpha + 127) / 255);
         }
-    return true;
+    return {};
 }
 
 void TextRaster::EndFrame() {

@@ -556,11 +556,11 @@ void WindowPainter::Labels(const WindowPass& window) {
         if (!(size >= 1) || size > 4096)
             continue;
         const int sizePx = static_cast<int>(std::lround(size));
-        int w = 0, h = 0;
-        std::string error;
-        if (!m_text.Measure(label.fontName, sizePx, label.text, label.horizontal, w, h, error) ||
-            w <= 0 || h <= 0)
+        const Result<TextRaster::Size> measured =
+            m_text.Measure(label.fontName, sizePx, label.text, label.horizontal);
+        if (!measured || measured->width <= 0 || measured->height <= 0)
             continue;
+        const int w = measured->width, h = measured->height;
         float left = 0, top = 0;
         typeset::BlockCorner(x, y, float(w), float(h), label.horizontal, label.vertical, left, top);
         const PlacedLabel p{&label, sizePx, int(left), int(top) - h, int(left) + w, int(top)};
@@ -590,10 +590,10 @@ void WindowPainter::Labels(const WindowPass& window) {
             if (p.y1 <= bandBottom || p.y0 >= bandTop)
                 continue;
             const float rgb[3] = {p.label->color.r, p.label->color.g, p.label->color.b};
-            std::string error;
-            // Layer rows go down from the top, the frame's up from the bottom.
-            m_text.Composite(p.label->fontName, p.sizePx, p.label->text, p.label->horizontal, rgb,
-                             layer, p.x0 - x0, bandTop - p.y1, error);
+            // Layer rows go down from the top, the frame's up from the bottom; a text no font
+            // can draw is left out.
+            (void)m_text.Composite(p.label->fontName, p.sizePx, p.label->text, p.label->horizontal,
+                                   rgb, layer, p.x0 - x0, bandTop - p.y1);
         }
         GLuint texture = Upload(layer);
         m_scratch.push_back(texture);

@@ -168,7 +168,7 @@ std::wstring ToWide(JSContext* cx, JSString* text);
 JSString* NewString(JSContext* cx, const std::wstring& text);
 // What to add to an error that calls a command a module lacks ("TypeError: Demo.ShowNtoe is not
 // a function"): the module and the nearest commands; empty for any other error.
-std::string SuggestForMissingCommand(const std::string& error,
+std::string SuggestForMissingCommand(const std::string& message,
                                      const std::vector<std::shared_ptr<VELStrongModule>>& modules);
 // Why a script file could not be read: it is not there (or cannot be opened), or it is not a
 // regular file.

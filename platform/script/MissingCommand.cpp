@@ -19,11 +19,11 @@ bool IsName(std::string_view text) {
 
 } // namespace
 
-std::string SuggestForMissingCommand(const std::string& error,
+std::string SuggestForMissingCommand(const std::string& message,
                                      const std::vector<std::shared_ptr<VELStrongModule>>& modules) {
     // The engine's words for calling what is not there: "Demo.ShowNtoe is not a function".
     constexpr std::string_view kPrefix = "TypeError: ";
-    std::string_view text = error;
+    std::string_view text = message;
     if (!text.starts_with(kPrefix))
         return {};
     text.remove_prefix(kPrefix.size());

@@ -363,8 +363,8 @@ void Document::RefreshView() {
     const auto& camera = picture ? picture->attributes.camera : std::nullopt;
     if (camera && camera->fieldHeight > 0 && height > 0 &&
         std::fabs(camera->fieldWidth / camera->fieldHeight - double(width) / height) > 1e-5) {
-        std::string ignored;
-        m_view.Resize(width, height, ignored);
+        // The view's own size: always valid.
+        (void)m_view.Resize(width, height);
     }
     m_view.Refresh();
 }

@@ -152,19 +152,17 @@ Result<std::vector<view::ModelSource>> LoadModels(const SavedScene& scene, const
         const Segment& scratch =
             Db().AddSegment(staging.Part("models"), "model " + std::to_string(++index));
         HC_Open_Segment_By_Key(scratch.GetKey());
-        view::Bounds bounds;
-        Key segment = 0;
         view::BuildOptions build;
         build.number = saved.number;
         build.load = saved.load;
         build.zUp = view::ZUp(file.string(), data.up, UpOf(saved.up));
         build.pointSize = saved.pointSize;
-        std::string failure;
-        const std::vector<view::Entity> built = view::BuildLoadedModel(
-            data, file.filename().string(), build, {}, bounds, segment, failure);
+        Result<view::BuiltModel> built =
+            view::BuildLoadedModel(data, file.filename().string(), build, {});
         HC_Close_Segment();
-        if (built.empty())
-            return Error("the model file " + name + ": " + failure);
+        if (!built)
+            return std::move(built).GetError().Within("the model file " + name);
+        const Key segment = built->segment;
         Segment* target = SegmentAt(staging.Part("picture"), saved.segment);
         TRY(GiveGeometry(*Db().FindSegment(segment), *target, saved.path));
         view::ModelSource source{

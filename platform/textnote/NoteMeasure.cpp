@@ -14,14 +14,13 @@ MeasuredText MeasureText(const std::wstring& text, const std::string& font, int 
         text::AppendUtf16(units, c > text::kMaxCodePoint ? text::kReplacement : c);
     }
     static typeset::Typesetter typesetter;
-    typeset::Block block;
-    std::string error;
     MeasuredText measured;
-    if (!typesetter.LayOut(font, sizePx, units, horizontal, block, error))
+    const Result<typeset::Block> block = typesetter.LayOut(font, sizePx, units, horizontal);
+    if (!block)
         return measured;
-    measured.width = block.width;
-    measured.height = block.height;
-    measured.ink = block.ink;
+    measured.width = block->width;
+    measured.height = block->height;
+    measured.ink = block->ink;
     return measured;
 }
 

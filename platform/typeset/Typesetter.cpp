@@ -112,7 +112,7 @@ struct Typesetter::Impl {
     }
 
     Face& Open(const FontFile& file);
-    std::vector<Face*> Stack(const std::string& fontName, std::string& error);
+    Result<std::vector<Face*>> Stack(const std::string& fontName);
     bool SetSize(Face& face, int sizePx);
     std::vector<std::size_t> FacesOf(const std::u32string& line, const std::vector<Face*>& stack);
     std::vector<Run> Runs(const std::u32string& line, const std::vector<Face*>& stack);
@@ -137,12 +137,11 @@ Face& Typesetter::Impl::Open(const FontFile& file) {
     return face;
 }
 
-// The faces of a font name in fallback order, the ones that open.
-std::vector<Face*> Typesetter::Impl::Stack(const std::string& fontName, std::string& error) {
+// The faces of a font name in fallback order, the ones that open; at least one.
+Result<std::vector<Face*>> Typesetter::Impl::Stack(const std::string& fontName) {
     if (!library && FT_Init_FreeType(&library)) {
         library = nullptr;
-        error = "cannot start FreeType";
-        return {};
+        return Error("cannot start FreeType");
     }
     auto known = stacks.find(fontName);
     if (known == stacks.end()) {
@@ -155,7 +154,7 @@ std::vector<Face*> Typesetter::Impl::Stack(const std::string& fontName, std::str
         known = stacks.emplace(fontName, std::move(stack)).first;
     }
     if (known->second.empty())
-        error = "no font can be loaded for '" + fontName + "'";
+        return Error("no font can be loaded for '" + fontName + "'");
     return known->second;
 }
 
@@ -315,18 +314,14 @@ std::size_t Typesetter::FacesOpen() const {
     return open;
 }
 
-bool Typesetter::LayOut(const std::string& fontName, int sizePx, const std::u16string& text,
-                        char horizontal, Block& out, std::string& error) {
-    out = Block();
-    const std::vector<Face*> stack = m->Stack(fontName, error);
-    if (stack.empty())
-        return false;
+Result<Block> Typesetter::LayOut(const std::string& fontName, int sizePx,
+                                 const std::u16string& text, char horizontal) {
+    Block out;
+    const std::vector<Face*> stack = TRY(m->Stack(fontName));
     sizePx = std::clamp(sizePx, 1, 4096);
     for (Face* face : stack)
-        if (!m->SetSize(*face, sizePx) && face == stack.front()) {
-            error = "the font for '" + fontName + "' has no size " + std::to_string(sizePx);
-            return false;
-        }
+        if (!m->SetSize(*face, sizePx) && face == stack.front())
+            return Error("the font for '" + fontName + "' has no size " + std::to_string(sizePx));
     const FT_Size_Metrics& metrics = stack.front()->face->size->metrics;
     out.sizePx = sizePx;
     out.ascender = static_cast<int>(metrics.ascender >> 6);
@@ -354,7 +349,7 @@ bool Typesetter::LayOut(const std::string& fontName, int sizePx, const std::u16s
     }
     out.ink = Clipped(out.ink, out);
     out.width = std::max(out.width, 0);
-    return true;
+    return out;
 }
 
 } // namespace dorv::typeset

@@ -3,15 +3,16 @@
 // Lays out a block of text as the renderer draws it, without drawing it.
 //
 //   Typesetter typesetter;
-//   Block block;
-//   if (typesetter.LayOut("DejaVu Sans", 14, u"Größe\nمرحبا", '<', block, error))
-//       ... block.width, block.height, block.ink, block.glyphs
+//   const Result<Block> block = typesetter.LayOut("DejaVu Sans", 14, u"Größe\nمرحبا", '<');
+//   if (block)
+//       ... block->width, block->height, block->ink, block->glyphs
 //
 // Each line is put in visual order (FriBidi), split into runs of one direction, script and
 // font, each run shaped by HarfBuzz in the first font of FontFilesFor(name) that has its
 // characters; lines are a line height of the first font apart.
 
 #include "host/core/Export.h"
+#include "platform/base/Result.h"
 #include "platform/typeset/BlockGeometry.h"
 
 #include <ft2build.h>
@@ -55,10 +56,10 @@ public:
     Typesetter& operator=(const Typesetter&) = delete;
 
     // Lays out text (UTF-16; "\n" breaks lines, a tab is four spaces) in the font named at a
-    // pixel size, each line aligned within the block by horizontal ('<', '*' or '>'). False
-    // with a message when no font can be loaded; an empty text gives a block of width 0.
-    bool LayOut(const std::string& fontName, int sizePx, const std::u16string& text,
-                char horizontal, Block& out, std::string& error);
+    // pixel size, each line aligned within the block by horizontal ('<', '*' or '>'). An
+    // error when no font can be loaded; an empty text gives a block of width 0.
+    Result<Block> LayOut(const std::string& fontName, int sizePx, const std::u16string& text,
+                         char horizontal);
 
     // Faces opened so far (each font file once).
     std::size_t FacesOpen() const;

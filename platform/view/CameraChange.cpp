@@ -26,10 +26,9 @@ double Dot(const double a[3], const double b[3]) {
 
 } // namespace
 
-bool ApplyCameraChange(const scenedb::Camera& current, const CameraChange& change, double aspect,
-                       scenedb::Camera& result, std::string& error) {
-    if (!CheckCameraParts(change, error))
-        return false;
+Result<scenedb::Camera> ApplyCameraChange(const scenedb::Camera& current,
+                                          const CameraChange& change, double aspect) {
+    TRY(CheckCameraParts(change));
     scenedb::Camera camera = current;
     TakePoint(change.position, camera.position);
     TakePoint(change.target, camera.target);
@@ -47,10 +46,8 @@ bool ApplyCameraChange(const scenedb::Camera& current, const CameraChange& chang
         height = *change.fieldHeight;
     const double width = height * aspect;
     if (!(height > 0) || !Usable(width) || !Usable(height) || float(width) <= 0 ||
-        float(height) <= 0) {
-        error = "the field is too large or too small for the view's aspect";
-        return false;
-    }
+        float(height) <= 0)
+        return Error("the field is too large or too small for the view's aspect");
     camera.fieldWidth = float(width);
     camera.fieldHeight = float(height);
     const double view[3] = {double(camera.target.x) - camera.position.x,
@@ -60,21 +57,14 @@ bool ApplyCameraChange(const scenedb::Camera& current, const CameraChange& chang
     const double viewLength = std::sqrt(Dot(view, view)), upLength = std::sqrt(Dot(up, up));
     if (!(viewLength > 1e-9 * std::max(1.0, std::fabs(double(camera.position.x)) +
                                                 std::fabs(double(camera.position.y)) +
-                                                std::fabs(double(camera.position.z))))) {
-        error = "the position is the target: the camera looks nowhere";
-        return false;
-    }
-    if (!(upLength > 0) || std::fabs(Dot(view, up)) / (viewLength * upLength) > 1 - 1e-6) {
-        error = "up runs along the line of sight: it must point across it";
-        return false;
-    }
+                                                std::fabs(double(camera.position.z)))))
+        return Error("the position is the target: the camera looks nowhere");
+    if (!(upLength > 0) || std::fabs(Dot(view, up)) / (viewLength * upLength) > 1 - 1e-6)
+        return Error("up runs along the line of sight: it must point across it");
     scenedb::CameraFrame frame;
-    if (!scenedb::MakeCameraFrame(camera, frame)) {
-        error = "the camera gives no view";
-        return false;
-    }
-    result = camera;
-    return true;
+    if (!scenedb::MakeCameraFrame(camera, frame))
+        return Error("the camera gives no view");
+    return camera;
 }
 
 scenedb::Camera FitCamera(const scenedb::Camera& camera, const Bounds& b, const float backIn[3],

@@ -26,8 +26,7 @@ constexpr double kFillLight = 0.3;
 HostView3D::HostView3D(ViewOptions options)
     : m_name("View " + std::to_string(++g_views)), m_width(options.width),
       m_height(options.height) {
-    std::string error;
-    if (!ValidSize(m_width, m_height, error)) {
+    if (!ValidSize(m_width, m_height)) {
         m_width = 800;
         m_height = 600;
     }
@@ -83,21 +82,12 @@ void HostView3D::ApplyField() {
     HC_Close_Segment();
 }
 
-bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
-                           std::vector<Entity>& added, std::string& error) {
-    added.clear();
+Result<std::vector<Entity>> HostView3D::LoadModel(const std::string& file,
+                                                  const LoadOptions& options) {
     m_loadWarnings.clear();
-    Result<model::ModelData> imported =
-        model::ImportModel(file, options.limits, options.creaseDegrees);
-    if (!imported) {
-        error = imported.GetError().Reason();
-        return false;
-    }
-    model::ModelData data = std::move(imported).Value();
-    if (!scenedb::Database::Instance().IsValid(m_model)) {
-        error = "'" + file + "': the view has no model segment";
-        return false;
-    }
+    model::ModelData data = TRY(model::ImportModel(file, options.limits, options.creaseDegrees));
+    if (!scenedb::Database::Instance().IsValid(m_model))
+        return Error("'" + file + "': the view has no model segment");
     const std::vector<Entity> none;
     const std::vector<Entity>& taken = options.replace ? none : m_entities;
     const std::uint64_t number = options.replace ? 4 : m_nextModel;
@@ -107,18 +97,15 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     build.zUp = ZUp(file, data.up, options.up);
     build.pointSize = options.pointSize;
     const std::string baseName = std::filesystem::path(file).filename().string();
-    Bounds bounds;
-    std::string failure;
     // The new file is built first, in a segment named by a number no earlier load had, so
     // that a failure leaves the model as it was.
     HC_Open_Segment_By_Key(m_model);
-    HC_KEY segment = 0;
-    added = BuildLoadedModel(data, baseName, build, taken, bounds, segment, failure);
+    Result<BuiltModel> built = BuildLoadedModel(data, baseName, build, taken);
     HC_Close_Segment();
-    if (added.empty()) {
-        error = "'" + file + "': " + failure;
-        return false;
-    }
+    if (!built)
+        return std::move(built).GetError().Within("'" + file + "'");
+    const HC_KEY segment = built->segment;
+    const std::vector<Entity>& added = built->entities;
     if (m_viewObserver)
         m_viewObserver->ModelChanging(GetModelState());
     ModelSource source;
@@ -144,13 +131,13 @@ bool HostView3D::LoadModel(const std::string& file, const LoadOptions& options,
     }
     m_sources.push_back(source);
     m_nextModel = number + 1;
-    m_modelBounds.Add(bounds);
+    m_modelBounds.Add(built->bounds);
     m_entities.insert(m_entities.end(), added.begin(), added.end());
     for (const std::string& warning : data.warnings)
         m_loadWarnings.push_back("'" + file + "': " + warning);
     FitCamera();
     Update();
-    return true;
+    return std::move(built->entities);
 }
 
 ModelState HostView3D::GetModelState() const {
@@ -228,17 +215,15 @@ void HostView3D::GetWindowSize(int& width, int& height) {
     height = m_height;
 }
 
-bool HostView3D::ValidSize(int width, int height, std::string& error) {
+Result<void> HostView3D::ValidSize(int width, int height) {
     if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide)
-        return true;
-    error = "view size " + std::to_string(width) + "x" + std::to_string(height) +
-            " is out of range (1 to " + std::to_string(kMaxSide) + " pixels a side)";
-    return false;
+        return {};
+    return Error("view size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is out of range (1 to " + std::to_string(kMaxSide) + " pixels a side)");
 }
 
-bool HostView3D::Resize(int width, int height, std::string& error) {
-    if (!ValidSize(width, height, error))
-        return false;
+Result<void> HostView3D::Resize(int width, int height) {
+    TRY(ValidSize(width, height));
     m_width = width;
     m_height = height;
     // The height of view stays as it is now (after a zoom too); the width follows the aspect.
@@ -247,7 +232,7 @@ bool HostView3D::Resize(int width, int height, std::string& error) {
             m_fieldHeight = camera->fieldHeight;
     ApplyField();
     Update();
-    return true;
+    return {};
 }
 
 void HostView3D::Update() {

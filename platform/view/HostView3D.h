@@ -5,9 +5,8 @@
 //
 //   auto view = std::make_unique<dorv::view::HostView3D>(dorv::view::ViewOptions{800, 600});
 //   session.AddView(std::move(view));        // the session's current view
-//   std::string error;
-//   view->Resize(1024, 768, error);          // --size, Host.resize(w, h)
-//   view->RenderToPng("view.png", error);    // --png, Host.render("view.png")
+//   Result<void> done = view->Resize(1024, 768); // --size, Host.resize(w, h)
+//   done = view->RenderToPng("view.png");       // --png, Host.render("view.png")
 //   for (const auto& e : view->Entities())   // Host.entities(): e.name, e.renderId
 //
 // Picture segment ("/view <n>", key GetPictureKey()):
@@ -79,24 +78,24 @@ public:
     Dorv::HOOPS::View3DAdapterHoops* GetHoopsAdapter() override { return &m_adapter; }
     DorvCore::ViewObjectContainer* GetViewObjects() override { return &m_objects; }
 
-    // Sizes from 1 to kMaxSide pixels a side; false with a message otherwise.
-    static bool ValidSize(int width, int height, std::string& error);
-    // False with ValidSize's message for a bad size, which is then left unchanged.
+    // Sizes from 1 to kMaxSide pixels a side; an error saying so otherwise.
+    static Result<void> ValidSize(int width, int height);
+    // ValidSize's error for a bad size, which is then left unchanged.
     // The camera keeps its height of view and follows the new aspect; view objects refresh.
-    bool Resize(int width, int height, std::string& error);
+    Result<void> Resize(int width, int height);
     // Builds and refreshes the view objects (see ViewObjectList::Update).
     void Update();
     // Update, then draw the picture segment at the view's size (where the renderer is built).
-    bool Render(render::RgbaImage& frame, std::string& error);
-    bool RenderToPng(const std::string& path, std::string& error);
+    Result<render::RgbaImage> Render();
+    Result<void> RenderToPng(const std::string& path);
     // Makes the renderer and starts its warm-up at the view's size (SceneRenderer::WarmUp),
     // so that a first Render soon after costs about what later ones do.
     void WarmUpRenderer();
 
     // Imports file (see model::ImportModel) and adds its meshes to the model, then fits the
-    // camera to the whole model. False with one line naming the file, the view unchanged.
-    bool LoadModel(const std::string& file, const LoadOptions& options, std::vector<Entity>& added,
-                   std::string& error);
+    // camera to the whole model; the entities added. An error of one line naming the file, the
+    // view unchanged.
+    Result<std::vector<Entity>> LoadModel(const std::string& file, const LoadOptions& options);
     // What the last LoadModel left out of the file, one line each naming it ("'car.gltf':
     // refers to '../x.png', outside its folder (refused)").
     const std::vector<std::string>& LoadWarnings() const { return m_loadWarnings; }
@@ -104,13 +103,13 @@ public:
     // The camera (Host.camera, --camera, the window's mouse): the picture segment's. Every
     // change refreshes the view objects, so that notes follow at once.
     scenedb::Camera Camera() const;
-    // False with a message (see ApplyCameraChange), the camera unchanged.
-    bool SetCamera(const CameraChange& change, std::string& error);
+    // An error (see ApplyCameraChange), the camera unchanged.
+    Result<void> SetCamera(const CameraChange& change);
     // Writes a camera that MakeCameraFrame accepts, as it is.
     void PutCamera(const scenedb::Camera& camera);
-    // A standard view by name (StandardViews.h), fitted to the model; false with a message
-    // naming the views.
-    bool SetStandardView(const std::string& name, std::string& error);
+    // A standard view by name (StandardViews.h), fitted to the model; an error naming the
+    // views.
+    Result<void> SetStandardView(const std::string& name);
     // Fits the whole model from the camera's direction.
     void Fit();
     // The camera the view started with, or the one the last load fitted; its height of view

@@ -86,23 +86,18 @@ void HostView3D::PutCamera(const scenedb::Camera& camera) {
         m_viewObserver->CameraChanged(Camera());
 }
 
-bool HostView3D::SetCamera(const CameraChange& change, std::string& error) {
-    scenedb::Camera camera;
-    if (!ApplyCameraChange(Camera(), change, double(m_width) / m_height, camera, error))
-        return false;
-    PutCamera(camera);
-    return true;
+Result<void> HostView3D::SetCamera(const CameraChange& change) {
+    PutCamera(TRY(ApplyCameraChange(Camera(), change, double(m_width) / m_height)));
+    return {};
 }
 
-bool HostView3D::SetStandardView(const std::string& name, std::string& error) {
+Result<void> HostView3D::SetStandardView(const std::string& name) {
     const StandardView* view = FindStandardView(name);
-    if (!view) {
-        error = "no view \"" + name + "\" (" + StandardViewNames() + ")";
-        return false;
-    }
+    if (!view)
+        return Error("no view \"" + name + "\" (" + StandardViewNames() + ")");
     PutCamera(
         view::FitCamera(Camera(), m_modelBounds, view->back, view->up, double(m_width) / m_height));
-    return true;
+    return {};
 }
 
 void HostView3D::Fit() {

@@ -7,15 +7,14 @@
 
 namespace dorv::view {
 
-bool HostView3D::Render(render::RgbaImage& frame, std::string& error) {
+Result<render::RgbaImage> HostView3D::Render() {
     try {
         Update();
         if (!m_renderer)
             m_renderer = std::make_shared<render::SceneRenderer>();
-        return m_renderer->Render(m_picture, m_width, m_height, frame, error);
+        return m_renderer->Render(m_picture, m_width, m_height);
     } catch (const std::exception& e) {
-        error = std::string("cannot render the view: ") + e.what();
-        return false;
+        return Error(std::string("cannot render the view: ") + e.what());
     }
 }
 
@@ -25,14 +24,9 @@ void HostView3D::WarmUpRenderer() {
     m_renderer->WarmUp(m_width, m_height);
 }
 
-bool HostView3D::RenderToPng(const std::string& path, std::string& error) {
-    render::RgbaImage frame;
-    if (!Render(frame, error))
-        return false;
-    const Result<void> written = codec::WritePng(path, frame.Rows());
-    if (!written)
-        error = written.GetError().Reason();
-    return written.HasValue();
+Result<void> HostView3D::RenderToPng(const std::string& path) {
+    const render::RgbaImage frame = TRY(Render());
+    return codec::WritePng(path, frame.Rows());
 }
 
 } // namespace dorv::view

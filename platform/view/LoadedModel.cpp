@@ -176,12 +176,12 @@ HC_KEY InsertPart(model::MeshPart& part, model::Primitive primitive, bool zUp, B
 
 } // namespace
 
-std::vector<Entity> BuildLoadedModel(model::ModelData& model, const std::string& baseName,
-                                     const BuildOptions& options, const std::vector<Entity>& taken,
-                                     Bounds& bounds, std::int64_t& segment, std::string& error) {
+Result<BuiltModel> BuildLoadedModel(model::ModelData& model, const std::string& baseName,
+                                    const BuildOptions& options, const std::vector<Entity>& taken) {
     const std::vector<std::vector<std::string>> names = EntityNames(baseName, model, taken);
-    std::vector<Entity> entities;
-    Bounds own;
+    BuiltModel built;
+    std::vector<Entity>& entities = built.entities;
+    Bounds& own = built.bounds;
     const HC_KEY file = HC_Open_Segment(("file " + std::to_string(options.load)).c_str());
     HC_Set_Visibility("edges = off, images = off");
     HC_Set_Rendering_Options(
@@ -210,16 +210,18 @@ std::vector<Entity> BuildLoadedModel(model::ModelData& model, const std::string&
         if (!inserted) {
             HC_Close_Segment();
             HC_Delete_By_Key(file);
-            error = "the scene database refuses mesh " + std::to_string(i + 1) + " ('" +
-                    entities.back().name + "')";
-            return {};
+            return Error("the scene database refuses mesh " + std::to_string(i + 1) + " ('" +
+                         entities.back().name + "')");
         }
         mesh.parts.clear();
     }
     HC_Close_Segment();
-    bounds.Add(own);
-    segment = file;
-    return entities;
+    if (entities.empty()) {
+        HC_Delete_By_Key(file);
+        return Error("the file holds no triangles, lines or points");
+    }
+    built.segment = file;
+    return built;
 }
 
 } // namespace dorv::view

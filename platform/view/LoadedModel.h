@@ -20,6 +20,7 @@
 // disjoint polyline there ("plan.obj/walls/lines"). An entity's triangles are the shell in its
 // segment: what picking and bounds read.
 
+#include "platform/base/Result.h"
 #include "platform/model/ModelData.h"
 #include "platform/view/Bounds.h"
 #include "platform/view/Entity.h"
@@ -51,10 +52,15 @@ struct BuildOptions {
     float pointSize = 3; // pixels
 };
 
+struct BuiltModel {
+    std::vector<Entity> entities; // at least one
+    Bounds bounds;
+    std::int64_t segment = 0;
+};
+
 // Builds the file's segment ("file <load>") in the open segment, taking the model's geometry;
-// its entities and segment, or none with error set and nothing left behind.
-std::vector<Entity> BuildLoadedModel(model::ModelData& model, const std::string& baseName,
-                                     const BuildOptions& options, const std::vector<Entity>& taken,
-                                     Bounds& bounds, std::int64_t& segment, std::string& error);
+// its entities, extent and segment, or an error with nothing left behind.
+Result<BuiltModel> BuildLoadedModel(model::ModelData& model, const std::string& baseName,
+                                    const BuildOptions& options, const std::vector<Entity>& taken);
 
 } // namespace dorv::view

@@ -17,32 +17,27 @@ void OnError(int, const char* description) {
     g_lastError = description ? description : "unknown GLFW error";
 }
 
-bool InitLibrary(std::string& error) {
+Result<void> InitLibrary() {
     if (g_windows > 0)
-        return true;
+        return {};
     glfwSetErrorCallback(OnError);
     g_lastError.clear();
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
-        error = "no display: DISPLAY is not set";
-        return false;
-    }
-    if (!glfwInit()) {
-        error = "cannot open the display " + std::string(display ? display : "") + ": " +
-                (g_lastError.empty() ? "the server refused" : g_lastError);
-        return false;
-    }
-    return true;
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return Error("no display: DISPLAY is not set");
+    if (!glfwInit())
+        return Error("cannot open the display " + std::string(display ? display : "") + ": " +
+                     (g_lastError.empty() ? "the server refused" : g_lastError));
+    return {};
 }
 
 } // namespace
 
-std::unique_ptr<GlfwWindow> GlfwWindow::Open(const std::string& title, int width, int height,
-                                             std::string& error) {
+Result<std::unique_ptr<GlfwWindow>> GlfwWindow::Open(const std::string& title, int width,
+                                                     int height) {
     const std::lock_guard lock(g_mutex);
-    if (!InitLibrary(error))
-        return nullptr;
+    TRY(InitLibrary());
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
     glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
@@ -52,11 +47,11 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const std::string& title, int width
     g_lastError.clear();
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
-        error = "cannot open a window with an OpenGL context: " +
-                (g_lastError.empty() ? std::string("unknown reason") : g_lastError);
+        Error error("cannot open a window with an OpenGL context: " +
+                    (g_lastError.empty() ? std::string("unknown reason") : g_lastError));
         if (g_windows == 0)
             glfwTerminate();
-        return nullptr;
+        return error;
     }
     ++g_windows;
     return std::unique_ptr<GlfwWindow>(new GlfwWindow(window));

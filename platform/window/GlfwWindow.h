@@ -3,10 +3,11 @@
 // A GLFW window with an OpenGL context (compatibility profile, as the renderer draws with the
 // fixed pipeline too). GLFW is set up by the first window and ended with the last.
 //
-//   std::string error;
-//   auto window = dorv::window::GlfwWindow::Open("plugin-host", 1280, 720, error);
-//   if (!window) ... error: "no display: DISPLAY is not set"
-//   window->MakeCurrent(); ...draw...; window->SwapBuffers(); window->Release();
+//   Result<std::unique_ptr<GlfwWindow>> window = GlfwWindow::Open("plugin-host", 1280, 720);
+//   if (!window) ... window.GetError().Reason(): "no display: DISPLAY is not set"
+//   (*window)->MakeCurrent(); ...draw...; (*window)->SwapBuffers(); (*window)->Release();
+
+#include "platform/base/Result.h"
 
 #include <memory>
 #include <string>
@@ -17,10 +18,10 @@ namespace dorv::window {
 
 class GlfwWindow {
 public:
-    // Null with a one-line reason when there is no display or no OpenGL context. The window
-    // starts hidden: Show it when its first frame is drawn.
-    static std::unique_ptr<GlfwWindow> Open(const std::string& title, int width, int height,
-                                            std::string& error);
+    // An error of one line when there is no display or no OpenGL context. The window starts
+    // hidden: Show it when its first frame is drawn.
+    static Result<std::unique_ptr<GlfwWindow>> Open(const std::string& title, int width,
+                                                    int height);
     ~GlfwWindow();
     GlfwWindow(const GlfwWindow&) = delete;
     GlfwWindow& operator=(const GlfwWindow&) = delete;

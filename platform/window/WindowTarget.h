@@ -14,10 +14,10 @@ class WindowTarget final : public render::RenderTarget {
 public:
     explicit WindowTarget(GlfwWindow& window) : m_window(window) {}
 
-    // False when the frame does not fit the window's drawable.
-    bool Begin(int width, int height, std::string& error) override;
+    // An error when the frame does not fit the window's drawable.
+    Result<void> Begin(int width, int height) override;
     void* ProcAddress(const char* name) override;
-    bool End(render::RgbaImage& frame, std::string& error) override;
+    Result<render::RgbaImage> End() override;
 
 private:
     GlfwWindow& m_window;

@@ -2,6 +2,7 @@
 #include "tests/app/HostProcess.h"
 #include "tests/model/ModelFiles.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -200,12 +201,14 @@ TEST(HostRun, BadArgumentsGetOneErrorPerCallAndTheScriptGoesOn) {
 TEST(HostRun, ThePromptRunsEachLineShowsErrorsAndRendersOnRequest) {
     if (std::system("command -v script >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs script(1) to give plugin-host a terminal";
-    const std::string png = testing::TempDir() + "prompt.png";
-    std::remove(png.c_str());
+    // A home of its own: the prompt keeps its history there.
+    const dorv::test::TempFolder home("dorv-prompt");
+    ASSERT_TRUE(home.Made());
+    const std::string png = home / "prompt.png";
     // script(1) runs plugin-host on a pseudo-terminal fed from the pipe.
     const std::string command =
         "printf 'print(6*7)\\nDemo.SetNoteProperties()\\nprint(\"after\")\\n.render " + png +
-        "\\n.quit\\n' | HOME=" + testing::TempDir() + " script -qec \"" + PLUGIN_HOST +
+        "\\n.quit\\n' | HOME=" + home.Path().string() + " script -qec \"" + PLUGIN_HOST +
         " -e 'print(1)' -i\" /dev/null 2>&1";
     const dorv::test::CommandRun run = dorv::test::RunShell(command);
     const std::string& out = run.out;

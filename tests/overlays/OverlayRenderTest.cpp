@@ -5,6 +5,7 @@
 #include "platform/render/RgbaImage.h"
 #include "platform/view/HostView3D.h"
 #include "tests/overlays/OverlayFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,9 @@ protected:
     }
 
     dorv::render::RgbaImage Frame() {
-        dorv::render::RgbaImage frame;
-        std::string error;
-        EXPECT_TRUE(view->Render(frame, error)) << error;
-        return frame;
+        dorv::Result<dorv::render::RgbaImage> frame = view->Render();
+        EXPECT_TRUE(dorv::test::Succeeded(frame));
+        return frame ? std::move(frame).Value() : dorv::render::RgbaImage();
     }
 
     DorvCore::HostSession* session = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/view/HostView3D.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ render::SceneRenderer& Renderer() {
 }
 
 render::RgbaImage Draw(HC_KEY picture, int width = 240, int height = 180) {
-    render::RgbaImage frame;
-    std::string error;
-    EXPECT_TRUE(Renderer().Render(picture, width, height, frame, error)) << error;
-    return frame;
+    dorv::Result<render::RgbaImage> frame = Renderer().Render(picture, width, height);
+    EXPECT_TRUE(frame) << frame.GetError().Reason();
+    return frame ? std::move(frame).Value() : render::RgbaImage();
 }
 
 struct GoldenCase {
@@ -67,11 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GoldenModel, BuiltInModelMatchesReference) {
     view::HostView3D view(view::ViewOptions{400, 300});
-    render::RgbaImage frame;
-    std::string error;
-    ASSERT_TRUE(view.Render(frame, error)) << error;
+    const Result<render::RgbaImage> frame = view.Render();
+    ASSERT_TRUE(test::Succeeded(frame));
     std::string message;
-    EXPECT_TRUE(test::MatchesGolden("builtin_model", frame, kGeometry, message)) << message;
+    EXPECT_TRUE(test::MatchesGolden("builtin_model", frame.Value(), kGeometry, message)) << message;
 }
 
 // The comparison is tight enough that one changed colour fails it, even a modest one.

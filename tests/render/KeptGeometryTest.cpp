@@ -51,10 +51,9 @@ protected:
     }
 
     render::RgbaImage Draw(render::SceneRenderer& renderer) const {
-        render::RgbaImage frame;
-        std::string error;
-        EXPECT_TRUE(renderer.Render(m_picture, kW, kH, frame, error)) << error;
-        return frame;
+        dorv::Result<render::RgbaImage> frame = renderer.Render(m_picture, kW, kH);
+        EXPECT_TRUE(frame) << frame.GetError().Reason();
+        return frame ? std::move(frame).Value() : render::RgbaImage();
     }
 
     HC_KEY m_picture = 0;

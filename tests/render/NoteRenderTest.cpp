@@ -83,11 +83,10 @@ protected:
     render::RgbaImage Picture() {
         holder->Display();
         static render::SceneRenderer renderer;
-        render::RgbaImage frame;
-        std::string error;
-        EXPECT_TRUE(renderer.Render(view->GetPictureKey(), view->width, view->height, frame, error))
-            << error;
-        return frame;
+        dorv::Result<render::RgbaImage> frame =
+            renderer.Render(view->GetPictureKey(), view->width, view->height);
+        EXPECT_TRUE(frame) << frame.GetError().Reason();
+        return frame ? std::move(frame).Value() : render::RgbaImage();
     }
     render::RgbaImage Draw(const std::wstring& text, const std::wstring& font, float x = -0.9f,
                            int textDir = 1, int upDir = 2) {

@@ -45,10 +45,9 @@ protected:
         HC_Insert_Polygon(4, p);
     }
     render::RgbaImage Draw(HC_KEY key) {
-        render::RgbaImage frame;
-        std::string error;
-        EXPECT_TRUE(Renderer().Render(key, kW, kH, frame, error)) << error;
-        return frame;
+        dorv::Result<render::RgbaImage> frame = Renderer().Render(key, kW, kH);
+        EXPECT_TRUE(frame) << frame.GetError().Reason();
+        return frame ? std::move(frame).Value() : render::RgbaImage();
     }
     // The pixel at local window coordinates of the whole picture.
     static Rgb8 At(const render::RgbaImage& f, double x, double y) {
@@ -359,14 +358,14 @@ TEST_F(RenderRules, GlyphsAreRasterisedOnceAndDrawnTheSameFromTheCache) {
 
     // A fresh renderer, so that no earlier test's glyphs are cached.
     render::SceneRenderer renderer;
-    render::RgbaImage first, second;
-    std::string error;
-    ASSERT_TRUE(renderer.Render(key, kW, kH, first, error)) << error;
+    const dorv::Result<render::RgbaImage> first = renderer.Render(key, kW, kH);
+    ASSERT_TRUE(first) << first.GetError().Reason();
     EXPECT_EQ(renderer.GlyphsRasterised(), 5u); // a, b, c at 16 px; a, b at 24 px
-    ASSERT_TRUE(renderer.Render(key, kW, kH, second, error)) << error;
+    const dorv::Result<render::RgbaImage> second = renderer.Render(key, kW, kH);
+    ASSERT_TRUE(second) << second.GetError().Reason();
     EXPECT_EQ(renderer.GlyphsRasterised(), 5u) << "the second frame draws from the cache";
-    EXPECT_EQ(first.pixels, second.pixels);
-    ASSERT_GE(InkBox(second).x1, 0) << "no text drawn";
+    EXPECT_EQ(first->pixels, second->pixels);
+    ASSERT_GE(InkBox(second.Value()).x1, 0) << "no text drawn";
 }
 
 TEST_F(RenderRules, ProjectionAgreesWithComputeCoordinates) {
@@ -410,19 +409,18 @@ TEST_F(RenderRules, BadRequestsFailWithAMessage) {
     std::u16string longText(100000, u'W');
     HC_Insert_Text_With_Encoding(0, 0, 0, "utf16", longText.c_str());
     HC_Close_Segment();
-    render::RgbaImage frame;
-    std::string error;
-    EXPECT_TRUE(Renderer().Render(key, 20, 20, frame, error)) << error;
+    const dorv::Result<render::RgbaImage> frame = Renderer().Render(key, 20, 20);
+    EXPECT_TRUE(frame) << frame.GetError().Reason();
     struct Case {
         HC_KEY key;
         int w, h;
     } cases[] = {{key, 0, 10}, {key, 10, -1}, {key, 20000, 10}, {-999999, 10, 10}};
     for (const Case& c : cases) {
-        error.clear();
-        render::RgbaImage untouched = frame;
-        EXPECT_FALSE(Renderer().Render(c.key, c.w, c.h, frame, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(frame.pixels, untouched.pixels);
+        SCOPED_TRACE(std::to_string(c.key) + " at " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        const dorv::Result<render::RgbaImage> refused = Renderer().Render(c.key, c.w, c.h);
+        ASSERT_FALSE(refused);
+        EXPECT_FALSE(refused.GetError().Reason().empty());
     }
 }
 

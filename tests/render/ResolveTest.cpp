@@ -16,11 +16,12 @@ namespace {
 render::RgbaImage Draw(render::MultisampleBuffer::Resolver resolver, int width, int height) {
     auto target = render::MakeOffscreenTarget();
     render::GlApi gl;
-    std::string error;
-    render::RgbaImage frame;
-    if (!target->Begin(width, height, error) || !gl.Load(*target, error)) {
-        ADD_FAILURE() << error;
-        return frame;
+    Result<void> ready = target->Begin(width, height);
+    if (ready)
+        ready = gl.Load(*target);
+    if (!ready) {
+        ADD_FAILURE() << ready.GetError().Reason();
+        return {};
     }
     {
         render::MultisampleBuffer samples(gl, resolver);
@@ -44,9 +45,10 @@ render::RgbaImage Draw(render::MultisampleBuffer::Resolver resolver, int width, 
         gl.Disable(GL_BLEND);
         samples.Resolve();
     }
-    EXPECT_TRUE(target->End(frame, error)) << error;
+    Result<render::RgbaImage> frame = target->End();
+    EXPECT_TRUE(frame) << frame.GetError().Reason();
     target->Release();
-    return frame;
+    return frame ? std::move(frame).Value() : render::RgbaImage();
 }
 
 TEST(Resolve, TheShaderGivesTheDriversBlitByteForByte) {

@@ -40,10 +40,9 @@ protected:
         return key;
     }
     render::RgbaImage Draw(render::SceneRenderer& renderer, HC_KEY key) const {
-        render::RgbaImage frame;
-        std::string error;
-        EXPECT_TRUE(renderer.Render(key, m_w, m_h, frame, error)) << error;
-        return frame;
+        dorv::Result<render::RgbaImage> frame = renderer.Render(key, m_w, m_h);
+        EXPECT_TRUE(frame) << frame.GetError().Reason();
+        return frame ? std::move(frame).Value() : render::RgbaImage();
     }
     int m_w = 0;
     int m_h = 0;

@@ -11,10 +11,9 @@ using namespace dorv;
 namespace {
 
 render::RgbaImage Draw(render::SceneRenderer& renderer, HC_KEY picture, int width, int height) {
-    render::RgbaImage frame;
-    std::string error;
-    EXPECT_TRUE(renderer.Render(picture, width, height, frame, error)) << error;
-    return frame;
+    dorv::Result<render::RgbaImage> frame = renderer.Render(picture, width, height);
+    EXPECT_TRUE(frame) << frame.GetError().Reason();
+    return frame ? std::move(frame).Value() : render::RgbaImage();
 }
 
 TEST(WarmUp, FramesMatchAColdRendererOnEveryScene) {

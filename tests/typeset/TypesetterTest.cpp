@@ -15,10 +15,9 @@ using testing::HasSubstr;
 Block LaidOut(const std::u16string& text, const std::string& font = "DejaVu Sans",
               char horizontal = '<') {
     static Typesetter typesetter;
-    Block block;
-    std::string error;
-    EXPECT_TRUE(typesetter.LayOut(font, 14, text, horizontal, block, error)) << error;
-    return block;
+    dorv::Result<Block> block = typesetter.LayOut(font, 14, text, horizontal);
+    EXPECT_TRUE(block) << block.GetError().Reason();
+    return block ? std::move(block).Value() : Block();
 }
 
 TEST(FontLookup, TheNamedFontFirstGenericNamesAndFallbacksAfter) {

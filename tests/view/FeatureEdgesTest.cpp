@@ -3,6 +3,7 @@
 #include "platform/view/FeatureEdges.h"
 #include "platform/hoops/Database.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -115,13 +116,11 @@ TEST(FeatureEdges, TheViewDrawsThemOnDemand) {
                "f 3 4 8\nf 3 8 7\nf 1 2 4\nf 1 4 3\nf 5 7 8\nf 5 8 6\n";
     }
     view::HostView3D view(view::ViewOptions{300, 300, false});
-    std::vector<view::Entity> added;
-    std::string error;
-    ASSERT_TRUE(view.LoadModel(obj.string(), {}, added, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.LoadModel(obj.string(), {})));
     auto edgePixels = [&view]() {
-        render::RgbaImage frame;
-        std::string why;
-        EXPECT_TRUE(view.Render(frame, why)) << why;
+        const Result<render::RgbaImage> drawn = view.Render();
+        EXPECT_TRUE(test::Succeeded(drawn));
+        const render::RgbaImage frame = drawn ? drawn.Value() : render::RgbaImage();
         int count = 0;
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)

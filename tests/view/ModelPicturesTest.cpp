@@ -7,6 +7,7 @@
 #include "tests/model/ModelFiles.h"
 #include "tests/render/ImageCompare.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,17 @@ using ModelPictures = test::SceneTestWithParam<Picture>;
 
 TEST_P(ModelPictures, LoadAndDrawAsTheirReference) {
     view::HostView3D view(view::ViewOptions{480, 360, false});
-    std::vector<view::Entity> added;
-    std::string error;
     view::LoadOptions options;
     options.up = GetParam().up;
-    ASSERT_TRUE(view.LoadModel(std::string("/usr/share/assimp/models/") + GetParam().file, options,
-                               added, error))
-        << error;
-    EXPECT_FALSE(added.empty());
-    render::RgbaImage frame;
-    ASSERT_TRUE(view.Render(frame, error)) << error;
+    const Result<std::vector<view::Entity>> added =
+        view.LoadModel(std::string("/usr/share/assimp/models/") + GetParam().file, options);
+    ASSERT_TRUE(test::Succeeded(added));
+    EXPECT_FALSE(added->empty());
+    const Result<render::RgbaImage> frame = view.Render();
+    ASSERT_TRUE(test::Succeeded(frame));
     std::string message;
-    EXPECT_TRUE(test::MatchesGolden(std::string("model_") + GetParam().name, frame, test::kGeometry,
-                                    message))
+    EXPECT_TRUE(test::MatchesGolden(std::string("model_") + GetParam().name, frame.Value(),
+                                    test::kGeometry, message))
         << message;
 }
 
@@ -92,16 +91,14 @@ TEST_P(OwnModelPictures, LoadAndDrawAsTheirReference) {
     scenedb::Database::Instance().Reset();
     const auto folder = test::TestFolder(std::string("pictures-") + GetParam().name);
     view::HostView3D view(view::ViewOptions{320, 240, false});
-    std::vector<view::Entity> added;
-    std::string error;
     view::LoadOptions options;
     options.pointSize = 6;
-    ASSERT_TRUE(view.LoadModel(GetParam().write(folder).string(), options, added, error)) << error;
-    render::RgbaImage frame;
-    ASSERT_TRUE(view.Render(frame, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.LoadModel(GetParam().write(folder).string(), options)));
+    const Result<render::RgbaImage> frame = view.Render();
+    ASSERT_TRUE(test::Succeeded(frame));
     std::string message;
-    EXPECT_TRUE(
-        test::MatchesGolden(std::string("own_") + GetParam().name, frame, test::kGeometry, message))
+    EXPECT_TRUE(test::MatchesGolden(std::string("own_") + GetParam().name, frame.Value(),
+                                    test::kGeometry, message))
         << message;
     std::filesystem::remove_all(folder);
 }

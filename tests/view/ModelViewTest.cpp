@@ -7,6 +7,7 @@
 #include "platform/view/HostView3D.h"
 #include "tests/model/ModelFiles.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ protected:
 
     std::vector<view::Entity> Load(view::HostView3D& view, const std::filesystem::path& file,
                                    view::LoadOptions options = {}) {
-        std::vector<view::Entity> added;
-        std::string error;
-        EXPECT_TRUE(view.LoadModel(file.string(), options, added, error)) << error;
-        return added;
+        Result<std::vector<view::Entity>> added = view.LoadModel(file.string(), options);
+        EXPECT_TRUE(test::Succeeded(added));
+        return added ? std::move(added).Value() : std::vector<view::Entity>();
     }
 
     std::filesystem::path m_folder;
@@ -250,16 +250,30 @@ TEST_F(ModelView, AFailedLoadLeavesTheViewAsItWas) {
     for (bool replace : {false, true}) {
         view::LoadOptions options;
         options.replace = replace;
-        std::vector<view::Entity> added;
-        std::string error;
-        EXPECT_FALSE(view.LoadModel((m_folder / "bad.obj").string(), options, added, error));
-        EXPECT_NE(error.find("bad.obj"), std::string::npos) << error;
-        EXPECT_TRUE(added.empty());
+        const Result<std::vector<view::Entity>> refused =
+            view.LoadModel((m_folder / "bad.obj").string(), options);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.GetError().Reason().find("bad.obj"), std::string::npos)
+            << refused.GetError().Reason();
         EXPECT_EQ(Names(view.Entities()), entities);
         EXPECT_EQ(scenedb::DumpScene(scenedb::Database::Instance()), before);
     }
     // The next file still numbers on from the last one loaded.
     EXPECT_EQ(RenderIds(Load(view, m_folder / "two.obj")), (Ids{{5, 1}, {5, 2}}));
+}
+
+// A model that gives no entity (a mesh without parts) is refused, and its segment goes.
+TEST_F(ModelView, AModelWithNothingToBuildLeavesNoSegment) {
+    view::HostView3D view;
+    const std::string before = scenedb::DumpScene(scenedb::Database::Instance());
+    model::ModelData model;
+    model.meshes.resize(1);
+    HC_Open_Segment_By_Key(view.GetPictureKey());
+    const Result<view::BuiltModel> built = view::BuildLoadedModel(model, "empty.obj", {}, {});
+    HC_Close_Segment();
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.GetError().Reason(), "the file holds no triangles, lines or points");
+    EXPECT_EQ(scenedb::DumpScene(scenedb::Database::Instance()), before);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/view/HostView3D.h"
 #include "platform/view/StandardViews.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,8 @@ TEST_F(ViewCamera, PickGivesTheFaceDrawnAtAPixelAndThePointOnIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + c.face);
-        std::string error;
         if (*c.view) {
-            ASSERT_TRUE(view.SetStandardView(c.view, error)) << error;
+            ASSERT_TRUE(test::Succeeded(view.SetStandardView(c.view)));
         }
         const Point pixel = Pixel(InsideFace(c.face));
         const auto hit = view.Pick(pixel.x, pixel.y);
@@ -117,8 +117,7 @@ TEST_F(ViewCamera, StandardViewsLookAlongTheirAxesAtTheWholeModel) {
                        (model.low[2] + model.high[2]) / 2};
     for (const view::StandardView& standard : view::kStandardViews) {
         SCOPED_TRACE(std::string(standard.name));
-        std::string error;
-        ASSERT_TRUE(view.SetStandardView(std::string(standard.name), error)) << error;
+        ASSERT_TRUE(test::Succeeded(view.SetStandardView(std::string(standard.name))));
         const Camera camera = view.Camera();
         EXPECT_NEAR(camera.target.x, centre.x, 1e-4);
         EXPECT_NEAR(camera.target.y, centre.y, 1e-4);
@@ -139,25 +138,25 @@ TEST_F(ViewCamera, StandardViewsLookAlongTheirAxesAtTheWholeModel) {
         }
     }
     // The front view shows x to the right and y up; the top view x to the right, z up.
-    std::string error;
-    ASSERT_TRUE(view.SetStandardView("front", error));
+    ASSERT_TRUE(test::Succeeded(view.SetStandardView("front")));
     EXPECT_LT(Pixel(InsideFace("box/front")).x, Pixel(InsideFace("prism/side 6")).x);
-    ASSERT_TRUE(view.SetStandardView("top", error));
+    ASSERT_TRUE(test::Succeeded(view.SetStandardView("top")));
     EXPECT_GT(Pixel({0, 0, -1}).y, Pixel({0, 0, 1}).y) << "the front at the bottom";
     const Camera before = view.Camera();
-    EXPECT_FALSE(view.SetStandardView("isometric", error));
-    EXPECT_EQ(error, "no view \"isometric\" (front, back, left, right, top, bottom or iso)");
+    const Result<void> refused = view.SetStandardView("isometric");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.GetError().Reason(),
+              "no view \"isometric\" (front, back, left, right, top, bottom or iso)");
     EXPECT_EQ(view.Camera().position.y, before.position.y);
 }
 
 // Parts given change, the rest stays; the field keeps the view's aspect; a camera that looks
 // nowhere is refused by the part at fault and changes nothing.
 TEST_F(ViewCamera, SetCameraChangesWhatIsGivenAndRefusesCamerasThatShowNothing) {
-    std::string error;
     view::CameraChange change;
     change.position = {{1, 2, -10}};
     change.fieldHeight = 3;
-    ASSERT_TRUE(view.SetCamera(change, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.SetCamera(change)));
     Camera camera = view.Camera();
     EXPECT_EQ(camera.position.z, -10);
     EXPECT_EQ(camera.target.x, 0);
@@ -167,7 +166,7 @@ TEST_F(ViewCamera, SetCameraChangesWhatIsGivenAndRefusesCamerasThatShowNothing) 
     change.fieldWidth = 2;
     change.fieldHeight = 1;
     change.projection = "orthographic";
-    ASSERT_TRUE(view.SetCamera(change, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.SetCamera(change)));
     camera = view.Camera();
     EXPECT_EQ(camera.projection, "orthographic");
     EXPECT_FLOAT_EQ(camera.fieldHeight, 1.5f); // grown until 2 wide at 4:3
@@ -189,9 +188,9 @@ TEST_F(ViewCamera, SetCameraChangesWhatIsGivenAndRefusesCamerasThatShowNothing) 
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);
-        error.clear();
-        EXPECT_FALSE(view.SetCamera(c.change, error));
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        const Result<void> refused = view.SetCamera(c.change);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.GetError().Reason().rfind(c.error, 0), 0u) << refused.GetError().Reason();
         EXPECT_EQ(view.Camera().position.z, -10);
         EXPECT_EQ(view.Camera().projection, "orthographic");
     }
@@ -203,8 +202,7 @@ TEST_F(ViewCamera, HomeAndFit) {
     view::CameraChange change;
     change.position = {{0, 30, -1}};
     change.fieldHeight = 100;
-    std::string error;
-    ASSERT_TRUE(view.SetCamera(change, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.SetCamera(change)));
     view.Fit();
     const Camera fitted = view.Camera();
     EXPECT_LT(fitted.fieldHeight, 20);
@@ -212,7 +210,7 @@ TEST_F(ViewCamera, HomeAndFit) {
               0.9 * std::hypot(fitted.position.x - fitted.target.x,
                                fitted.position.y - fitted.target.y,
                                fitted.position.z - fitted.target.z));
-    ASSERT_TRUE(view.Resize(600, 600, error));
+    ASSERT_TRUE(test::Succeeded(view.Resize(600, 600)));
     view.Home();
     const Camera home = view.Camera();
     EXPECT_EQ(home.position.x, first.position.x);
@@ -274,10 +272,10 @@ TEST_F(ViewCamera, LightsFollowTheCameraAndLeaveNoFaceWhite) {
     for (const auto& eye : {std::array<double, 3>{5.2, 4.05, -9}, {-5.2, 4.05, 9}, {0, 11, 0.1}}) {
         SCOPED_TRACE(testing::Message() << eye[0] << ", " << eye[1] << ", " << eye[2]);
         change.position = eye;
-        std::string error;
-        ASSERT_TRUE(view.SetCamera(change, error)) << error;
-        render::RgbaImage frame;
-        ASSERT_TRUE(view.Render(frame, error)) << error;
+        ASSERT_TRUE(test::Succeeded(view.SetCamera(change)));
+        const Result<render::RgbaImage> drawn = view.Render();
+        ASSERT_TRUE(test::Succeeded(drawn));
+        const render::RgbaImage& frame = drawn.Value();
         int brightest = 0, middle = frame.At(100, 100)[0];
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)

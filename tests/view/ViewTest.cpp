@@ -5,6 +5,7 @@
 #include "platform/textnote/TextNoteHolder.h"
 #include "platform/view/HostView3D.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
 
-    std::string error;
-    ASSERT_TRUE(view.Resize(1000, 500, error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.Resize(1000, 500)));
     view.GetWindowSize(w, h);
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 500);
@@ -79,9 +79,11 @@ TEST_F(ViewTest, SizeDefaultsGivenAndResized) {
     EXPECT_FLOAT_EQ(camera.fieldWidth / camera.fieldHeight, 2.0f) << "field follows the aspect";
 
     for (auto [bw, bh] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, 9000}, {100000, 1}}) {
-        error.clear();
-        EXPECT_FALSE(view.Resize(bw, bh, error)) << bw << "x" << bh;
-        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        SCOPED_TRACE(std::to_string(bw) + "x" + std::to_string(bh));
+        const Result<void> refused = view.Resize(bw, bh);
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.GetError().Reason().find("out of range"), std::string::npos)
+            << refused.GetError().Reason();
         view.GetWindowSize(w, h);
         EXPECT_EQ(w, 1000);
         EXPECT_EQ(h, 500);
@@ -96,14 +98,14 @@ TEST_F(ViewTest, ARenderRedrawsNoUnchangedNoteAndAResizeRedrawsThemAll) {
         holder.AddCustomItem(new DorvCore::TextItem3D(
             L"note " + std::to_wstring(i), true, L"text", 0, 0, 0, DorvCore::TextPlusX,
             DorvCore::TextPlusY, true, false, 0, 0, 0, L"", {}, {}));
-    render::RgbaImage first, second;
-    std::string error;
-    ASSERT_TRUE(view.Render(first, error)) << error;
+    const Result<render::RgbaImage> first = view.Render();
+    ASSERT_TRUE(test::Succeeded(first));
     const std::size_t drawn = holder.NotesRedrawn();
-    ASSERT_TRUE(view.Render(second, error)) << error;
+    const Result<render::RgbaImage> second = view.Render();
+    ASSERT_TRUE(test::Succeeded(second));
     EXPECT_EQ(holder.NotesRedrawn(), drawn) << "nothing changed";
-    EXPECT_EQ(first.pixels, second.pixels);
-    ASSERT_TRUE(view.Resize(80, 48, error)) << error;
+    EXPECT_EQ(first->pixels, second->pixels);
+    ASSERT_TRUE(test::Succeeded(view.Resize(80, 48)));
     EXPECT_EQ(holder.NotesRedrawn(), drawn + 3) << "placed for the new size";
 }
 
@@ -127,8 +129,7 @@ TEST_F(ViewTest, TheSessionsCurrentViewIsAHoopsView) {
 TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     view::HostView3D view(view::ViewOptions{160, 120});
     auto path = std::filesystem::path(::testing::TempDir()) / "dorv-view-test.png";
-    std::string error;
-    ASSERT_TRUE(view.RenderToPng(path.string(), error)) << error;
+    ASSERT_TRUE(test::Succeeded(view.RenderToPng(path.string())));
     auto picture = codec::ReadPng(path.string(), codec::Channels::Rgba);
     ASSERT_TRUE(picture) << picture.GetError().Reason();
     const render::RgbaImage read(std::move(picture).Value());
@@ -140,8 +141,10 @@ TEST_F(ViewTest, RenderToPngWritesThePictureAtTheViewsSize) {
     EXPECT_NE(std::vector<int>(corner, corner + 3), std::vector<int>(centre, centre + 3));
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(view.RenderToPng("/nonexistent-folder/x.png", error));
-    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+    const Result<void> refused = view.RenderToPng("/nonexistent-folder/x.png");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.GetError().Reason().find("/nonexistent-folder/x.png"), std::string::npos)
+        << refused.GetError().Reason();
 }
 
 } // namespace

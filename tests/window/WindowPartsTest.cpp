@@ -12,6 +12,7 @@
 #include "platform/hoops/Database.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/view/HostView3D.h"
+#include "tests/support/Succeeded.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -495,8 +496,7 @@ TEST(WindowCamera, AZoomStaysThroughAResize) {
     ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), camera));
     const Camera zoomed = ph::Zoom(camera, 4);
     ph::WriteCamera(view.GetPictureKey(), zoomed);
-    std::string error;
-    ASSERT_TRUE(view.Resize(500, 250, error)) << error;
+    ASSERT_TRUE(dorv::test::Succeeded(view.Resize(500, 250)));
     Camera resized;
     ASSERT_TRUE(ph::ReadCamera(view.GetPictureKey(), resized));
     EXPECT_NEAR(resized.fieldHeight, zoomed.fieldHeight, 1e-4);

@@ -61,10 +61,11 @@ void DrawDialogs(WindowState& state) {
                    state.pngPath)) {
         const std::string file = state.pngPath;
         state.Queue([&state, file] {
-            std::string error;
-            const bool ok = state.view && state.view->RenderToPng(file, error);
-            state.statusError = !ok;
-            state.status = ok ? "Rendered " + file : "Render failed: " + error;
+            const Result<void> rendered =
+                state.view ? state.view->RenderToPng(file) : Error("no view");
+            state.statusError = !rendered;
+            state.status =
+                rendered ? "Rendered " + file : "Render failed: " + rendered.GetError().Reason();
         });
     }
     if (AskForPath(state, "Export glTF", "glTF file (.glb, .gltf):", "Export",

@@ -209,11 +209,9 @@ LayoutSettings ReadLayout(const std::string& file) {
     return ParseLayout(chunk);
 }
 
-bool WriteLayout(const std::string& file, const LayoutSettings& settings, std::string& error) {
-    if (file.empty()) {
-        error = "no home folder";
-        return false;
-    }
+Result<void> WriteLayout(const std::string& file, const LayoutSettings& settings) {
+    if (file.empty())
+        return Error("no home folder");
     const std::filesystem::path path(file);
     std::error_code failure;
     std::filesystem::create_directories(path.parent_path(), failure);
@@ -223,18 +221,17 @@ bool WriteLayout(const std::string& file, const LayoutSettings& settings, std::s
         std::ofstream stream(temporary, std::ios::trunc);
         stream << FormatLayout(settings);
         if (!stream.flush()) {
-            error = "cannot write " + temporary.string();
             std::filesystem::remove(temporary, failure);
-            return false;
+            return Error("cannot write " + temporary.string());
         }
     }
     std::filesystem::rename(temporary, path, failure);
     if (failure) {
-        error = "cannot write " + file + ": " + failure.message();
+        Error error("cannot write " + file + ": " + failure.message());
         std::filesystem::remove(temporary, failure);
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
 } // namespace dorv::pluginhost

@@ -9,6 +9,8 @@
 //   const Layout layout = LayOut(settings, windowWidth, windowHeight, barHeight);
 //   draw the view in layout.view, each panel in its rectangle (empty when it does not show)
 
+#include "platform/base/Result.h"
+
 #include <string>
 #include <string_view>
 
@@ -60,7 +62,7 @@ LayoutSettings ParseLayout(std::string_view text);
 std::string LayoutFile();
 // Defaults when the file is missing or unreadable.
 LayoutSettings ReadLayout(const std::string& file);
-// Writes the file whole (its folder made when missing); false with error set.
-bool WriteLayout(const std::string& file, const LayoutSettings& settings, std::string& error);
+// Writes the file whole (its folder made when missing).
+Result<void> WriteLayout(const std::string& file, const LayoutSettings& settings);
 
 } // namespace dorv::pluginhost

@@ -213,9 +213,9 @@ void WindowApp::Impl::SetUp() {
 
     window.MakeCurrent();
     window::WindowTarget target(window);
-    if (std::string error; !gl.Load(target, error)) {
+    if (const Result<void> loaded = gl.Load(target); !loaded) {
         window.Release();
-        throw std::runtime_error("--window: " + error);
+        throw std::runtime_error("--window: " + loaded.GetError().Reason());
     }
     ImGui_ImplGlfw_InitForOpenGL(handle, true);
     // Keys and characters go to ImGui from the queue, frame by frame (InputQueue.h).
@@ -248,8 +248,8 @@ void WindowApp::Impl::Fit() {
     if (!state.view)
         return;
     const session::Document::Step step(state.program->Document());
-    std::string error;
-    state.view->Resize(viewWidth, viewHeight, error);
+    // A size the view refuses is met again, with its message, when the view is drawn.
+    (void)state.view->Resize(viewWidth, viewHeight);
     state.view->Fit();
     state.sceneChanged = true;
 }
@@ -258,12 +258,13 @@ void WindowApp::Impl::ShowRequestedView() {
     if (!state.view)
         return;
     const session::Document::Step step(state.program->Document());
-    std::string error;
-    state.view->Resize(viewWidth, viewHeight, error);
+    // A size the view refuses is met again, with its message, when the view is drawn; the
+    // views asked for are the menu's own.
+    (void)state.view->Resize(viewWidth, viewHeight);
     if (state.viewRequested == "home")
         state.view->Home();
     else
-        state.view->SetStandardView(state.viewRequested, error);
+        (void)state.view->SetStandardView(state.viewRequested);
     state.sceneChanged = true;
 }
 
@@ -314,18 +315,16 @@ void WindowApp::Impl::RenderScene() {
         return;
     int width = 0, height = 0;
     state.view->GetWindowSize(width, height);
-    if (width != viewWidth || height != viewHeight) {
-        std::string error;
-        if (!state.view->Resize(viewWidth, viewHeight, error)) {
-            state.status = error;
+    if (width != viewWidth || height != viewHeight)
+        if (const Result<void> resized = state.view->Resize(viewWidth, viewHeight); !resized) {
+            state.status = resized.GetError().Reason();
             state.statusError = true;
         }
-    }
     state.view->Update();
-    render::RgbaImage none;
-    std::string error;
-    if (!renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight, none, error)) {
-        state.status = "Cannot draw the view: " + error;
+    // The window's target leaves the frame in the back buffer.
+    if (const auto drawn = renderer->Render(state.view->GetPictureKey(), viewWidth, viewHeight);
+        !drawn) {
+        state.status = "Cannot draw the view: " + drawn.GetError().Reason();
         state.statusError = true;
         return;
     }
@@ -580,9 +579,9 @@ void WindowApp::Impl::SaveLayout() {
     if (state.gapDragged >= 0 || state.layout == layoutSaved || layoutFile.empty())
         return;
     layoutSaved = state.layout;
-    std::string error;
-    if (!WriteLayout(layoutFile, layoutSaved, error))
-        std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n", error.c_str());
+    if (const Result<void> written = WriteLayout(layoutFile, layoutSaved); !written)
+        std::fprintf(stderr, "plugin-host: the window's layout is not kept: %s\n",
+                     written.GetError().Reason().c_str());
 }
 
 void WindowApp::Impl::StopScript() {

@@ -3,8 +3,8 @@
 // The host as a desktop application: the view in a GLFW window drawn by the scene renderer
 // through the window's context, with Dear ImGui menus and panels over it.
 //
-//   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h, error);
-//   WindowApp app(*window, 800, 600);
+//   auto window = dorv::window::GlfwWindow::Open("plugin-host", w, h);
+//   WindowApp app(**window, 800, 600);
 //   HostProgram program(options); app.Attach(program); program.Start();
 //   WatchedFiles watched({"script.js"});                    // noted before the scripts run
 //   WindowApp::Exit exit = app.Run(program, watched);        // until quit, or a watched change

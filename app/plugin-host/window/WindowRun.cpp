@@ -16,12 +16,13 @@
 namespace dorv::pluginhost {
 
 int RunWindowed(const Options& options) {
-    std::string error;
-    auto window = window::GlfwWindow::Open("plugin-host", options.width, options.height, error);
-    if (!window) {
-        std::fprintf(stderr, "plugin-host: --window: %s\n", error.c_str());
+    Result<std::unique_ptr<window::GlfwWindow>> opened =
+        window::GlfwWindow::Open("plugin-host", options.width, options.height);
+    if (!opened) {
+        std::fprintf(stderr, "plugin-host: --window: %s\n", opened.GetError().Reason().c_str());
         return 2;
     }
+    const std::unique_ptr<window::GlfwWindow> window = std::move(opened).Value();
     std::vector<std::filesystem::path> paths;
     if (options.watch)
         for (const Action& action : options.actions)
