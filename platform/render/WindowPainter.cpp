@@ -408,6 +408,13 @@ void WindowPainter::Edges(const WindowPass& window) {
 }
 
 void WindowPainter::Lines(const WindowPass& window, bool overModel) {
+    // Room for every segment at once: grown by doubling, the list of many notes' frames held
+    // up to twice what it needs while the frame is drawn.
+    std::size_t segments = m_strokes.size();
+    for (const Line& line : window.lines)
+        if (line.overModel == overModel && line.points.size() > 1)
+            segments += line.disjoint ? line.points.size() / 2 : line.points.size() - 1;
+    m_strokes.reserve(segments);
     int camera = -1;
     bool cameraOk = false;
     for (const Line& line : window.lines) {
