@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace dorv::gltf {
@@ -22,7 +23,7 @@ using scenedb::Segment;
 using scenedb::ToRightHanded;
 
 // The file's points are right-handed (Handedness.h).
-std::vector<Point> InFile(const std::vector<Point>& points) {
+std::vector<Point> InFile(std::span<const Point> points) {
     std::vector<Point> out(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         out[i] = ToRightHanded(points[i]);

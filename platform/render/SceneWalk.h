@@ -6,6 +6,7 @@
 #include "platform/hoops/Scene.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,10 @@ struct Mesh : Surface {
     ItemId item;
 };
 
+// points: the polyline's own (in the database, or kept by whoever made the pass).
 struct Line {
     const scenedb::Segment* source = nullptr;
-    std::vector<Point> points;
+    std::span<const Point> points;
     Rgb color;
     int camera = 0;
     bool disjoint = false;  // pairs of points

@@ -4,6 +4,10 @@ namespace dorv::render {
 
 namespace {
 
+// The warm-up's lines (a pass's lines view their points).
+constexpr Point kAcross[] = {{-0.1f, 0, 0}, {0.1f, 0, 0}};
+constexpr Point kUpright[] = {{0, -0.1f, 0}, {0, 0.1f, 0}};
+
 // A small square: what is compiled does not depend on how many pixels are covered.
 Face Square(float z, const Material& material, int lights) {
     constexpr float h = 0.05f;
@@ -54,7 +58,7 @@ WarmUpScene::WarmUpScene(int width, int height) {
     smoothRepeat.interpolate = true;
     pass.faces = {Square(0, plain, 0), Square(0.1f, plain, -1), Square(0.2f, seeThrough, 0),
                   Square(0.3f, textured, 0), Square(0.4f, smoothRepeat, -1)};
-    pass.lines.push_back({nullptr, {{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
+    pass.lines.push_back({nullptr, kAcross, {0, 0, 0}, 0});
     for (const scenedb::Image* picture : {&image, &scaledImage, &oddImage, &oddScaledImage})
         pass.pictures.push_back({{0, 0, 0}, picture, 1, {}});
     Label label;
@@ -90,8 +94,8 @@ WarmUpScene::WarmUpScene(int width, int height) {
     texturedMesh.shell = &shell;
     texturedMesh.material = textured;
     models.meshes.push_back(texturedMesh);
-    models.lines.push_back({nullptr, {{-0.1f, 0, 0}, {0.1f, 0, 0}}, {0, 0, 0}, 0});
-    models.lines.push_back({nullptr, {{0, -0.1f, 0}, {0, 0.1f, 0}}, {1, 0, 0}, 0});
+    models.lines.push_back({nullptr, kAcross, {0, 0, 0}, 0});
+    models.lines.push_back({nullptr, kUpright, {1, 0, 0}, 0});
     pass.children.push_back(std::move(models));
 }
 

@@ -328,7 +328,7 @@ void WindowPainter::TexturedMesh(const WindowPass& window, const Mesh& mesh) {
     EndMaterial(texture);
 }
 
-void WindowPainter::Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points) {
+void WindowPainter::Stroke(GLenum mode, const Rgb& color, std::span<const Point> points) {
     const std::size_t n = points.size();
     const std::size_t step = mode == GL_LINES ? 2 : 1;
     for (std::size_t i = 0; i + 1 < n; i += step)

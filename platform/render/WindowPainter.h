@@ -9,6 +9,7 @@
 #include "platform/render/TextRaster.h"
 
 #include <atomic>
+#include <span>
 #include <vector>
 
 namespace dorv::render {
@@ -47,7 +48,7 @@ private:
     // An opaque line loop, strip or pairs through points, drawn with the lines before and
     // after it (FlushStrokes draws them: at a change of camera, and after the lines and edges
     // of a window).
-    void Stroke(GLenum mode, const Rgb& color, const std::vector<Point>& points);
+    void Stroke(GLenum mode, const Rgb& color, std::span<const Point> points);
     void FlushStrokes();
     void Pictures(const WindowPass& window);
     void Labels(const WindowPass& window);
