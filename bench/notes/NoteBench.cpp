@@ -21,6 +21,11 @@ namespace {
 using dorv::textnote::TextNoteHolder;
 using dorv::view::HostView3D;
 
+// The journal of calls as plugin-host keeps it: off, unless --trace (on: as the tests have it).
+void KeepJournal(bool on) {
+    dorv::scenedb::Database::Instance().GetJournal().Enable(on);
+}
+
 // Note i, spread over the view; style picks the frame and pointer line (style i by default).
 DorvCore::TextItem3D* Note(long i, const std::wstring& text, long style = -1) {
     if (style < 0)
@@ -80,9 +85,10 @@ std::unique_ptr<HostView3D> ViewWithNotes(benchmark::State& state) {
     return view;
 }
 
-// One ShowNote replacing a note among n.
+// One ShowNote replacing a note among n, the journal off (0) or on (1).
 void ShowNoteAmong(benchmark::State& state) {
     const long n = state.range(0);
+    KeepJournal(state.range(1) != 0);
     const auto view = ViewWithNotes(state);
     view->Update();
     TextNoteHolder& holder = Holder(*view);
@@ -90,6 +96,7 @@ void ShowNoteAmong(benchmark::State& state) {
     for (auto _ : state)
         ShowNote(holder, Note(n / 2, L"Replaced " + std::to_wstring(++round % 1000), 0));
     state.counters["notes"] = double(n);
+    KeepJournal(true);
 }
 
 // A frame of 800 x 600 with n notes shown, after a first frame.
@@ -117,9 +124,12 @@ long StatusKb(const char* field) {
 
 // What n notes cost in resident memory, in a fresh view that has drawn a frame before (its
 // renderer made): shown (the scene database's segments) and rendered (the frame's peak over
-// what they hold shown), per note; and the process's peak.
+// what they hold shown), per note; and the process's peak. Notes of every style (0), or all
+// framed with a pointer line on one in three (1); the journal off, as in plugin-host.
 void NoteMemory(benchmark::State& state) {
     const long n = state.range(0);
+    const bool framed = state.range(1) != 0;
+    KeepJournal(false);
     for (auto _ : state) {
         dorv::scenedb::Database::Instance().Reset();
         auto view = std::make_unique<HostView3D>();
@@ -130,7 +140,7 @@ void NoteMemory(benchmark::State& state) {
         const long before = StatusKb("VmRSS:");
         TextNoteHolder& holder = Holder(*view);
         for (long i = 0; i < n; ++i)
-            ShowNote(holder, Note(i, L"Note " + std::to_wstring(i)));
+            ShowNote(holder, Note(i, L"Note " + std::to_wstring(i), framed ? (i % 3) * 2 : i));
         const long shown = StatusKb("VmRSS:");
         // The peak from here on: the frame's.
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -144,13 +154,14 @@ void NoteMemory(benchmark::State& state) {
         state.counters["peak MB"] = double(peak) / 1024;
     }
     state.counters["notes"] = double(n);
+    KeepJournal(true);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const bool tiny = dorv::bench::TakeTiny(argc, argv);
-    const std::vector<long> among = tiny ? std::vector<long>{10} : std::vector<long>{10, 10000};
+    const std::vector<long> among = tiny ? std::vector<long>{10} : std::vector<long>{10, 10000, 30000};
     const std::vector<long> shown =
         tiny ? std::vector<long>{0, 10} : std::vector<long>{0, 1000, 10000};
     const std::vector<long> placed =
@@ -161,18 +172,20 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     for (long n : among)
-        benchmark::RegisterBenchmark("ShowNoteAmong", ShowNoteAmong)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond);
+        for (long journal : {0, 1})
+            benchmark::RegisterBenchmark("ShowNoteAmong", ShowNoteAmong)
+                ->Args({n, journal})
+                ->Unit(benchmark::kMicrosecond);
     for (long n : shown)
         benchmark::RegisterBenchmark("RenderNotes", RenderNotes)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-    benchmark::RegisterBenchmark("NoteMemory", NoteMemory)
-        ->Arg(tiny ? 10 : 30000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    for (long framed : {0, 1})
+        benchmark::RegisterBenchmark("NoteMemory", NoteMemory)
+            ->Args({tiny ? 10 : 30000, framed})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

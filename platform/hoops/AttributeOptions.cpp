@@ -71,7 +71,8 @@ Result<void> ApplySettings(std::string_view text, std::initializer_list<Setting>
                            const std::map<std::string, std::vector<std::string>>& groups,
                            std::string_view what, OptionMap& target) {
     const std::vector<Option> options = TRY(ParseOptions(text));
-    OptionMap result = target;
+    // Every option is checked before target changes, so that a refused one changes nothing.
+    std::vector<std::pair<std::string_view, std::string>> changes;
     for (const Option& option : options) {
         auto group = groups.find(option.name);
         const Setting* setting = nullptr;
@@ -81,7 +82,7 @@ Result<void> ApplySettings(std::string_view text, std::initializer_list<Setting>
         if (group != groups.end()) {
             const std::string value = TRY(OnOff(option));
             for (const std::string& member : group->second)
-                result[member] = value;
+                changes.emplace_back(member, value);
             continue;
         }
         if (!setting)
@@ -125,9 +126,10 @@ Result<void> ApplySettings(std::string_view text, std::initializer_list<Setting>
             value = TRY(SizeValue(option));
             break;
         }
-        result[option.name] = value;
+        changes.emplace_back(option.name, std::move(value));
     }
-    target = std::move(result);
+    for (auto& [name, value] : changes)
+        target[std::string(name)] = std::move(value);
     return {};
 }
 
@@ -323,19 +325,20 @@ Result<void> ApplyColorByValue(std::string_view which, std::string_view space, d
     for (double v : {a, b, c})
         if (!(v >= 0 && v <= 1))
             return Error("colour components must be from 0 to 1");
-    ColorAttribute result = color;
     ColorValue value;
     value.rgb = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
     if (options.empty())
         return Error("no geometry named");
+    // Every target is checked before color changes.
+    std::vector<std::string> kinds;
     for (const Option& option : options) {
-        std::vector<std::string> kinds;
-        if (option.hasValue || option.negated || !ColorKinds(option.name, kinds))
+        std::vector<std::string> named;
+        if (option.hasValue || option.negated || !ColorKinds(option.name, named))
             return Error("unknown colour target " + DorvCore::QuoteForMessage(option.name));
-        for (const std::string& kind : kinds)
-            result[kind]["diffuse"] = value;
+        kinds.insert(kinds.end(), named.begin(), named.end());
     }
-    color = std::move(result);
+    for (const std::string& kind : kinds)
+        color[kind]["diffuse"] = value;
     return {};
 }
 

@@ -5,25 +5,23 @@ namespace dorv::scenedb {
 Call::Call(const char* name, std::initializer_list<std::string> args)
     : db(Database::Instance()), function(name) {
     try {
-        Record(args);
+        Record(args.begin(), args.end());
     } catch (...) {
         // A journal line that cannot be made is dropped; the call still runs.
     }
 }
 
-void Call::Record(std::initializer_list<std::string> args) {
+void Call::Record(const std::string* first, const std::string* last) {
     Journal& journal = db.GetJournal();
     if (!journal.Wanted())
         return;
     const char* name = function;
     std::string line = name;
     line += '(';
-    bool first = true;
-    for (const std::string& arg : args) {
-        if (!first)
+    for (const std::string* arg = first; arg != last; ++arg) {
+        if (arg != first)
             line += ", ";
-        first = false;
-        line += arg;
+        line += *arg;
     }
     line += ')';
     journal.Record(std::move(line));

@@ -1,7 +1,10 @@
 #pragma once
 
 // What every HC_ entry point does first: record itself in the journal, then run its body with
-// errors reported under its name and no exception leaving the C interface.
+// errors reported under its name and no exception leaving the C interface. The arguments are
+// rendered only when the journal wants the line:
+//
+//   Call call("HC_Open_Segment", [&] { return CallArgs{QuoteArg(segment)}; });
 
 #include "platform/base/Result.h"
 #include "platform/hoops/Database.h"
@@ -9,12 +12,29 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace dorv::scenedb {
+
+using CallArgs = std::vector<std::string>;
 
 class Call {
 public:
     Call(const char* function, std::initializer_list<std::string> args);
+    // args() gives the argument renderings; it runs only when the line is wanted.
+    template <class Args>
+    requires std::is_invocable_r_v<CallArgs, Args> Call(const char* name, Args args)
+        : db(Database::Instance()), function(name) {
+        if (!db.GetJournal().Wanted())
+            return;
+        try {
+            const CallArgs rendered = args();
+            Record(rendered.data(), rendered.data() + rendered.size());
+        } catch (...) {
+            // A journal line that cannot be made is dropped; the call still runs.
+        }
+    }
 
     Database& db;
     const char* function;
@@ -48,7 +68,7 @@ public:
     }
 
 private:
-    void Record(std::initializer_list<std::string> args);
+    void Record(const std::string* first, const std::string* last);
 };
 
 // Runs a body returning nothing.

@@ -124,6 +124,13 @@ Result<Database::PathParts> Database::SplitPath(std::string_view path) {
 }
 
 Result<Segment*> Database::Resolve(std::string_view path, bool create, Segment** deepest) {
+    if (path == ".") {
+        // The open segment, as most calls name it: nothing to split.
+        Segment* open = Current() ? Current() : m_root.get();
+        if (deepest)
+            *deepest = open;
+        return open;
+    }
     const PathParts parts = TRY(SplitPath(path));
     Segment* segment = nullptr;
     switch (parts.start) {

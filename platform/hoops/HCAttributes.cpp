@@ -14,7 +14,7 @@ namespace {
 
 // Parses options into a copy of the open segment's attribute; stores it only on success.
 template <class Apply> void SetWith(const char* function, const char* options, Apply apply) {
-    Call call(function, {QuoteArg(options)});
+    Call call(function, [&] { return CallArgs{QuoteArg(options)}; });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -38,7 +38,7 @@ bool Finite(std::initializer_list<double> values) {
 // Changes one part of the open segment's camera, starting from the one it inherits.
 template <class Change>
 void SetCamera(const char* function, double x, double y, double z, Change change) {
-    Call call(function, {NumberArg(x), NumberArg(y), NumberArg(z)});
+    Call call(function, [&] { return CallArgs{NumberArg(x), NumberArg(y), NumberArg(z)}; });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -65,8 +65,10 @@ void HC_Set_Color(const char* options) {
 
 void HC_Set_Color_By_Value(const char* which, const char* color_space, double a, double b,
                            double c) {
-    Call call("HC_Set_Color_By_Value",
-              {QuoteArg(which), QuoteArg(color_space), NumberArg(a), NumberArg(b), NumberArg(c)});
+    Call call("HC_Set_Color_By_Value", [&] {
+        return CallArgs{QuoteArg(which), QuoteArg(color_space), NumberArg(a), NumberArg(b),
+                        NumberArg(c)};
+    });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -130,7 +132,7 @@ void HC_Set_Window_Frame(const char* frame) {
 }
 
 void HC_Set_Camera_Projection(const char* projection) {
-    Call call("HC_Set_Camera_Projection", {QuoteArg(projection)});
+    Call call("HC_Set_Camera_Projection", [&] { return CallArgs{QuoteArg(projection)}; });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -158,7 +160,9 @@ void HC_Set_Camera_Position(double x, double y, double z) {
 }
 
 void HC_Set_Camera_Up_Vector(double x, double y, double z) {
-    Call call("HC_Set_Camera_Up_Vector", {NumberArg(x), NumberArg(y), NumberArg(z)});
+    Call call("HC_Set_Camera_Up_Vector", [&] {
+        return CallArgs{NumberArg(x), NumberArg(y), NumberArg(z)};
+    });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -175,7 +179,7 @@ void HC_Set_Camera_Up_Vector(double x, double y, double z) {
 }
 
 void HC_Set_Camera_Field(double width, double height) {
-    Call call("HC_Set_Camera_Field", {NumberArg(width), NumberArg(height)});
+    Call call("HC_Set_Camera_Field", [&] { return CallArgs{NumberArg(width), NumberArg(height)}; });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)
@@ -193,8 +197,9 @@ void HC_Set_Camera_Field(double width, double height) {
 }
 
 void HC_Set_Window(double left, double right, double bottom, double top) {
-    Call call("HC_Set_Window",
-              {NumberArg(left), NumberArg(right), NumberArg(bottom), NumberArg(top)});
+    Call call("HC_Set_Window", [&] {
+        return CallArgs{NumberArg(left), NumberArg(right), NumberArg(bottom), NumberArg(top)};
+    });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)

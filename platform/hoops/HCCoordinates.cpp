@@ -4,18 +4,28 @@
 #include "platform/hoops/Call.h"
 #include "platform/hoops/Coordinates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using namespace dorv::scenedb;
 
 namespace {
 enum class System { World, LocalWindow, Unknown };
 
+// Whether a name is a lower-case word, ignoring ASCII case as LowerCase does.
+bool SameWord(std::string_view name, std::string_view word) {
+    return name.size() == word.size() &&
+           std::equal(name.begin(), name.end(), word.begin(), [](char c, char w) {
+               return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == w;
+           });
+}
+
 System SystemOf(const char* name) {
-    std::string lower = name ? LowerCase(name) : "";
-    if (lower == "world" || lower == "object")
+    const std::string_view lower = name ? name : "";
+    if (SameWord(lower, "world") || SameWord(lower, "object"))
         return System::World;
-    if (lower == "local window")
+    if (SameWord(lower, "local window"))
         return System::LocalWindow;
     return System::Unknown;
 }
@@ -30,8 +40,10 @@ extern "C" {
 
 void HC_Compute_Coordinates(const char* segment, const char* in_system, const HC_POINT* in_position,
                             const char* out_system, HC_POINT* out_position) {
-    Call call("HC_Compute_Coordinates", {QuoteArg(segment), QuoteArg(in_system),
-                                         PointArg(in_position), QuoteArg(out_system), "out"});
+    Call call("HC_Compute_Coordinates", [&] {
+        return CallArgs{QuoteArg(segment), QuoteArg(in_system), PointArg(in_position),
+                        QuoteArg(out_system), "out"};
+    });
     RunVoid(call, [&] {
         Segment* target = call.SegmentByPath(segment);
         if (!target)

@@ -117,7 +117,9 @@ std::string Stem(const std::string& path) {
 extern "C" {
 
 void HC_Read_Metafile(const char* file, const char* segment, const char* options) {
-    Call call("HC_Read_Metafile", {QuoteArg(file), QuoteArg(segment), QuoteArg(options)});
+    Call call("HC_Read_Metafile", [&] {
+        return CallArgs{QuoteArg(file), QuoteArg(segment), QuoteArg(options)};
+    });
     RunVoid(call, [&] {
         if (!file || !segment) {
             call.Fail("no file or segment");
@@ -175,7 +177,9 @@ void HC_Read_Metafile(const char* file, const char* segment, const char* options
 }
 
 void HC_Write_Metafile(const char* segment, const char* file, const char* options) {
-    Call call("HC_Write_Metafile", {QuoteArg(segment), QuoteArg(file), QuoteArg(options)});
+    Call call("HC_Write_Metafile", [&] {
+        return CallArgs{QuoteArg(segment), QuoteArg(file), QuoteArg(options)};
+    });
     RunVoid(call, [&] {
         if (!file || !segment) {
             call.Fail("no file or segment");

@@ -112,7 +112,9 @@ Shell* ShellRange(Call& call, HC_KEY key, int offset, int count) {
 extern "C" {
 
 HC_KEY HC_Insert_Distant_Light(double x, double y, double z) {
-    Call call("HC_Insert_Distant_Light", {NumberArg(x), NumberArg(y), NumberArg(z)});
+    Call call("HC_Insert_Distant_Light", [&] {
+        return CallArgs{NumberArg(x), NumberArg(y), NumberArg(z)};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
@@ -126,7 +128,9 @@ HC_KEY HC_Insert_Distant_Light(double x, double y, double z) {
 }
 
 HC_KEY HC_Insert_Polygon(int count, const HC_POINT* points) {
-    Call call("HC_Insert_Polygon", {std::to_string(count), PointsArg(count, points)});
+    Call call("HC_Insert_Polygon", [&] {
+        return CallArgs{std::to_string(count), PointsArg(count, points)};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         Polygon polygon;
@@ -137,7 +141,9 @@ HC_KEY HC_Insert_Polygon(int count, const HC_POINT* points) {
 }
 
 HC_KEY HC_Insert_Polyline(int count, const HC_POINT* points) {
-    Call call("HC_Insert_Polyline", {std::to_string(count), PointsArg(count, points)});
+    Call call("HC_Insert_Polyline", [&] {
+        return CallArgs{std::to_string(count), PointsArg(count, points)};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         Polyline line;
@@ -149,10 +155,11 @@ HC_KEY HC_Insert_Polyline(int count, const HC_POINT* points) {
 
 HC_KEY HC_Insert_Shell(int point_count, const HC_POINT* points, int face_list_length,
                        const int* face_list) {
-    Call call("HC_Insert_Shell",
-              {std::to_string(point_count), PointsArg(point_count, points),
-               std::to_string(face_list_length),
-               face_list ? "<" + std::to_string(face_list_length) + " ints>" : "NULL"});
+    Call call("HC_Insert_Shell", [&] {
+        return CallArgs{std::to_string(point_count), PointsArg(point_count, points),
+                        std::to_string(face_list_length),
+                        face_list ? "<" + std::to_string(face_list_length) + " ints>" : "NULL"};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         Shell shell;
@@ -182,8 +189,10 @@ HC_KEY HC_Insert_Shell(int point_count, const HC_POINT* points, int face_list_le
 }
 
 void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* normals) {
-    Call call("HC_MSet_Vertex_Normals", {std::to_string(key), std::to_string(offset),
-                                         std::to_string(count), PointsArg(count, normals)});
+    Call call("HC_MSet_Vertex_Normals", [&] {
+        return CallArgs{std::to_string(key), std::to_string(offset), std::to_string(count),
+                        PointsArg(count, normals)};
+    });
     RunVoid(call, [&] {
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
@@ -207,9 +216,12 @@ void HC_MSet_Vertex_Normals(HC_KEY key, int offset, int count, const HC_POINT* n
 
 void HC_MSet_Vertex_Colors_By_Value(HC_KEY key, const char* type, int offset,
                                     const char* color_space, int count, const HC_RGB* values) {
-    Call call("HC_MSet_Vertex_Colors_By_Value",
-              {std::to_string(key), QuoteArg(type), std::to_string(offset), QuoteArg(color_space),
-               std::to_string(count), values ? "<" + std::to_string(count) + " colors>" : "NULL"});
+    Call call("HC_MSet_Vertex_Colors_By_Value", [&] {
+        return CallArgs{
+            std::to_string(key),    QuoteArg(type),
+            std::to_string(offset), QuoteArg(color_space),
+            std::to_string(count),  values ? "<" + std::to_string(count) + " colors>" : "NULL"};
+    });
     RunVoid(call, [&] {
         Shell* shell = ShellRange(call, key, offset, count);
         if (!shell)
@@ -239,11 +251,12 @@ HC_KEY HC_Insert_Text_With_Encoding(double x, double y, double z, const char* en
     Result<std::u16string> units = encoding && text
                                        ? DecodeText(encoding, text)
                                        : dorv::Error(!encoding ? "no encoding" : "no text");
-    Call call("HC_Insert_Text_With_Encoding",
-              {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(encoding),
-               units  ? "u" + QuoteArg(Utf8Of(units.Value()))
-               : text ? "<text>"
-                      : "NULL"});
+    Call call("HC_Insert_Text_With_Encoding", [&] {
+        return CallArgs{NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(encoding),
+                        units  ? "u" + QuoteArg(Utf8Of(units.Value()))
+                        : text ? "<text>"
+                               : "NULL"};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
@@ -259,7 +272,9 @@ HC_KEY HC_Insert_Text_With_Encoding(double x, double y, double z, const char* en
 }
 
 HC_KEY HC_Insert_Text(double x, double y, double z, const char* text) {
-    Call call("HC_Insert_Text", {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(text)});
+    Call call("HC_Insert_Text", [&] {
+        return CallArgs{NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(text)};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
@@ -274,9 +289,15 @@ HC_KEY HC_Insert_Text(double x, double y, double z, const char* text) {
 
 HC_KEY HC_Insert_Image(double x, double y, double z, const char* format, int width, int height,
                        const void* data) {
-    Call call("HC_Insert_Image",
-              {NumberArg(x), NumberArg(y), NumberArg(z), QuoteArg(format), std::to_string(width),
-               std::to_string(height), data ? "<data>" : "NULL"});
+    Call call("HC_Insert_Image", [&] {
+        return CallArgs{NumberArg(x),
+                        NumberArg(y),
+                        NumberArg(z),
+                        QuoteArg(format),
+                        std::to_string(width),
+                        std::to_string(height),
+                        data ? "<data>" : "NULL"};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
@@ -314,18 +335,21 @@ HC_KEY HC_Insert_Image(double x, double y, double z, const char* format, int wid
 
 void HC_Show_Image_Size(HC_KEY key, float* x, float* y, float* z, char* format, int* width,
                         int* height) {
-    Call call("HC_Show_Image_Size", {KeyArg(key), "out", "out", "out", "out", "out", "out"});
+    Call call("HC_Show_Image_Size",
+              [&] { return CallArgs{KeyArg(key), "out", "out", "out", "out", "out", "out"}; });
     ShowImage(call, key, x, y, z, format, width, height, nullptr);
 }
 
 void HC_Show_Image(HC_KEY key, float* x, float* y, float* z, char* format, int* width, int* height,
                    void* data) {
-    Call call("HC_Show_Image", {KeyArg(key), "out", "out", "out", "out", "out", "out", "out"});
+    Call call("HC_Show_Image", [&] {
+        return CallArgs{KeyArg(key), "out", "out", "out", "out", "out", "out", "out"};
+    });
     ShowImage(call, key, x, y, z, format, width, height, data);
 }
 
 void HC_Edit_Image_Options(HC_KEY key, const char* options) {
-    Call call("HC_Edit_Image_Options", {KeyArg(key), QuoteArg(options)});
+    Call call("HC_Edit_Image_Options", [&] { return CallArgs{KeyArg(key), QuoteArg(options)}; });
     RunVoid(call, [&] {
         Item* item = call.db.FindItem(key);
         Image* image = item ? std::get_if<Image>(&item->geometry) : nullptr;
@@ -344,7 +368,7 @@ void HC_Edit_Image_Options(HC_KEY key, const char* options) {
 }
 
 void HC_Define_Texture(const char* name, const char* definition) {
-    Call call("HC_Define_Texture", {QuoteArg(name), QuoteArg(definition)});
+    Call call("HC_Define_Texture", [&] { return CallArgs{QuoteArg(name), QuoteArg(definition)}; });
     RunVoid(call, [&] {
         Segment* open = call.Open();
         if (!open)

@@ -36,7 +36,7 @@ Segment* SegmentAndFilter(Call& call, const char* segment, const char* filter,
 extern "C" {
 
 HC_KEY HC_Open_Segment(const char* segment) {
-    Call call("HC_Open_Segment", {QuoteArg(segment)});
+    Call call("HC_Open_Segment", [&] { return CallArgs{QuoteArg(segment)}; });
     return call.Run([&]() -> HC_KEY {
         if (!segment) {
             call.Fail("no segment name");
@@ -51,7 +51,7 @@ HC_KEY HC_Open_Segment(const char* segment) {
 }
 
 void HC_Open_Segment_By_Key(HC_KEY key) {
-    Call call("HC_Open_Segment_By_Key", {KeyArg(key)});
+    Call call("HC_Open_Segment_By_Key", [&] { return CallArgs{KeyArg(key)}; });
     RunVoid(call, [&] {
         if (Segment* segment = call.SegmentByKey(key))
             call.db.Push(*segment);
@@ -65,7 +65,7 @@ void HC_Close_Segment(void) {
 }
 
 void HC_Delete_By_Key(HC_KEY key) {
-    Call call("HC_Delete_By_Key", {KeyArg(key)});
+    Call call("HC_Delete_By_Key", [&] { return CallArgs{KeyArg(key)}; });
     RunVoid(call, [&] {
         if (!call.db.IsValid(key)) {
             call.Fail("invalid key " + std::to_string(key));
@@ -86,7 +86,7 @@ void HC_Delete_By_Key(HC_KEY key) {
 }
 
 void HC_Flush_Contents(const char* segment, const char* filter) {
-    Call call("HC_Flush_Contents", {QuoteArg(segment), QuoteArg(filter)});
+    Call call("HC_Flush_Contents", [&] { return CallArgs{QuoteArg(segment), QuoteArg(filter)}; });
     RunVoid(call, [&] {
         ContentFilter parsed;
         Segment* target = SegmentAndFilter(call, segment, filter, parsed);
@@ -111,7 +111,7 @@ void HC_Flush_Contents(const char* segment, const char* filter) {
 }
 
 int HC_Show_Existence(const char* filter) {
-    Call call("HC_Show_Existence", {QuoteArg(filter)});
+    Call call("HC_Show_Existence", [&] { return CallArgs{QuoteArg(filter)}; });
     return call.Run([&]() -> int {
         Segment* open = call.Open();
         if (!open)
@@ -133,7 +133,7 @@ int HC_Show_Existence(const char* filter) {
 }
 
 void HC_Show_Key_Status(HC_KEY key, char* status) {
-    Call call("HC_Show_Key_Status", {KeyArg(key), "out"});
+    Call call("HC_Show_Key_Status", [&] { return CallArgs{KeyArg(key), "out"}; });
     if (!status) {
         call.Fail("no place for the status");
         return;
@@ -142,7 +142,7 @@ void HC_Show_Key_Status(HC_KEY key, char* status) {
 }
 
 HC_KEY HC_Include_Segment_By_Key(HC_KEY key) {
-    Call call("HC_Include_Segment_By_Key", {KeyArg(key)});
+    Call call("HC_Include_Segment_By_Key", [&] { return CallArgs{KeyArg(key)}; });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         Segment* target = open ? call.SegmentByKey(key) : nullptr;
@@ -158,7 +158,7 @@ HC_KEY HC_Include_Segment_By_Key(HC_KEY key) {
 }
 
 void HC_Bring_To_Front(const char* segment) {
-    Call call("HC_Bring_To_Front", {QuoteArg(segment)});
+    Call call("HC_Bring_To_Front", [&] { return CallArgs{QuoteArg(segment)}; });
     RunVoid(call, [&] {
         Segment* target = call.SegmentByPath(segment);
         if (!target)
@@ -172,7 +172,9 @@ void HC_Bring_To_Front(const char* segment) {
 }
 
 void HC_Begin_Contents_Search(const char* segment, const char* filter) {
-    Call call("HC_Begin_Contents_Search", {QuoteArg(segment), QuoteArg(filter)});
+    Call call("HC_Begin_Contents_Search", [&] {
+        return CallArgs{QuoteArg(segment), QuoteArg(filter)};
+    });
     auto& searches = call.db.Searches();
     // A failed begin still opens an (empty) search, so that its end stays balanced.
     searches.emplace_back();
@@ -192,7 +194,7 @@ void HC_Begin_Contents_Search(const char* segment, const char* filter) {
 }
 
 int HC_Find_Contents(char* type, HC_KEY* key) {
-    Call call("HC_Find_Contents", {"out", "out"});
+    Call call("HC_Find_Contents", [&] { return CallArgs{"out", "out"}; });
     auto& searches = call.db.Searches();
     if (searches.empty()) {
         call.Fail("no contents search is active");

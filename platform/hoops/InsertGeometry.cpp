@@ -37,9 +37,10 @@ bool CheckFaces(Call& call, const Shell& shell) {
 } // namespace
 
 HC_KEY InsertShell(Shell&& shell) {
-    Call call("HC_Insert_Shell",
-              {std::to_string(shell.points.size()), Counted(shell.points.size(), "points"),
-               std::to_string(shell.faces.size()), Counted(shell.faces.size(), "ints")});
+    Call call("HC_Insert_Shell", [&] {
+        return CallArgs{std::to_string(shell.points.size()), Counted(shell.points.size(), "points"),
+                        std::to_string(shell.faces.size()), Counted(shell.faces.size(), "ints")};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)
@@ -60,8 +61,10 @@ HC_KEY InsertShell(Shell&& shell) {
 
 HC_KEY InsertPolyline(Polyline&& line) {
     const std::size_t count = line.points.size();
-    Call call("HC_Insert_Polyline",
-              {(line.disjoint ? "-" : "") + std::to_string(count), Counted(count, "points")});
+    Call call("HC_Insert_Polyline", [&] {
+        return CallArgs{(line.disjoint ? "-" : "") + std::to_string(count),
+                        Counted(count, "points")};
+    });
     return call.Run([&]() -> HC_KEY {
         Segment* open = call.Open();
         if (!open)

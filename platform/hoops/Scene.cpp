@@ -88,65 +88,95 @@ std::string Segment::Path() const {
     return base + quoted;
 }
 
+namespace {
+
+// Whether two names are the same ignoring ASCII case, as LowerCase compares them.
+bool SameName(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Segment::Children::const_iterator Segment::Place(const std::string& name) const {
+    if (m_byName) {
+        auto it = m_byName->find(LowerCase(name));
+        return it == m_byName->end() ? m_children.end() : it->second;
+    }
+    for (auto it = m_children.begin(); it != m_children.end(); ++it)
+        if (SameName((*it)->m_name, name))
+            return it;
+    return m_children.end();
+}
+
+Segment::Children::iterator Segment::PlaceOf(const Segment* child) {
+    if (!child)
+        return m_children.end();
+    auto it = Place(child->m_name);
+    if (it == m_children.end() || it->get() != child)
+        return m_children.end();
+    return m_children.erase(it, it); // the same place, as an iterator that can change it
+}
+
 Segment* Segment::FindChild(const std::string& name) const {
-    auto it = m_byName.find(LowerCase(name));
-    return it == m_byName.end() ? nullptr : it->second->get();
+    auto it = Place(name);
+    return it == m_children.end() ? nullptr : it->get();
 }
 
 Segment& Segment::AddChild(std::unique_ptr<Segment> child) {
     return InsertChild(std::move(child), nullptr);
 }
 
-namespace {
-template <class Index>
-Segment::Children::iterator PlaceOf(Index& byName, Segment::Children& children,
-                                    const Segment* child) {
-    if (!child)
-        return children.end();
-    auto it = byName.find(LowerCase(child->Name()));
-    return it == byName.end() || it->second->get() != child ? children.end() : it->second;
-}
-} // namespace
-
 Segment& Segment::InsertChild(std::unique_ptr<Segment> child, const Segment* before) {
     child->m_parent = this;
-    std::string lower = LowerCase(child->m_name);
-    auto it = m_children.insert(PlaceOf(m_byName, m_children, before), std::move(child));
-    m_byName[lower] = it;
+    auto it = m_children.insert(PlaceOf(before), std::move(child));
+    if (m_byName) {
+        (*m_byName)[LowerCase((*it)->m_name)] = it;
+    } else if (m_children.size() >= kIndexedFrom) {
+        m_byName = std::make_unique<NameIndex>();
+        for (auto c = m_children.begin(); c != m_children.end(); ++c)
+            (*m_byName)[LowerCase((*c)->m_name)] = c;
+    }
     return **it;
 }
 
 Segment* Segment::After(const Segment& child) const {
-    auto it = m_byName.find(LowerCase(child.m_name));
-    if (it == m_byName.end() || it->second->get() != &child)
+    auto it = Place(child.m_name);
+    if (it == m_children.end() || it->get() != &child)
         return nullptr;
-    auto next = std::next(it->second);
+    auto next = std::next(it);
     return next == m_children.end() ? nullptr : next->get();
 }
 
 void Segment::MoveBefore(const Segment& child, const Segment* before) {
-    auto it = m_byName.find(LowerCase(child.m_name));
-    if (it == m_byName.end() || it->second->get() != &child || before == &child)
+    auto it = PlaceOf(&child);
+    if (it == m_children.end() || before == &child)
         return;
-    m_children.splice(PlaceOf(m_byName, m_children, before), m_children, it->second);
+    m_children.splice(PlaceOf(before), m_children, it);
 }
 
 std::unique_ptr<Segment> Segment::RemoveChild(const Segment& child) {
-    auto it = m_byName.find(LowerCase(child.m_name));
-    if (it == m_byName.end() || it->second->get() != &child)
+    auto it = PlaceOf(&child);
+    if (it == m_children.end())
         return nullptr;
-    std::unique_ptr<Segment> removed = std::move(*it->second);
-    m_children.erase(it->second);
-    m_byName.erase(it);
+    std::unique_ptr<Segment> removed = std::move(*it);
+    if (m_byName)
+        m_byName->erase(LowerCase(removed->m_name));
+    m_children.erase(it);
     removed->m_parent = nullptr;
     return removed;
 }
 
 void Segment::BringToFront(const Segment& child) {
-    auto it = m_byName.find(LowerCase(child.m_name));
-    if (it == m_byName.end() || it->second->get() != &child)
+    auto it = PlaceOf(&child);
+    if (it == m_children.end())
         return;
-    m_children.splice(m_children.end(), m_children, it->second);
+    m_children.splice(m_children.end(), m_children, it);
 }
 
 } // namespace dorv::scenedb

@@ -3,6 +3,8 @@
 // The scene database's data model: segments with attributes, textures, geometry items and
 // subsegments. Everything here is plain data; Database owns the tree and the keys.
 
+#include "platform/hoops/OutOfLine.h"
+
 #include <cstdint>
 #include <list>
 #include <map>
@@ -76,9 +78,9 @@ struct Attributes {
     OptionMap textFont;      // "name", "size" ("10 px"), ...
     std::optional<std::string> textAlignment; // "<^": horizontal <, > or *, vertical ^, v or *
     std::optional<Window> window;
-    std::optional<std::string> windowPattern; // "clear" or "solid"
+    OutOfLine<std::string> windowPattern; // "clear" or "solid"
     std::optional<bool> windowFrame;
-    std::optional<Camera> camera;
+    OutOfLine<Camera> camera;
 
     // Number of attribute kinds set.
     int Count() const;
@@ -189,11 +191,20 @@ public:
     void MoveBefore(const Segment& child, const Segment* before);
 
 private:
+    // A segment with few children finds them by looking through them; one with more keeps an
+    // index by lower-case name.
+    static constexpr std::size_t kIndexedFrom = 8;
+    using NameIndex = std::unordered_map<std::string, Children::iterator>;
+    // The child of a name (case-insensitive), or end().
+    Children::const_iterator Place(const std::string& name) const;
+    // The place of this very child, or end().
+    Children::iterator PlaceOf(const Segment* child);
+
     Key m_key;
     std::string m_name;
     Segment* m_parent;
     Children m_children;
-    std::unordered_map<std::string, Children::iterator> m_byName;
+    std::unique_ptr<NameIndex> m_byName; // null below kIndexedFrom children
 };
 
 std::string LowerCase(std::string text);

@@ -114,13 +114,19 @@ void TextNoteHolder::DoDisplay() {
 
 void TextNoteHolder::DrawAll(int width, int height) {
     HC_Flush_Contents(".", "segments");
-    m_drawnKeys.clear();
+    for (auto entry = m_bySegment.begin(); entry != m_bySegment.end();) {
+        entry->second.drawn = 0;
+        if (entry->second.notes.empty())
+            entry = m_bySegment.erase(entry);
+        else
+            ++entry;
+    }
     for (const auto& note : m_notes) {
         if (!note->shown)
             continue;
         const std::string name = SegmentNameOf(*note);
         OpenSegment noteSegment(name.c_str());
-        m_drawnKeys[Lower(name)] = noteSegment.Key();
+        m_bySegment[Lower(name)].drawn = noteSegment.Key();
         DrawNote(*note, width, height);
         ++m_redrawn;
     }
@@ -133,28 +139,29 @@ void TextNoteHolder::DrawAll(int width, int height) {
 void TextNoteHolder::Redraw(const std::string& segmentName, int width, int height) {
     // A segment name no note has any more (one taken out) is deleted as one whose notes are
     // all hidden.
+    const auto entry = m_bySegment.find(segmentName);
+    if (entry == m_bySegment.end())
+        return;
     std::vector<const DorvCore::TextItem3D*> shown;
-    if (auto notes = m_bySegment.find(segmentName); notes != m_bySegment.end())
-        for (std::size_t i : notes->second)
-            if (m_notes[i]->shown)
-                shown.push_back(m_notes[i].get());
-    auto drawn = m_drawnKeys.find(segmentName);
-    const bool exists =
-        drawn != m_drawnKeys.end() && scenedb::Database::Instance().IsValid(drawn->second);
+    for (std::size_t i : entry->second.notes)
+        if (m_notes[i]->shown)
+            shown.push_back(m_notes[i].get());
+    const std::int64_t drawn = entry->second.drawn;
+    const bool exists = drawn != 0 && scenedb::Database::Instance().IsValid(drawn);
     if (shown.empty()) {
         if (exists)
-            HC_Delete_By_Key(drawn->second);
-        if (drawn != m_drawnKeys.end())
-            m_drawnKeys.erase(drawn);
+            HC_Delete_By_Key(drawn);
+        entry->second.drawn = 0;
+        Forget(entry);
         return;
     }
     std::optional<OpenSegment> noteSegment;
     if (exists) {
-        noteSegment.emplace(OpenSegment::ByKey{}, drawn->second);
+        noteSegment.emplace(OpenSegment::ByKey{}, drawn);
         HC_Flush_Contents(".", "everything");
     } else {
         noteSegment.emplace(SegmentNameOf(*shown.front()).c_str());
-        m_drawnKeys[segmentName] = noteSegment->Key();
+        entry->second.drawn = noteSegment->Key();
     }
     for (const DorvCore::TextItem3D* note : shown) {
         DrawNote(*note, width, height);
@@ -179,9 +186,13 @@ TextNoteHolder::PutNote(std::unique_ptr<DorvCore::TextItem3D> item) {
     std::unique_ptr<DorvCore::TextItem3D> previous;
     if (added) {
         m_notes.push_back(std::move(item));
-        m_bySegment[segmentName].push_back(it->second);
+        m_bySegment[segmentName].notes.push_back(it->second);
     } else {
         previous = std::exchange(m_notes[it->second], std::move(item));
+        // The key viewed the name of the note replaced: it views the new one's.
+        auto node = m_byName.extract(it);
+        node.key() = m_notes[node.mapped()]->name;
+        m_byName.insert(std::move(node));
     }
     if (m_isBuilt) {
         m_dirty.push_back(segmentName);
@@ -201,10 +212,10 @@ std::unique_ptr<DorvCore::TextItem3D> TextNoteHolder::TakeNote(const std::wstrin
     if (index == m_notes.size()) {
         // The newest note: its index is the last of its segment's.
         m_byName.erase(found);
-        auto& inSegment = m_bySegment[segmentName];
-        std::erase(inSegment, index);
-        if (inSegment.empty())
-            m_bySegment.erase(segmentName);
+        if (auto entry = m_bySegment.find(segmentName); entry != m_bySegment.end()) {
+            std::erase(entry->second.notes, index);
+            Forget(entry);
+        }
     } else {
         Reindex();
     }
@@ -234,11 +245,20 @@ void TextNoteHolder::ReplaceAll(std::vector<std::unique_ptr<DorvCore::TextItem3D
 
 void TextNoteHolder::Reindex() {
     m_byName.clear();
-    m_bySegment.clear();
+    // The segments drawn are kept, to be redrawn or deleted.
+    for (auto& [name, entry] : m_bySegment)
+        entry.notes.clear();
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         m_byName[m_notes[i]->name] = i;
-        m_bySegment[Lower(SegmentNameOf(*m_notes[i]))].push_back(i);
+        m_bySegment[Lower(SegmentNameOf(*m_notes[i]))].notes.push_back(i);
     }
+    for (auto entry = m_bySegment.begin(); entry != m_bySegment.end();)
+        Forget(entry++);
+}
+
+void TextNoteHolder::Forget(std::unordered_map<std::string, SegmentNotes>::iterator entry) {
+    if (entry->second.notes.empty() && entry->second.drawn == 0)
+        m_bySegment.erase(entry);
 }
 
 const DorvCore::TextItem3D* TextNoteHolder::FindNote(const std::wstring& name) const {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,13 +91,21 @@ private:
     void Redraw(const std::string& segmentName, int width, int height);
     void Reindex();
 
+    // The notes of one segment name, in order, and the key of the segment they are drawn in
+    // (0: none drawn). A name no note has any more stays while its segment is to be deleted.
+    struct SegmentNotes {
+        std::vector<std::size_t> notes; // indices in m_notes
+        std::int64_t drawn = 0;
+    };
+    // Drops an entry that holds nothing.
+    void Forget(std::unordered_map<std::string, SegmentNotes>::iterator entry);
+
     Dorv::HOOPS::View3DHoops& m_view;
     std::vector<std::unique_ptr<DorvCore::TextItem3D>> m_notes;
-    std::unordered_map<std::wstring, std::size_t> m_byName; // index in m_notes
-    // Quoted segment name, lower case (names that differ in case share a segment) -> notes
-    // drawn into it, in order.
-    std::unordered_map<std::string, std::vector<std::size_t>> m_bySegment;
-    std::unordered_map<std::string, std::int64_t> m_drawnKeys; // segment name -> its key
+    // Note name (viewing the note's own) -> index in m_notes.
+    std::unordered_map<std::wstring_view, std::size_t> m_byName;
+    // Quoted segment name, lower case (names that differ in case share a segment).
+    std::unordered_map<std::string, SegmentNotes> m_bySegment;
     std::vector<std::string> m_dirty; // segment names to redraw on the next refresh
     std::int64_t m_segment = 0;
     std::int64_t m_drawnIn = 0; // the holder segment the drawing is in, at this size and camera:

@@ -29,6 +29,7 @@ TEST_F(AttributeTest, ColoursByNameValueAndTexture) {
 }
 
 TEST_F(AttributeTest, UnknownOrMalformedOptionsLeaveTheAttribute) {
+    auto red = [](const char* which) { HC_Set_Color_By_Value(which, "RGB", 1, 0, 0); };
     HC_KEY seg = HC_Open_Segment("/s");
     HC_Set_Visibility("faces, no edges");
     const struct {
@@ -50,6 +51,7 @@ TEST_F(AttributeTest, UnknownOrMalformedOptionsLeaveTheAttribute) {
         {HC_Set_Color, "faces = (r=2 g=0 b=0)"},
         {HC_Set_Color, "faces = (glow = red)"},
         {HC_Set_Color, "(faces = red"},
+        {red, "faces, wheels"},
         {HC_Set_Visibility, nullptr},
     };
     for (const auto& c : bad) {

@@ -21,6 +21,38 @@ TEST_F(SegmentTest, PathsResolveCaseInsensitivelyAndStackRestores) {
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
+// Few children are looked through, many are indexed: both find a child by any case, keep the
+// drawing order and forget one deleted.
+TEST_F(SegmentTest, ChildrenByNameFewOrMany) {
+    for (int count : {2, 7, 8, 30}) {
+        SCOPED_TRACE(count);
+        const std::string parent = "/parent " + std::to_string(count);
+        std::vector<HC_KEY> keys;
+        for (int i = 0; i < count; ++i) {
+            keys.push_back(HC_Open_Segment((parent + "/Child " + std::to_string(i)).c_str()));
+            HC_Close_Segment();
+        }
+        Segment& segment = *db().FindSegment(keys.front())->Parent();
+        for (int i = 0; i < count; ++i) {
+            const Segment* child = segment.FindChild("cHILD " + std::to_string(i));
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->GetKey(), keys[std::size_t(i)]);
+        }
+        EXPECT_EQ(segment.FindChild("child " + std::to_string(count)), nullptr);
+        EXPECT_EQ(segment.After(*segment.FindChild("child 0"))->GetKey(), keys[1]);
+
+        HC_Delete_By_Key(keys.front());
+        EXPECT_EQ(segment.FindChild("child 0"), nullptr);
+        HC_Open_Segment((parent + "/CHILD 0").c_str()); // made again, last
+        HC_Close_Segment();
+        EXPECT_EQ(segment.Subsegments().back()->Name(), "CHILD 0");
+        segment.BringToFront(*segment.FindChild("child 1"));
+        EXPECT_EQ(segment.Subsegments().back()->Name(), "Child 1");
+        EXPECT_EQ(segment.Subsegments().size(), std::size_t(count));
+    }
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
 TEST_F(SegmentTest, IncludeLibraryAndQuotedNames) {
     HC_KEY textures = HC_Open_Segment("?include library/textures");
     HC_Close_Segment();

@@ -298,6 +298,36 @@ TEST_F(TextNoteHolderTest, NotesReplacedOneByOneRedrawOnlyTheirOwnSegment) {
     EXPECT_EQ(holder->Notes().size(), std::size_t(kNotes));
 }
 
+// Taking a note out (the newest or another) deletes its segment and keeps the others drawn; a
+// note replaced is found by its name after the old one is gone, and taken out as the new one.
+TEST_F(TextNoteHolderTest, NotesTakenOutAreNoLongerDrawn) {
+    holder->Render();
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        holder->AddCustomItem(Note(name, std::wstring(L"text ") + name, true, true));
+    const HC_KEY bKey = NoteSegment("b")->GetKey();
+    holder->AddCustomItem(Note(L"b", L"text b again"));
+
+    EXPECT_NE(holder->TakeNote(L"a"), nullptr); // not the newest: the rest are indexed again
+    EXPECT_NE(holder->TakeNote(L"d"), nullptr); // the newest
+    EXPECT_EQ(holder->TakeNote(L"a"), nullptr);
+    EXPECT_EQ(NoteSegment("a"), nullptr);
+    EXPECT_EQ(NoteSegment("d"), nullptr);
+    ASSERT_NE(NoteSegment("b"), nullptr);
+    EXPECT_EQ(NoteSegment("b")->GetKey(), bKey);
+    EXPECT_EQ(TextOf(NoteSegment("b")), U16("text b again|"));
+    ASSERT_NE(holder->FindNote(L"b"), nullptr);
+    EXPECT_EQ(holder->FindNote(L"b")->text, L"text b again");
+    EXPECT_NE(NoteSegment("c"), nullptr);
+
+    const std::unique_ptr<TextItem3D> b = holder->TakeNote(L"b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text, L"text b again");
+    EXPECT_EQ(NoteSegment("b"), nullptr);
+    holder->AddCustomItem(Note(L"a", L"text a back"));
+    EXPECT_EQ(TextOf(NoteSegment("a")), U16("text a back|"));
+    EXPECT_EQ(HolderSegment()->Subsegments().size(), 2u);
+}
+
 TEST_F(TextNoteHolderTest, HiddenAndClearedAsShowNoteFalseDoesThenShownAgain) {
     holder->Render();
     holder->AddCustomItem(Note(L"a", L"first"));
