@@ -29,6 +29,7 @@ public:
     static std::shared_ptr<PropertyImplBase> GetImplsPtr(const PropertyBase& property);
 
 private:
+    friend class PropertyManager; // looks names up without a copy of each handle
     std::shared_ptr<PropertyImplBase> m_impl;
 };
 

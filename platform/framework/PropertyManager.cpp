@@ -31,11 +31,9 @@ bool PropertyManager::GetPropertyValue(const std::string& name, std::shared_ptr<
 }
 
 std::shared_ptr<PropertyImplBase> PropertyManager::Find(const std::string& name) const {
-    for (const PropertyBase& property : m_properties) {
-        auto impl = PropertyBase::GetImplsPtr(property);
-        if (impl && impl->GetName() == name)
-            return impl;
-    }
+    for (const PropertyBase& property : m_properties)
+        if (property.m_impl && property.m_impl->GetName() == name)
+            return property.m_impl;
     return nullptr;
 }
 
