@@ -405,6 +405,42 @@ std::string QuadWithImage(const std::string& image) {
     return test::TexturedQuadGltf("data:application/octet-stream;base64," + test::Base64(image));
 }
 
+// A PBR material's base colour multiplies its image (the image is sent once, tinted); an OBJ's
+// diffuse colour leaves its map as it is.
+TEST_F(Import, ABaseColourFactorTintsItsImageADiffuseColourDoesNot) {
+    const std::string ppm = std::string("P6\n2 1\n255\n") + "\xFF\xFF\xFF" + "\xC8\x64\x32";
+    const std::vector<std::uint8_t> plain = {255, 255, 255, 255, 200, 100, 50, 255};
+    const std::string gltf = (m_folder / "quad.gltf").string();
+    test::WriteText(m_folder / "image.ppm", ppm);
+    test::WriteText(m_folder / "look.mtl", "newmtl look\nKd 0.5 0.5 0.5\nmap_Kd image.ppm\n");
+    test::WriteText(m_folder / "quad.obj", "mtllib look.mtl\nusemtl look\nv 0 0 0\nv 1 0 0\n"
+                                           "v 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nf 1/1 2/2 3/3\n");
+    const struct {
+        std::string file, content;
+        std::vector<std::uint8_t> rgba;
+    } cases[] = {
+        {gltf,
+         test::TexturedQuadGltf("image.ppm", "[1, 0.5, 0, 1]"),
+         {255, 128, 0, 255, 200, 50, 0, 255}},
+        {gltf, test::TexturedQuadGltf("image.ppm", "[1, 1, 1, 0.5]"), plain},
+        {gltf, test::TexturedQuadGltf("image.ppm"), plain},
+        {(m_folder / "quad.obj").string(), "", plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.empty() ? c.file : c.content.substr(c.content.find("materials")));
+        if (!c.content.empty())
+            test::WriteText(c.file, c.content);
+        model::ModelData model;
+        std::string error;
+        ASSERT_TRUE(ImportInto(c.file, {}, model, error)) << error;
+        ASSERT_EQ(model.images.size(), 1u);
+        ASSERT_EQ(model.meshes.size(), 1u);
+        EXPECT_EQ(model.meshes[0].look.image, 0);
+        EXPECT_EQ(model.images[0].rgba, c.rgba);
+        EXPECT_TRUE(model.warnings.empty());
+    }
+}
+
 TEST_F(Import, ImagesTheDecoderWouldMisreadAreReadRightOrRefused) {
     const std::string file = (m_folder / "quad.gltf").string();
     // 16 bits a channel: red, then blue. Read as 8-bit pixels they came back in other colours,

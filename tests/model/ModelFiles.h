@@ -209,8 +209,9 @@ inline std::filesystem::path WriteLinesObj(const std::filesystem::path& folder) 
     return folder / "lines.obj";
 }
 
-// A glTF quad whose base-colour image is the file uri names (for a uri that leaves its folder).
-inline std::string TexturedQuadGltf(const std::string& imageUri) {
+// A glTF quad whose base-colour image is the file uri names (for a uri that leaves its folder),
+// with a base colour factor ("[r, g, b, a]") if one is given.
+inline std::string TexturedQuadGltf(const std::string& imageUri, const std::string& factor = "") {
     const float data[20] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0};
     const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     std::string buffer(reinterpret_cast<const char*>(data), sizeof data);
@@ -219,7 +220,8 @@ inline std::string TexturedQuadGltf(const std::string& imageUri) {
   "nodes": [{"name": "quad", "mesh": 0}],
   "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2,
                               "material": 0}]}],
-  "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+  "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0})" +
+           (factor.empty() ? "" : ", \"baseColorFactor\": " + factor) + R"(}}],
   "textures": [{"source": 0}],
   "images": [{"uri": ")" +
            imageUri + R"("}],

@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                        CheckerPng(f / "checker.png");
                        return Written(f / "quad.gltf", test::TexturedQuadGltf("checker.png"));
                    }},
+        // A base colour factor tints the image: the checker's white squares orange.
+        OwnPicture{"gltf_tinted_image",
+                   [](const std::filesystem::path& f) {
+                       CheckerPng(f / "checker.png");
+                       return Written(f / "quad.gltf",
+                                      test::TexturedQuadGltf("checker.png", "[1, 0.5, 0.1, 1]"));
+                   }},
         OwnPicture{"gltf_image_outside",
                    [](const std::filesystem::path& f) {
                        CheckerPng(f / "checker.png");

@@ -21,8 +21,10 @@
 
 #include <assimp/material.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -302,6 +304,36 @@ std::int32_t ModelImages::ImageOf(const aiMaterial& material, int& uvChannel) {
     if (known->second >= 0)
         uvChannel = static_cast<int>(std::min(channel, AI_MAX_NUMBER_OF_TEXTURECOORDS - 1u));
     return known->second;
+}
+
+std::int32_t ModelImages::TintedOf(std::int32_t image, const float rgb[3]) {
+    if (image < 0 || std::size_t(image) >= m_images.size())
+        return image;
+    std::array<std::int32_t, 4> key = {image, 255, 255, 255};
+    for (int c = 0; c < 3; ++c)
+        key[c + 1] =
+            std::isfinite(rgb[c]) ? int(std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255)) : 255;
+    if (key[1] == 255 && key[2] == 255 && key[3] == 255)
+        return image;
+    if (const auto known = m_tinted.find(key); known != m_tinted.end())
+        return known->second;
+    std::int32_t index = image;
+    if (m_imageBytes + m_images[std::size_t(image)].rgba.size() > kMaxImageBytes) {
+        m_files.Refuse("refers to '" + m_images[std::size_t(image)].name +
+                       "', shown without its material's colour: the images of a model hold at "
+                       "most " +
+                       std::to_string(kMaxImageBytes >> 20) + " MB");
+    } else {
+        ImageData tinted = m_images[std::size_t(image)];
+        for (std::size_t i = 0; i + 3 < tinted.rgba.size(); i += 4)
+            for (int c = 0; c < 3; ++c)
+                tinted.rgba[i + c] = std::uint8_t((tinted.rgba[i + c] * key[c + 1] + 127) / 255);
+        m_imageBytes += tinted.rgba.size();
+        index = static_cast<std::int32_t>(m_images.size());
+        m_images.push_back(std::move(tinted));
+    }
+    m_tinted.emplace(key, index);
+    return index;
 }
 
 } // namespace dorv::model

@@ -12,6 +12,7 @@
 
 #include <assimp/scene.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     // The material's base-colour image as an index into Images() (read once), or -1; uvChannel
     // becomes the texture coordinates it uses.
     std::int32_t ImageOf(const aiMaterial& material, int& uvChannel);
+    // The image multiplied by a colour factor (a PBR material's base colour tints its image): a
+    // copy made once per image and factor, or the image itself where the factor is white or
+    // the copy would pass the images' total (a warning then).
+    std::int32_t TintedOf(std::int32_t image, const float rgb[3]);
     std::vector<ImageData>& Images() { return m_images; }
 
 private:
@@ -42,6 +47,7 @@ private:
     CheckedIOSystem& m_files;
     std::vector<ImageData> m_images;
     std::map<std::string, std::int32_t> m_byPath;
+    std::map<std::array<std::int32_t, 4>, std::int32_t> m_tinted; // image, r, g, b (0 to 255)
     std::uint64_t m_imageBytes = 0;
 };
 

@@ -73,6 +73,26 @@ dorv::model::Look LookOf(const aiMaterial& material) {
     return look;
 }
 
+// Images no mesh shows (one that only its tinted copies show, or a dropped mesh's) are not sent.
+void DropUnusedImages(dorv::model::ModelData& model) {
+    std::vector<std::int32_t> index(model.images.size(), -1);
+    for (const dorv::model::MeshData& mesh : model.meshes)
+        if (mesh.look.image >= 0 && std::size_t(mesh.look.image) < index.size())
+            index[std::size_t(mesh.look.image)] = 0;
+    std::vector<dorv::model::ImageData> kept;
+    for (std::size_t i = 0; i < index.size(); ++i)
+        if (index[i] == 0) {
+            index[i] = static_cast<std::int32_t>(kept.size());
+            kept.push_back(std::move(model.images[i]));
+        }
+    for (dorv::model::MeshData& mesh : model.meshes)
+        if (mesh.look.image >= 0)
+            mesh.look.image = std::size_t(mesh.look.image) < index.size()
+                                  ? index[std::size_t(mesh.look.image)]
+                                  : -1;
+    model.images = std::move(kept);
+}
+
 // Vertices without faces (a PLY or OBJ point cloud) become a point each.
 void GivePointsFaces(aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -130,6 +150,14 @@ private:
             const aiMaterial& material = *m_scene.mMaterials[mesh.mMaterialIndex];
             data.look = LookOf(material);
             data.look.image = m_images.ImageOf(material, options.uvChannel);
+            // A PBR material's base colour multiplies its image; a diffuse colour (OBJ's Kd)
+            // stands beside its map, as viewers show it.
+            aiColor4D factor;
+            if (data.look.image >= 0 && material.GetTextureCount(aiTextureType_BASE_COLOR) > 0 &&
+                material.Get(AI_MATKEY_BASE_COLOR, factor) == AI_SUCCESS) {
+                const float rgb[3] = {factor.r, factor.g, factor.b};
+                data.look.image = m_images.TintedOf(data.look.image, rgb);
+            }
         }
         if (dorv::model::ConvertMesh(mesh, transform, options, data, dropped))
             model.meshes.push_back(std::move(data));
@@ -242,6 +270,7 @@ int Import(const Arguments& arguments) {
                                  : "the file holds no triangles, lines or points");
     model.up = UpOf(*scene);
     model.images = std::move(images.Images());
+    DropUnusedImages(model);
     model.warnings = files->Refusals();
     if (walk.dropped)
         model.warnings.push_back("left out " + std::to_string(walk.dropped) +
