@@ -405,6 +405,31 @@ std::string QuadWithImage(const std::string& image) {
     return test::TexturedQuadGltf("data:application/octet-stream;base64," + test::Base64(image));
 }
 
+// Points and lines the file gives no colour get ink that reads on the view's light background
+// (the library's default material is white in PLY, light grey in OBJ); a colour of the file's
+// own is kept.
+TEST_F(Import, PointsAndLinesWithoutAColourOfTheirOwnAreInk) {
+    test::WriteText(m_folder / "bare.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"
+                                           "property float x\nproperty float y\n"
+                                           "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
+    test::WriteText(m_folder / "bare.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n");
+    const struct {
+        std::filesystem::path file;
+        float red;
+    } cases[] = {{m_folder / "bare.ply", 0.18f},
+                 {m_folder / "bare.obj", 0.18f},
+                 {test::WriteLinesObj(m_folder), 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        model::ModelData model;
+        std::string error;
+        ASSERT_TRUE(ImportInto(c.file.string(), {}, model, error)) << error;
+        ASSERT_FALSE(model.meshes.empty());
+        EXPECT_NE(model.meshes[0].primitive, model::Primitive::Triangles);
+        EXPECT_FLOAT_EQ(model.meshes[0].look.color[0], c.red);
+    }
+}
+
 // A PBR material's base colour multiplies its image (the image is sent once, tinted); an OBJ's
 // diffuse colour leaves its map as it is.
 TEST_F(Import, ABaseColourFactorTintsItsImageADiffuseColourDoesNot) {

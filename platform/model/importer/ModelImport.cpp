@@ -73,6 +73,13 @@ dorv::model::Look LookOf(const aiMaterial& material) {
     return look;
 }
 
+// The material the library makes for a mesh the file gives none (unnamed in PLY, "Default" in
+// OBJ, AI_DEFAULT_MATERIAL_NAME in other formats).
+bool IsLibraryDefault(const aiMaterial& material) {
+    const std::string name = material.GetName().C_Str();
+    return name.empty() || name == "Default" || name == AI_DEFAULT_MATERIAL_NAME;
+}
+
 // Images no mesh shows (one that only its tinted copies show, or a dropped mesh's) are not sent.
 void DropUnusedImages(dorv::model::ModelData& model) {
     std::vector<std::int32_t> index(model.images.size(), -1);
@@ -159,8 +166,17 @@ private:
                 data.look.image = m_images.TintedOf(data.look.image, rgb);
             }
         }
-        if (dorv::model::ConvertMesh(mesh, transform, options, data, dropped))
-            model.meshes.push_back(std::move(data));
+        if (!dorv::model::ConvertMesh(mesh, transform, options, data, dropped))
+            return;
+        // Points and lines the file gives no colour (the library's default material, white or
+        // light grey) are drawn in ink that reads on the view's light background.
+        if (data.primitive != dorv::model::Primitive::Triangles &&
+            (mesh.mMaterialIndex >= m_scene.mNumMaterials ||
+             IsLibraryDefault(*m_scene.mMaterials[mesh.mMaterialIndex]))) {
+            const float ink[4] = {0.18f, 0.2f, 0.26f, 1.0f};
+            std::copy(ink, ink + 4, data.look.color);
+        }
+        model.meshes.push_back(std::move(data));
     }
 
     const aiScene& m_scene;
