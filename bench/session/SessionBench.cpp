@@ -3,6 +3,7 @@
 // its undo and redo, with the memory the step keeps; the memory all steps keep, against its
 // bound, when steps each keep a whole model (loads in place of the model); and saving the
 // scene. What a step costs follows what it changed, not the scene's size.
+#include "bench/BenchModels.h"
 #include "bench/BenchSize.h"
 #include "host/core/TextItem3D.h"
 #include "host/hoops/HC.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -40,39 +40,18 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// A binary STL height field of 4 g_cells² triangles.
+// A binary STL height field of 4 g_cells² triangles (BenchModels.h), in the bench's folder.
 std::string StlFile() {
     static const std::string file = [] {
         const std::string path = (Folder() / "field.stl").string();
-        const int nx = 2 * g_cells, ny = g_cells;
-        std::ofstream out(path, std::ios::binary);
-        out << std::string(80, ' ');
-        const std::uint32_t count = std::uint32_t(nx) * std::uint32_t(ny) * 2;
-        out.write(reinterpret_cast<const char*>(&count), 4);
-        const auto height = [](int x, int y) { return std::sin(x * 0.05f) * std::cos(y * 0.07f); };
-        const auto facet = [&out](const float(&p)[3][3]) {
-            const float normal[3] = {0, 0, 0};
-            out.write(reinterpret_cast<const char*>(normal), 12);
-            out.write(reinterpret_cast<const char*>(p), 36);
-            out.write("\0\0", 2);
-        };
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                const float x0 = float(x), x1 = float(x + 1), y0 = float(y), y1 = float(y + 1);
-                facet({{x0, y0, height(x, y)},
-                       {x1, y0, height(x + 1, y)},
-                       {x1, y1, height(x + 1, y + 1)}});
-                facet({{x0, y0, height(x, y)},
-                       {x1, y1, height(x + 1, y + 1)},
-                       {x0, y1, height(x, y + 1)}});
-            }
+        std::filesystem::rename(dorv::bench::WavyStl(g_cells), path);
         return path;
     }();
     return file;
 }
 
 double Triangles() {
-    return 4.0 * g_cells * g_cells;
+    return dorv::bench::WavyTriangles(g_cells);
 }
 
 DorvCore::TextItem3D* Note(long i) {
