@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +37,8 @@ private:
     int m_fd;
 };
 
-} // namespace
-
-Result<std::string> FileDigest(const std::string& path) {
-    const Descriptor file(TRY(OpenRegular(path)));
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+// Reads the file to its end a chunk at a time; take gets each chunk and may refuse it.
+template <typename Take> Result<void> ReadChunks(const Descriptor& file, Take take) {
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
@@ -49,12 +47,23 @@ Result<std::string> FileDigest(const std::string& path) {
         if (got < 0)
             return Error(std::strerror(errno));
         if (got == 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(buffer[i]);
+            return {};
+        TRY(take(std::string_view(buffer, static_cast<std::size_t>(got))));
+    }
+}
+
+} // namespace
+
+Result<std::string> FileDigest(const std::string& path) {
+    const Descriptor file(TRY(OpenRegular(path)));
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    TRY(ReadChunks(file, [&hash](std::string_view chunk) -> Result<void> {
+        for (const char c : chunk) {
+            hash ^= static_cast<unsigned char>(c);
             hash *= 0x100000001b3ull;
         }
-    }
+        return {};
+    }));
     char text[32];
     std::snprintf(text, sizeof text, "fnv1a64:%016llx", static_cast<unsigned long long>(hash));
     return std::string(text);
@@ -63,19 +72,13 @@ Result<std::string> FileDigest(const std::string& path) {
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t limit) {
     const Descriptor file(TRY(OpenRegular(path)));
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return Error(std::strerror(errno));
-        if (got == 0)
-            return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > limit)
+    TRY(ReadChunks(file, [&bytes, limit](std::string_view chunk) -> Result<void> {
+        if (bytes.size() + chunk.size() > limit)
             return Error("larger than " + std::to_string(limit >> 20) + " MB");
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+        bytes.append(chunk);
+        return {};
+    }));
+    return bytes;
 }
 
 } // namespace dorv::session
