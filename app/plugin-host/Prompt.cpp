@@ -71,22 +71,6 @@ void OnLine(char* line) {
     g_lines.emplace_back(line, &std::free);
 }
 
-// True when position `end` of the line is inside a string literal.
-bool InsideString(const char* line, int end) {
-    char open = 0;
-    for (int i = 0; i < end && line[i]; ++i) {
-        const char c = line[i];
-        if (open && c == '\\') {
-            ++i;
-        } else if (open && c == open) {
-            open = 0;
-        } else if (!open && (c == '"' || c == '\'' || c == '`')) {
-            open = c;
-        }
-    }
-    return open != 0;
-}
-
 char* NextMatch(const char*, int state) {
     static std::size_t next = 0;
     if (state == 0)
@@ -96,7 +80,7 @@ char* NextMatch(const char*, int state) {
 
 char** Complete(const char* text, int, int end) {
     rl_completion_append_character = '\0';
-    if (InsideString(rl_line_buffer, end) || !g_completing) {
+    if (OpenString(rl_line_buffer, std::size_t(end)) || !g_completing) {
         rl_attempted_completion_over = 0;
         return nullptr; // file names, the editor's default
     }

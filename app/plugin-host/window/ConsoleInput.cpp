@@ -74,9 +74,6 @@ bool ConsoleEntries::Line(long line, std::string& text) const {
     return false;
 }
 
-namespace {
-
-// Where the string literal open at `end` of the line starts (after its quote), if one is.
 std::optional<std::size_t> OpenString(const std::string& line, std::size_t end) {
     char open = 0;
     std::size_t start = 0;
@@ -93,6 +90,8 @@ std::optional<std::size_t> OpenString(const std::string& line, std::size_t end) 
     }
     return open ? std::optional<std::size_t>(start) : std::nullopt;
 }
+
+namespace {
 
 // File names completing `typed` (a path as far as it is typed), folders with their slash.
 std::vector<std::string> FileCandidates(const std::string& typed) {

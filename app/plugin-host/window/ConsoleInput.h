@@ -69,4 +69,7 @@ struct Completion {
 };
 Completion CompleteLine(script::ScriptEngine& engine, const std::string& line, std::size_t cursor);
 
+// Where the string literal open at `end` of the line starts (after its quote), if one is.
+std::optional<std::size_t> OpenString(const std::string& line, std::size_t end);
+
 } // namespace dorv::pluginhost
