@@ -31,4 +31,15 @@ Result<void> GlApi::Load(RenderTarget& target) {
     return {};
 }
 
+GLuint GlApi::UploadRgba(GLsizei width, GLsizei height, const void* rgba) const {
+    GLuint texture = 0;
+    GenTextures(1, &texture);
+    BindTexture(GL_TEXTURE_2D, texture);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    BindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 } // namespace dorv::render

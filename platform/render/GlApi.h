@@ -113,6 +113,8 @@ struct GlApi {
 
     // Takes every entry point from the target's current context; an error naming a missing one.
     Result<void> Load(RenderTarget& target);
+    // A new 2D texture of RGBA rows, filtered linearly; 0 where the context makes none.
+    GLuint UploadRgba(GLsizei width, GLsizei height, const void* rgba) const;
 };
 
 } // namespace dorv::render

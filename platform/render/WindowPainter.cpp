@@ -622,15 +622,7 @@ void WindowPainter::Frame(const WindowPass& window) {
 }
 
 GLuint WindowPainter::Upload(const RgbaImage& image) {
-    GLuint texture = 0;
-    m_gl.GenTextures(1, &texture);
-    m_gl.BindTexture(GL_TEXTURE_2D, texture);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
-                    GL_UNSIGNED_BYTE, image.pixels.data());
-    m_gl.BindTexture(GL_TEXTURE_2D, 0);
-    return texture;
+    return m_gl.UploadRgba(image.width, image.height, image.pixels.data());
 }
 
 } // namespace dorv::render
